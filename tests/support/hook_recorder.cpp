@@ -1,0 +1,14 @@
+#include "support/hook_recorder.h"
+
+#include "platform/component_registry.h"
+
+namespace dz::test {
+
+std::vector<std::string>& HookRecorder::Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+}  // namespace dz::test
+
+DZ_REGISTER_COMPONENT_NAMED(dz::test::HookRecorder, HookRecorder);
