@@ -263,7 +263,13 @@ void Engine::DestroyNow(GameObject& root) {
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-  // Clone the hierarchy dormant (as templates), then remap references and wake it.
+  GameObject& root = CloneDormant(original);
+  WakeIntoScene(root, parent);
+  return &root;
+}
+
+GameObject& Engine::CloneDormant(const GameObject& original) {
+  // Clone the hierarchy dormant (as templates), then point references at the clones.
   RefRemap remap;
   std::vector<std::pair<const GameObject*, GameObject*>> pairs;
   std::function<GameObject&(const GameObject&, Transform*)> clone = [&](const GameObject& src,
@@ -310,20 +316,26 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
       }
     }
   }
-  int scene = scenes_->active_.handle == kTemplateScene ? kSurvivorScene : scenes_->active_.handle;
+  return root;
+}
+
+void Engine::WakeIntoScene(GameObject& root, Transform* parent) {
   if (parent) {
     root.transform_->SetParent(parent, false);
     MoveToScene(root, parent->gameObject_->sceneHandle_);
   } else {
+    int scene = scenes_->active_.handle == kTemplateScene ? kSurvivorScene : scenes_->active_.handle;
     MoveToScene(root, scene);
   }
-  return &root;
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-  GameObject* go = Instantiate(original, parent);
-  go->transform_->SetPositionAndRotation(position, rotation);
-  return go;
+  // The pose is in place before the clone wakes, so Awake sees it.
+  GameObject& root = CloneDormant(original);
+  if (parent) root.transform_->SetParent(parent, false);
+  root.transform_->SetPositionAndRotation(position, rotation);
+  WakeIntoScene(root, parent);
+  return &root;
 }
 
 void Engine::MoveToScene(GameObject& root, int scene) {

@@ -63,6 +63,11 @@ class Engine {
   GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
   GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
                           Transform* parent = nullptr);
+  // The two halves of Instantiate, for loaders that assemble a whole scene before waking
+  // it: a dormant copy (in no scene, no hooks), and moving a dormant root into the active
+  // scene (or under parent), which wakes what ends up active.
+  GameObject& CloneDormant(const GameObject& original);
+  void WakeIntoScene(GameObject& dormantRoot, Transform* parent = nullptr);
   // Keeps a root object (and its children) alive through scene changes.
   void DontDestroyOnLoad(GameObject& object);
 

@@ -1,0 +1,106 @@
+// The preference store: the game's small persistent values (cash, choices, unlocks, flags)
+// under case-sensitive text keys, each holding one 32-bit int, float or string.
+//
+// PrefsStore is one store backed by an SQLite file; Prefs is the static facade the game
+// calls everywhere, forwarding to the store the engine attached.
+//
+// Reads come from memory (the whole file is read at Open). Set and Delete change memory
+// only; Save() writes every change since the last save in one SQLite transaction. The file
+// uses SQLite's default rollback journal (journal_mode=DELETE, synchronous=FULL): a crash
+// during a save leaves a "-journal" file beside the store, and the next Open rolls the
+// store back to the last completed save, so the file holds either the old or the new
+// values, never a mix. Destroying a store does not save it.
+//
+// Layout of the file: one table `prefs(key TEXT PRIMARY KEY, kind INTEGER, value)` with
+// kind 0 = int (value INTEGER), 1 = float (value REAL, holding the float exactly; NULL for
+// NaN), 2 = string (value TEXT); PRAGMA user_version = 1.
+//
+// All calls come from the main thread.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace dz {
+
+class PrefsStore {
+ public:
+  // Reads the store at `file`; never returns null. A missing file gives an empty store and
+  // is not created until the first Save() with changes. A file that cannot be read or is
+  // not a store of this layout (garbage, another layout, truncated) is moved aside to
+  // "<file>.corrupt", replacing an older copy, and the store starts empty and saves to
+  // `file`. When the file cannot be moved aside, is held by another program or cannot be
+  // inspected, the store starts empty and stays in memory only: Save() writes nothing, so
+  // the file is not lost. A folder at `file` is left alone and every Save() fails until it is
+  // gone. Each of these cases logs one error line.
+  static std::unique_ptr<PrefsStore> Open(std::filesystem::path file);
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // A getter returns `defaultValue` when the key is missing or holds another type.
+  // A setter replaces the key's value and type.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  void SetInt(std::string_view key, int value);
+  float GetFloat(std::string_view key, float defaultValue = 0.f) const;
+  void SetFloat(std::string_view key, float value);
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every change since the last successful save in one transaction; true when the
+  // file now matches memory (also when nothing changed, which does not touch the disk).
+  // On failure logs an error, keeps the changes pending for the next Save() and returns
+  // false. Always false for a store in memory only.
+  bool Save();
+
+  const std::filesystem::path& File() const { return file_; }
+  bool IsMemoryOnly() const { return isMemoryOnly_; }
+  bool HasUnsavedChanges() const { return isClearPending_ || !changedKeys_.empty(); }
+
+  // One stored value; the variant index is the `kind` column of the file.
+  using Value = std::variant<int, float, std::string>;
+  using ValueMap = std::map<std::string, Value, std::less<>>;
+
+ private:
+  explicit PrefsStore(std::filesystem::path file);
+  void Put(std::string_view key, Value value);
+
+  std::filesystem::path file_;
+  ValueMap values_;
+  std::set<std::string, std::less<>> changedKeys_;  // set or deleted since the last save
+  bool isClearPending_ = false;                     // DeleteAll() since the last save
+  bool isMemoryOnly_ = false;
+};
+
+// The global preference API. With no store attached it behaves as an empty store that
+// forgets writes (Save() returns false), and logs one warning until the next Attach/Detach.
+class Prefs {
+ public:
+  // `store` is not owned and must stay valid until Detach() or the next Attach().
+  // Attach(nullptr) is Detach().
+  static void Attach(PrefsStore* store);
+  static void Detach();
+  static bool IsAttached();
+
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static void SetInt(std::string_view key, int value);
+  static float GetFloat(std::string_view key, float defaultValue = 0.f);
+  static void SetFloat(std::string_view key, float value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  static bool Save();
+};
+
+}  // namespace dz
