@@ -54,6 +54,11 @@ GameObject& Engine::NewObject(std::string name, Transform* parent, int scene) {
   transform->gameObject_ = &go;
   go.components_.push_back(std::move(transform));
   if (parent) {
+    // A child made under an object that is going goes with it.
+    if (parent->gameObject_->destroying_) {
+      go.destroying_ = true;
+      go.transform_->destroying_ = true;
+    }
     go.transform_->SetParent(parent, false);
   } else {
     RefreshActive(go);
@@ -74,8 +79,9 @@ GameObject& Engine::CreateTemplateObject(std::string name, Transform* parent) {
 void Engine::AttachComponent(GameObject& go, std::unique_ptr<Component> c) {
   Component& comp = *c;
   comp.gameObject_ = &go;
+  comp.destroying_ = go.destroying_;  // added to an object that is going: it goes too
   go.components_.push_back(std::move(c));
-  if (go.activeInHierarchy_) Wake(comp);
+  if (go.activeInHierarchy_ && !comp.destroying_) Wake(comp);
 }
 
 void Engine::Wake(Component& c) {

@@ -322,3 +322,28 @@ TEST_F(SceneTest, UnknownScenesAreRefusedWithAnError) {
 
 }  // namespace
 }  // namespace dz
+
+namespace dz {
+namespace {
+
+TEST(EngineDestroyTest, ObjectsMadeUnderADoomedParentGoWithIt) {
+  struct SelfDestruct : Component {
+    void Awake() override { Destroy(&gameObject()); }
+  };
+  struct Ticker : Component {
+    void Update() override {}
+  };
+  Engine engine;
+  GameObject& parent = engine.CreateObject("p");
+  parent.AddComponent<SelfDestruct>();
+  GameObject& child = engine.CreateObject("c", &parent.transform());
+  Ref<Ticker> ticker(child.AddComponent<Ticker>());
+  Ref<Ticker> late(parent.AddComponent<Ticker>());
+  engine.RunFrames(2);  // under ASan: no update list keeps a freed component
+  EXPECT_FALSE(ticker);
+  EXPECT_FALSE(late);
+  EXPECT_EQ(engine.ObjectCount(), 0);
+}
+
+}  // namespace
+}  // namespace dz

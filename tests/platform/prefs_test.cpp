@@ -1,6 +1,8 @@
 #include "platform/prefs.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
 #include <sqlite3.h>
 #include <stdlib.h>
 
@@ -22,21 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using Value = PrefsStore::Value;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dz-prefs-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempFolder;
 
 int ErrorCount(const LogCapture& log) {
   int count = 0;

@@ -1,6 +1,8 @@
 #include "platform/storage.h"
 
 #include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -15,21 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dz-storage-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using test::TempFolder;
 
 // Sets or unsets one environment variable for the life of the object.
 class ScopedEnv {

@@ -1,0 +1,18 @@
+#include "economy/deduzizo_ui_data.h"
+
+#include "economy/money_format.h"
+#include "platform/component_registry.h"
+
+namespace dz {
+
+void DeduzIzo_UiData::LoadData() {
+  if (!DeduzizoData) return;
+  if (Text* income = Income_txt.get()) {
+    income->text = FormatMoney(static_cast<float>(DeduzizoData->moneyGeneratedPerSecond)) + "/SEC";
+  }
+  if (Image* icon = DeduzIzoIcon.get()) icon->sprite = DeduzizoData->icon;
+}
+
+DZ_REGISTER_COMPONENT(DeduzIzo_UiData);
+
+}  // namespace dz

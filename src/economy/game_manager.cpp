@@ -1,0 +1,99 @@
+#include "economy/game_manager.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "analytics/jorv_remote_config.h"
+#include "economy/money_format.h"
+#include <fmt/format.h>
+
+#include "platform/component_registry.h"
+#include "platform/math.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+
+namespace dz {
+
+void GameManager::Start() {
+  UpdatePlayerCash(kStartCredit);
+  Application::set_targetFrameRate(60);
+  if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
+  if (JorvRemoteConfig::timerAdDelay <= 0) return;
+  if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
+  if (GameObject* display = ImmersiveAds.get()) {
+    if (display->activeSelf() != JorvRemoteConfig::Im_all) display->SetActive(JorvRemoteConfig::Im_all);
+  }
+}
+
+int GameManager::PlayerCash() const { return Prefs::GetInt(kPlayerCashKey, 0); }
+void GameManager::set_PlayerCash(int value) { Prefs::SetInt(kPlayerCashKey, value); }
+
+void GameManager::UpdatePlayerCash(int amount) {
+  // In 64 bits, so that a large credit saturates instead of wrapping negative (which the
+  // clamp would then turn into a wiped balance).
+  const int64_t sum = int64_t{PlayerCash()} + amount;
+  const int balance = static_cast<int>(sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : sum));
+  set_PlayerCash(balance);
+  Prefs::Save();
+  if (UI_Handler* hud = Hud()) {
+    if (Text* label = hud->PlayerCash_Text.get()) label->text = FormatMoney(static_cast<float>(balance));
+  }
+}
+
+void GameManager::Count(int& counter, const char* key) {
+  ++counter;
+  Prefs::SetInt(key, counter);
+  Prefs::Save();
+}
+
+void GameManager::AddBought() { Count(DeduzIzoBoughtCount, kBoughtKey); }
+void GameManager::AddSold() { Count(DeduzIzoSoldCount, kSoldKey); }
+void GameManager::AddStolen() { Count(DeduzIzoStolenCount, kStolenKey); }
+
+UI_Handler* GameManager::Hud() const { return UI_MANAGER ? UI_MANAGER.get() : UI_Handler::Instance.get(); }
+
+void GameManager::Notify_NotEnoughMoney(const std::string& message) {
+  if (UI_Handler* hud = Hud()) hud->Notify_NotEnoughMoney(message);
+}
+void GameManager::Notify_NoSpaceLeft(const std::string& message) {
+  if (UI_Handler* hud = Hud()) hud->Notify_NoSpaceLeft(message);
+}
+void GameManager::ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener) {
+  if (UI_Handler* hud = Hud()) hud->ToggleBuyButton(enable, baseManager, std::move(listener));
+}
+void GameManager::ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener) {
+  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_PickBtn(enable, std::move(listener));
+}
+void GameManager::ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener) {
+  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_PlaceBtn(enable, std::move(listener));
+}
+void GameManager::ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
+                                         std::function<void(DeduzIzoController*)> listener) {
+  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_SellBtn(enable, deduzIzo, std::move(listener));
+}
+void GameManager::ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener) {
+  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_StealBtn(enable, std::move(listener));
+}
+
+void GameManager::Respawn() {
+  if (GameObject* button = RespawnButton.get()) button->SetActive(false);
+}
+
+std::string GameManager::FormatAdTimer(float secondsLeft) {
+  const int seconds = Mathf::RoundToInt(secondsLeft);
+  return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+}
+
+void GameManager::ShowAdTimer(float secondsLeft, bool pausedOrStopped) {
+  Text* text = AdTimerText.get();
+  if (!text) return;
+  text->text = pausedOrStopped ? std::string() : FormatAdTimer(secondsLeft);
+}
+
+void GameManager::ResetAdTimerUI() {
+  if (Text* text = AdTimerText.get()) text->text.clear();
+}
+
+DZ_REGISTER_COMPONENT(GameManager);
+
+}  // namespace dz

@@ -1,0 +1,87 @@
+// GameManager: the gameplay scene's hub. It owns the player's cash (kept only in the
+// preference store), the bought/sold/stolen counters, the respawn flow and the ad-break
+// countdown text, and forwards HUD requests to UI_Handler. One per gameplay scene.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "flow/sound_manager.h"
+#include "flow/ui_handler.h"
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/ui/text.h"
+
+namespace dz {
+
+class GameManager : public Component {
+ public:
+  static constexpr const char* kPlayerCashKey = "PlayerCash";
+  static constexpr const char* kBoughtKey = "DeduzIzoBoughtCount";
+  static constexpr const char* kSoldKey = "DeduzIzoSoldCount";
+  static constexpr const char* kStolenKey = "DeduzIzoStolenCount";
+  static constexpr int kStartCredit = 1000;  // credited at every start of the scene
+  static constexpr float kRespawnDelaySeconds = 1;
+
+  Ref<Transform> RespawnPosition;
+  Ref<GameObject> RespawnButton;
+  int DeduzIzoBoughtCount = 0;
+  int DeduzIzoSoldCount = 0;
+  int DeduzIzoStolenCount = 0;
+  Ref<UI_Handler> UI_MANAGER;
+  Ref<Sound_Manager> soundManager;
+  Ref<Text> AdTimerText;
+  Ref<GameObject> TimerBar;
+  Ref<GameObject> ImmersiveAds;
+
+  // The scene's hub: the last one created; reads empty once it is destroyed.
+  static inline Ref<GameManager> instance;
+
+  void Awake() override { instance = Ref<GameManager>(this); }
+  void Start() override;
+
+  // The stored balance; there is no cached copy.
+  int PlayerCash() const;
+  void set_PlayerCash(int value);
+  // Adds a signed amount, keeps the result within 0..INT_MAX, stores and flushes it, and
+  // repaints the HUD's cash label. Spenders check affordability first.
+  void UpdatePlayerCash(int amount);
+
+  void AddBought();
+  void AddSold();
+  void AddStolen();
+
+  // Forwarders to the HUD (skipped when there is none).
+  void Notify_NotEnoughMoney(const std::string& message);
+  void Notify_NoSpaceLeft(const std::string& message);
+  void ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener);
+  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
+  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
+  void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
+                              std::function<void(DeduzIzoController*)> listener = nullptr);
+  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
+
+  // The end of the respawn flow: hides the respawn button (and puts the player back at
+  // RespawnPosition once there is a player character).
+  void Respawn();
+
+  // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
+  // while the break is paused or stopped. Skipped without AdTimerText.
+  void ShowAdTimer(float secondsLeft, bool pausedOrStopped);
+  void ResetAdTimerUI();
+  static std::string FormatAdTimer(float secondsLeft);
+
+  static void Fields(FieldList<GameManager>& f) {
+    f("RespawnPosition", &GameManager::RespawnPosition)("RespawnButton", &GameManager::RespawnButton)(
+        "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)("DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)(
+        "DeduzIzoStolenCount", &GameManager::DeduzIzoStolenCount)("UI_MANAGER", &GameManager::UI_MANAGER)(
+        "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
+        "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds);
+  }
+
+ private:
+  UI_Handler* Hud() const;
+  void Count(int& counter, const char* key);
+};
+
+}  // namespace dz
