@@ -139,28 +139,31 @@ LoadResult Invalid(std::string reason) {
   return result;
 }
 
-std::optional<PrefsStore::Value> RowValue(sqlite3_stmt* row) {
+// Writes the row's value into `out`; false when kind and value disagree. (An out
+// parameter rather than optional<variant>: g++ 12 warns falsely about the latter.)
+bool RowValue(sqlite3_stmt* row, PrefsStore::Value& out) {
   int64_t kind = sqlite3_column_int64(row, 1);
   int type = sqlite3_column_type(row, 2);
   if (kind == static_cast<int64_t>(ValueKind::Int) && type == SQLITE_INTEGER) {
     int64_t value = sqlite3_column_int64(row, 2);
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-      return std::nullopt;
-    }
-    return PrefsStore::Value(std::in_place_index<0>, static_cast<int>(value));
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+    out.emplace<0>(static_cast<int>(value));
+    return true;
   }
   if (kind == static_cast<int64_t>(ValueKind::Float) && type == SQLITE_FLOAT) {
-    return PrefsStore::Value(std::in_place_index<1>,
-                             static_cast<float>(sqlite3_column_double(row, 2)));
+    out.emplace<1>(static_cast<float>(sqlite3_column_double(row, 2)));
+    return true;
   }
   if (kind == static_cast<int64_t>(ValueKind::Float) && type == SQLITE_NULL) {
     // SQLite keeps no NaN; a NaN float is saved as NULL.
-    return PrefsStore::Value(std::in_place_index<1>, std::numeric_limits<float>::quiet_NaN());
+    out.emplace<1>(std::numeric_limits<float>::quiet_NaN());
+    return true;
   }
   if (kind == static_cast<int64_t>(ValueKind::String) && type == SQLITE_TEXT) {
-    return PrefsStore::Value(std::in_place_index<2>, ColumnText(row, 2));
+    out.emplace<2>(ColumnText(row, 2));
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 LoadResult LoadStore(const std::filesystem::path& file) {
@@ -200,12 +203,12 @@ LoadResult LoadStore(const std::filesystem::path& file) {
     int code = sqlite3_step(rows.get());
     if (code == SQLITE_DONE) break;
     if (code != SQLITE_ROW) return Fail(FailureOf(db.get(), code));
-    std::optional<PrefsStore::Value> value = RowValue(rows.get());
-    if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT || !value) {
+    PrefsStore::Value value;
+    if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT || !RowValue(rows.get(), value)) {
       ++result.skippedRows;
       continue;
     }
-    result.values.insert_or_assign(ColumnText(rows.get(), 0), std::move(*value));
+    result.values.insert_or_assign(ColumnText(rows.get(), 0), std::move(value));
   }
   return result;
 }

@@ -1,0 +1,157 @@
+#include "app/command_line.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace dz {
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
+    "[--device FILE] [--log-file FILE] [--content DIR] [--help]";
+
+constexpr std::string_view kFlagHelp =
+    "\n"
+    "  --headless        run without a window, in fixed frames of 1/60 s, as fast as possible\n"
+    "  --scene NAME      the scene to start in (default GamePlay)\n"
+    "  --seconds N       simulated seconds to run, N >= 0 (default 60)\n"
+    "  --seed S          seed of the run's random generator, S >= 0 (default 1)\n"
+    "  --data-dir DIR    where preferences and saves live (default ~/.local/share/deduzizo)\n"
+    "  --device FILE     a JSON device profile that simulates a phone\n"
+    "  --log-file FILE   also write every log line to FILE, stamped with simulated seconds\n"
+    "  --content DIR     the content folder (default: the build's own)\n"
+    "  --help, -h        print this help\n"
+    "\n"
+    "exit codes: 0 done, 1 set-up failed, 2 bad arguments, 130 SIGINT, 143 SIGTERM\n";
+
+// What a flag's value must look like, and where it goes.
+enum class ValueKind { None, Text, Path, Seconds, Seed };
+
+struct KnownFlag {
+  std::string_view name;
+  ValueKind kind;
+};
+
+constexpr KnownFlag kFlags[] = {
+    {"--headless", ValueKind::None},   {"--scene", ValueKind::Text},
+    {"--seconds", ValueKind::Seconds}, {"--seed", ValueKind::Seed},
+    {"--data-dir", ValueKind::Path},   {"--device", ValueKind::Path},
+    {"--log-file", ValueKind::Path},   {"--content", ValueKind::Path},
+};
+
+const KnownFlag* FindFlag(std::string_view name) {
+  for (const KnownFlag& flag : kFlags) {
+    if (flag.name == name) return &flag;
+  }
+  return nullptr;
+}
+
+// Only plain decimal notation, so that "inf", "nan" and hex floats are refused.
+std::optional<double> ParseSeconds(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<uint64_t> ParseSeed(std::string_view text) {
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Stores one flag's value; returns the problem, or an empty string when the value is good.
+std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& options) {
+  switch (flag.kind) {
+    case ValueKind::None:
+      options.isHeadless = true;
+      return {};
+    case ValueKind::Text:
+      options.scene = std::string(value);
+      return {};
+    case ValueKind::Path:
+      if (flag.name == "--data-dir") options.dataDir = value;
+      if (flag.name == "--device") options.deviceFile = value;
+      if (flag.name == "--log-file") options.logFile = value;
+      if (flag.name == "--content") options.contentDir = value;
+      return {};
+    case ValueKind::Seconds: {
+      const std::optional<double> seconds = ParseSeconds(value);
+      if (!seconds) return fmt::format("--seconds needs a number of seconds, got '{}'", value);
+      if (*seconds < 0) return fmt::format("--seconds cannot be negative, got '{}'", value);
+      if (*seconds > kMaxRunSeconds) {
+        return fmt::format("--seconds is at most {:.0f}, got '{}'", kMaxRunSeconds, value);
+      }
+      options.seconds = *seconds;
+      return {};
+    }
+    case ValueKind::Seed: {
+      const std::optional<uint64_t> seed = ParseSeed(value);
+      if (!seed) {
+        return fmt::format("--seed needs a whole number from 0 to {}, got '{}'", UINT64_MAX, value);
+      }
+      options.seed = *seed;
+      return {};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine result;
+  auto reject = [&result](std::string error) {
+    result.action = CommandLineAction::Reject;
+    result.error = std::move(error);
+    return result;
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      result.action = CommandLineAction::ShowHelp;
+      return result;
+    }
+    if (!arg.starts_with("--")) return reject(fmt::format("unexpected argument '{}'", arg));
+
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const KnownFlag* flag = FindFlag(name);
+    if (!flag) return reject(fmt::format("unknown flag '{}'", name));
+
+    std::string_view value;
+    if (flag->kind == ValueKind::None) {
+      if (equals != std::string_view::npos) {
+        return reject(fmt::format("{} takes no value", name));
+      }
+    } else if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+      if (value.empty()) return reject(fmt::format("{} needs a value", name));
+    } else {
+      // A following flag is not taken for a value: "--scene --seconds 5" lacks the scene.
+      if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].starts_with("--")) {
+        return reject(fmt::format("{} needs a value", name));
+      }
+      value = args[++i];
+    }
+    if (std::string problem = Apply(*flag, value, result.options); !problem.empty()) {
+      return reject(std::move(problem));
+    }
+  }
+  return result;
+}
+
+std::string_view UsageLine() { return kUsage; }
+std::string HelpText() { return fmt::format("{}\n{}", kUsage, kFlagHelp); }
+
+}  // namespace dz

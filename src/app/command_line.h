@@ -1,0 +1,54 @@
+// The command line of the deduzizo executable:
+//
+//   deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]
+//            [--device FILE] [--log-file FILE] [--content DIR]
+//
+// A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
+// given twice keeps its last value. Parsing checks only the form of the values; whether the
+// scene exists is known once the content has loaded.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace dz {
+
+struct RunOptions {
+  bool isHeadless = false;  // without it the window front end would open (not built yet)
+  std::string scene = "GamePlay";
+  double seconds = 60;               // simulated seconds to run; [0, kMaxRunSeconds]
+  uint64_t seed = 1;                 // of the run's one random generator
+  std::filesystem::path dataDir;     // empty: the data folder's default
+  std::filesystem::path deviceFile;  // empty: this machine as it is
+  std::filesystem::path logFile;     // empty: no log file
+  std::filesystem::path contentDir;  // empty: the build's own content folder
+};
+
+// Longer runs are refused, so that the frame count stays far inside 64 bits (about 31 years).
+inline constexpr double kMaxRunSeconds = 1e9;
+
+enum class CommandLineAction {
+  Run,       // options are valid
+  ShowHelp,  // --help or -h: print the help and exit 0
+  Reject,    // error names the problem: print it with the usage line and exit 2
+};
+
+struct CommandLine {
+  CommandLineAction action = CommandLineAction::Run;
+  RunOptions options;
+  std::string error;  // set when action is Reject, e.g. "--seconds needs a number, got 'abc'"
+};
+
+// `args` are the arguments after the program name. Stops at the first problem or at --help.
+CommandLine ParseCommandLine(std::span<const std::string_view> args);
+
+// The one-line synopsis, beginning "usage: deduzizo".
+std::string_view UsageLine();
+
+// The usage line followed by one line per flag and the exit codes.
+std::string HelpText();
+
+}  // namespace dz

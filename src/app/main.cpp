@@ -1,0 +1,11 @@
+// The deduzizo executable: everything but turning argv into views lives in deduzizo_app.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "app/app_main.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return dz::RunDeduzIzo(args, std::cout, std::cerr);
+}

@@ -1,0 +1,75 @@
+// One run of the game: the process-wide services set up in order, the engine with its
+// content and first scene, and the tear-down that saves what the run changed.
+//
+// Set-up (Session::Open), in this order:
+//   1. the data folder (--data-dir), created when missing
+//   2. the preference store <data>/prefs.sqlite, attached to Prefs
+//   3. the random generator, seeded (--seed)
+//   4. the build settings from <content>/settings.json
+//   5. the device: this machine, overridden by the --device profile when given
+//   6. the audio clip library from <content>/audio/clips.json
+//   7. the engine, the content library (scenes.json and templates), the first scene
+//
+// Tear-down (Session::Close): the engine quits (quit hooks, stores flush, Prefs saved), the
+// totals are read, the engine is destroyed, Prefs detached and the store closed.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/exit_code.h"
+#include "app/session_report.h"
+
+namespace dz {
+
+class ContentLibrary;
+class Engine;
+class PrefsStore;
+
+struct SetupFailure {
+  ExitCode code = ExitCode::Failure;  // BadArguments: the user should fix the command line
+  std::string message;                // one line naming the problem
+};
+
+class Session;
+
+struct OpenedSession {
+  std::unique_ptr<Session> session;  // null when set-up failed
+  SetupFailure failure;              // valid when session is null
+};
+
+class Session {
+ public:
+  // Sets everything up; on a failure undoes what was done (nothing is saved) and reports it.
+  // The causes behind a failure are logged by the services themselves.
+  static OpenedSession Open(const RunOptions& options);
+
+  // Without Close (an abandoned session): destroys the engine without the quit hooks and
+  // closes the store unsaved, so nothing half-done reaches the disk.
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Valid from Open until Close.
+  Engine& engine() { return *engine_; }
+
+  // Quits and tears down as described at the top; the totals are read after quitting. Call
+  // once; the session is empty afterwards.
+  SessionTotals Close();
+
+ private:
+  Session() = default;
+  std::optional<SetupFailure> SetUp(const RunOptions& options);
+  void TearDown();
+
+  std::filesystem::path previousContentRoot_;
+  std::unique_ptr<PrefsStore> store_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<ContentLibrary> library_;
+  bool isOpen_ = false;
+};
+
+}  // namespace dz

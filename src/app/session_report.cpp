@@ -1,0 +1,61 @@
+#include "app/session_report.h"
+
+#include <fmt/format.h>
+
+#include <csignal>
+
+#include "platform/prefs.h"
+
+namespace dz {
+namespace {
+
+// Below this the wall clock cannot tell the speed apart from noise.
+constexpr double kMinMeasurableWallSeconds = 1e-3;
+
+std::string DescribeSpeed(const RunResult& run) {
+  if (run.wallSeconds < kMinMeasurableWallSeconds) return "too fast to measure";
+  return fmt::format("{:.0f}x real time", run.simulatedSeconds / run.wallSeconds);
+}
+
+}  // namespace
+
+SessionTotals ReadSessionTotals() {
+  SessionTotals totals;
+  totals.cash = Prefs::GetInt("PlayerCash", 0);
+  totals.bought = Prefs::GetInt("DeduzIzoBoughtCount", 0);
+  totals.sold = Prefs::GetInt("DeduzIzoSoldCount", 0);
+  totals.stolen = Prefs::GetInt("DeduzIzoStolenCount", 0);
+  return totals;
+}
+
+std::string DescribeRunEnd(const SessionReport& report) {
+  switch (report.run.end) {
+    case RunEnd::TimeUp:
+      return "time up";
+    case RunEnd::GameQuit:
+      return "the game quit";
+    case RunEnd::StopRequested:
+      if (report.stopSignal == SIGINT) return "interrupted by SIGINT";
+      if (report.stopSignal == SIGTERM) return "terminated by SIGTERM";
+      return "stopped";
+  }
+  return "stopped";
+}
+
+std::string FormatSessionReport(const SessionReport& report) {
+  const RunResult& run = report.run;
+  const SessionTotals& totals = report.totals;
+  std::string text = "DeduzIzo session report\n";
+  text += fmt::format("  scene            {}\n", report.scene);
+  text += fmt::format("  ended            {}\n", DescribeRunEnd(report));
+  text += fmt::format("  frames           {}\n", run.frames);
+  text += fmt::format("  simulated time   {:.2f} s\n", run.simulatedSeconds);
+  text += fmt::format("  wall time        {:.2f} s\n", run.wallSeconds);
+  text += fmt::format("  speed            {}\n", DescribeSpeed(run));
+  text += fmt::format("  cash             {}\n", totals.cash);
+  text += fmt::format("  bought / sold / stolen   {} / {} / {}\n", totals.bought, totals.sold,
+                      totals.stolen);
+  return text;
+}
+
+}  // namespace dz

@@ -1,0 +1,36 @@
+// The block printed on standard output when a session ends, and the saved totals it shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/run_loop.h"
+
+namespace dz {
+
+// The player's saved totals, from the preference store.
+struct SessionTotals {
+  int cash = 0;    // "PlayerCash"
+  int bought = 0;  // "DeduzIzoBoughtCount"
+  int sold = 0;    // "DeduzIzoSoldCount"
+  int stolen = 0;  // "DeduzIzoStolenCount"
+};
+
+// Reads the totals through the Prefs facade; missing keys read as 0. Valid while a store is
+// attached, after the engine has quit (so the quit hooks' last changes are in).
+SessionTotals ReadSessionTotals();
+
+struct SessionReport {
+  std::string scene;
+  RunResult run;
+  int stopSignal = 0;  // the signal behind RunEnd::StopRequested (SIGINT, SIGTERM), else 0
+  SessionTotals totals;
+};
+
+// How the run ended, in a few words: "time up", "the game quit", "interrupted by SIGINT", ...
+std::string DescribeRunEnd(const SessionReport& report);
+
+// Several lines, each ending in a line break, starting "DeduzIzo session report".
+std::string FormatSessionReport(const SessionReport& report);
+
+}  // namespace dz

@@ -1,0 +1,128 @@
+#include "app/app_test_support.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/prefs.h"
+
+extern char** environ;
+
+namespace dz::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+}  // namespace
+
+void WriteTestContent(const fs::path& root, const std::map<std::string, std::string>& scenes) {
+  std::string buildList;
+  for (const auto& [name, text] : scenes) {
+    buildList += (buildList.empty() ? "\"" : ", \"") + name + "\"";
+    WriteFile(root / "scenes" / (name + ".json"), text);
+  }
+  WriteFile(root / "scenes.json", "{ \"buildList\": [" + buildList + "] }");
+  WriteFile(root / "settings.json", "{}");
+  WriteFile(root / "audio" / "clips.json", R"({ "clips": [] })");
+  WriteFile(root / "catalogue.json", R"({ "deduzizos": [] })");
+}
+
+std::optional<int> ReadSavedInt(const fs::path& file, const std::string& key) {
+  std::unique_ptr<PrefsStore> store = PrefsStore::Open(file);
+  if (!store->HasKey(key)) return std::nullopt;
+  return store->GetInt(key);
+}
+
+std::string ReadWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string ReportField(const std::string& report, const std::string& label) {
+  std::istringstream lines(report);
+  const std::string prefix = "  " + label + " ";
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with(prefix)) continue;
+    const size_t value = line.find_first_not_of(' ', prefix.size());
+    return value == std::string::npos ? "" : line.substr(value);
+  }
+  return "";
+}
+
+fs::path DeduzIzoBinary() {
+  if (const char* fromEnvironment = std::getenv("DEDUZIZO_BINARY");
+      fromEnvironment && *fromEnvironment) {
+    return fromEnvironment;
+  }
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path beside = self.parent_path().parent_path() / "src" / "deduzizo";
+  return !ec && fs::exists(beside, ec) ? beside : fs::path();
+}
+
+DeduzIzoProcess::DeduzIzoProcess(const std::vector<std::string>& args, const fs::path& folder)
+    : outFile_(folder / "stdout.txt"), errFile_(folder / "stderr.txt") {
+  const fs::path binary = DeduzIzoBinary();
+  if (binary.empty()) return;
+  std::vector<std::string> argvText{binary.string()};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : argvText) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile_.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile_.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+DeduzIzoProcess::~DeduzIzoProcess() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+}
+
+void DeduzIzoProcess::Signal(int signalNumber) {
+  if (pid_ > 0) kill(pid_, signalNumber);
+}
+
+ProcessResult DeduzIzoProcess::Wait() {
+  ProcessResult result;
+  if (pid_ <= 0) return result;
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.killedBySignal = WTERMSIG(status);
+  result.out = ReadWholeFile(outFile_);
+  result.err = ReadWholeFile(errFile_);
+  return result;
+}
+
+ProcessResult RunDeduzIzoBinary(const std::vector<std::string>& args, const fs::path& folder) {
+  DeduzIzoProcess process(args, folder);
+  return process.Wait();
+}
+
+}  // namespace dz::test

@@ -1,0 +1,67 @@
+// Shared set-up of the app tests: a small content folder of their own, the built executable
+// run as a child process, and reading the preference file a run left behind.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dz::test {
+
+// Writes a content folder: scenes.json listing `scenes` (name -> scene file JSON text) in
+// name order, their files under scenes/, an empty settings.json and an empty clip library.
+void WriteTestContent(const std::filesystem::path& root,
+                      const std::map<std::string, std::string>& scenes);
+
+// A scene with one empty object: runs in the executable, which lacks the test components.
+inline constexpr const char* kPlainScene = R"({ "objects": [ { "name": "Ground" } ] })";
+
+// One int preference from the store file at `file`, opened on its own; nullopt when the key
+// is missing.
+std::optional<int> ReadSavedInt(const std::filesystem::path& file, const std::string& key);
+
+std::string ReadWholeFile(const std::filesystem::path& file);
+
+// The value after `label` on its line of a session report ("cash" -> "1000"); "" when the
+// report has no such line.
+std::string ReportField(const std::string& report, const std::string& label);
+
+// The deduzizo executable: $DEDUZIZO_BINARY (set by ctest), else the build's src/deduzizo
+// next to this test binary's folder. Empty when neither exists.
+std::filesystem::path DeduzIzoBinary();
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when the child died of a signal
+  int killedBySignal = 0;
+  std::string out;
+  std::string err;
+};
+
+// The executable running as a child with its standard output and error in files under
+// `folder`. The destructor kills and reaps a child that is still running.
+class DeduzIzoProcess {
+ public:
+  DeduzIzoProcess(const std::vector<std::string>& args, const std::filesystem::path& folder);
+  ~DeduzIzoProcess();
+  DeduzIzoProcess(const DeduzIzoProcess&) = delete;
+  DeduzIzoProcess& operator=(const DeduzIzoProcess&) = delete;
+
+  bool IsStarted() const { return pid_ > 0; }
+  void Signal(int signalNumber);
+  ProcessResult Wait();
+
+ private:
+  pid_t pid_ = -1;
+  std::filesystem::path outFile_;
+  std::filesystem::path errFile_;
+};
+
+// Runs the executable to its end.
+ProcessResult RunDeduzIzoBinary(const std::vector<std::string>& args,
+                                const std::filesystem::path& folder);
+
+}  // namespace dz::test

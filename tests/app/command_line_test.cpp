@@ -1,0 +1,118 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace dz {
+namespace {
+
+using Args = std::vector<std::string_view>;
+
+TEST(CommandLineTest, DefaultsWithoutArguments) {
+  const CommandLine parsed = ParseCommandLine(Args{});
+  ASSERT_EQ(parsed.action, CommandLineAction::Run);
+  EXPECT_FALSE(parsed.options.isHeadless);
+  EXPECT_EQ(parsed.options.scene, "GamePlay");
+  EXPECT_EQ(parsed.options.seconds, 60);
+  EXPECT_EQ(parsed.options.seed, 1u);
+  EXPECT_TRUE(parsed.options.dataDir.empty());
+  EXPECT_TRUE(parsed.options.deviceFile.empty());
+  EXPECT_TRUE(parsed.options.logFile.empty());
+  EXPECT_TRUE(parsed.options.contentDir.empty());
+}
+
+TEST(CommandLineTest, EveryFlagReachesItsOption) {
+  const Args args{"--headless", "--scene",    "MainMenu",   "--seconds", "2.5",
+                  "--seed",     "42",         "--data-dir", "/d",        "--device",
+                  "p.json",     "--log-file", "l.txt",      "--content", "c"};
+  const CommandLine parsed = ParseCommandLine(args);
+  ASSERT_EQ(parsed.action, CommandLineAction::Run) << parsed.error;
+  EXPECT_TRUE(parsed.options.isHeadless);
+  EXPECT_EQ(parsed.options.scene, "MainMenu");
+  EXPECT_EQ(parsed.options.seconds, 2.5);
+  EXPECT_EQ(parsed.options.seed, 42u);
+  EXPECT_EQ(parsed.options.dataDir, "/d");
+  EXPECT_EQ(parsed.options.deviceFile, "p.json");
+  EXPECT_EQ(parsed.options.logFile, "l.txt");
+  EXPECT_EQ(parsed.options.contentDir, "c");
+}
+
+struct NumberCase {
+  Args args;
+  double seconds;
+  uint64_t seed;
+};
+
+TEST(CommandLineTest, NumbersAtTheirLimitsAndJoinedValues) {
+  const NumberCase cases[] = {
+      {{"--seconds", "0"}, 0, 1},
+      {{"--seconds=7", "--seed=9"}, 7, 9},
+      {{"--seconds", "1e9"}, kMaxRunSeconds, 1},
+      {{"--seconds", "1", "--seconds", "3"}, 3, 1},  // the last one wins
+      {{"--seed", "0"}, 60, 0},
+      {{"--seed", "18446744073709551615"}, 60, UINT64_MAX},
+  };
+  for (const NumberCase& c : cases) {
+    const CommandLine parsed = ParseCommandLine(c.args);
+    ASSERT_EQ(parsed.action, CommandLineAction::Run) << c.args[0] << ": " << parsed.error;
+    EXPECT_EQ(parsed.options.seconds, c.seconds) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(parsed.options.seed, c.seed) << c.args[0] << " " << c.args[1];
+  }
+}
+
+TEST(CommandLineTest, HelpWinsOverWhatFollows) {
+  for (const Args& args : {Args{"--help"}, Args{"-h"}, Args{"--headless", "--help", "--bogus"}}) {
+    EXPECT_EQ(ParseCommandLine(args).action, CommandLineAction::ShowHelp) << args.back();
+  }
+}
+
+struct RejectCase {
+  Args args;
+  std::string_view error;  // the whole message
+};
+
+TEST(CommandLineTest, BadArgumentsNameTheProblem) {
+  const RejectCase cases[] = {
+      {{"--bogus"}, "unknown flag '--bogus'"},
+      {{"--bogus=1"}, "unknown flag '--bogus'"},
+      {{"-x"}, "unexpected argument '-x'"},
+      {{"--headless", "GamePlay"}, "unexpected argument 'GamePlay'"},
+      {{"--seconds"}, "--seconds needs a value"},
+      {{"--scene", "--headless"}, "--scene needs a value"},
+      {{"--data-dir="}, "--data-dir needs a value"},
+      {{"--log-file", ""}, "--log-file needs a value"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--seconds", "abc"}, "--seconds needs a number of seconds, got 'abc'"},
+      {{"--seconds", "2s"}, "--seconds needs a number of seconds, got '2s'"},
+      {{"--seconds", "inf"}, "--seconds needs a number of seconds, got 'inf'"},
+      {{"--seconds", "nan"}, "--seconds needs a number of seconds, got 'nan'"},
+      {{"--seconds", "0x10"}, "--seconds needs a number of seconds, got '0x10'"},
+      {{"--seconds", "-1"}, "--seconds cannot be negative, got '-1'"},
+      {{"--seconds=-0.01"}, "--seconds cannot be negative, got '-0.01'"},
+      {{"--seconds", "1000000001"}, "--seconds is at most 1000000000, got '1000000001'"},
+      {{"--seed", "-3"}, "--seed needs a whole number from 0 to 18446744073709551615, got '-3'"},
+      {{"--seed", "1.5"}, "--seed needs a whole number from 0 to 18446744073709551615, got '1.5'"},
+      {{"--seed", "18446744073709551616"},
+       "--seed needs a whole number from 0 to 18446744073709551615, got "
+       "'18446744073709551616'"},
+      {{"--bogus", "--help"}, "unknown flag '--bogus'"},  // the first problem stops parsing
+  };
+  for (const RejectCase& c : cases) {
+    const CommandLine parsed = ParseCommandLine(c.args);
+    EXPECT_EQ(parsed.action, CommandLineAction::Reject) << c.error;
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(CommandLineTest, HelpStartsWithTheUsageLine) {
+  EXPECT_TRUE(UsageLine().starts_with("usage: deduzizo --headless"));
+  EXPECT_TRUE(HelpText().starts_with(UsageLine()));
+  for (std::string_view flag : {"--scene", "--seconds", "--seed", "--data-dir", "--device",
+                                "--log-file", "--content", "--help"}) {
+    EXPECT_NE(UsageLine().find(flag), std::string_view::npos) << flag;
+  }
+}
+
+}  // namespace
+}  // namespace dz
