@@ -24,7 +24,7 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 play: build
-	$(BUILD)/deduzizo $(PLAY_ARGS)
+	$(BUILD)/src/deduzizo $(PLAY_ARGS)
 
 # Every test, optimised and then under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-fast test-asan
