@@ -19,9 +19,18 @@ void Component::set_enabled(bool on) {
 }
 
 // The defaults run only for types that do not override them: tell the engine to stop.
-void Component::FixedUpdate() { wantsFixedUpdate_ = false; }
-void Component::Update() { wantsUpdate_ = false; }
-void Component::LateUpdate() { wantsLateUpdate_ = false; }
+void Component::FixedUpdate() {
+  wantsFixedUpdate_ = false;
+  gameObject_->engine().hookListsDirty_ = true;
+}
+void Component::Update() {
+  wantsUpdate_ = false;
+  gameObject_->engine().hookListsDirty_ = true;
+}
+void Component::LateUpdate() {
+  wantsLateUpdate_ = false;
+  gameObject_->engine().hookListsDirty_ = true;
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!isActiveAndEnabled() || destroying_) {

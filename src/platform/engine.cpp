@@ -46,7 +46,6 @@ Engine* Engine::TryCurrent() { return gCurrent; }
 GameObject& Engine::NewObject(std::string name, Transform* parent, int scene) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& go = *owned;
-  go.engineIndex_ = objects_.size();
   go.sceneHandle_ = scene;
   objects_.push_back(std::move(owned));
   auto transform = std::unique_ptr<Transform>(new Transform());
@@ -211,9 +210,11 @@ void Engine::FlushDestroyed() {
     std::vector<Ref<GameObject>> objects;
     objects.swap(destroyQueue_);
     for (const auto& ref : objects) {
-      if (GameObject* go = ref.get()) DestroyNow(*go);
+      GameObject* go = ref.get();
+      if (go && !go->freed_) DestroyNow(*go);
     }
   }
+  FreeDestroyed();
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -252,20 +253,29 @@ void Engine::DestroyNow(GameObject& root) {
   std::erase_if(fixedUpdates_, [](Component* p) { return p->destroying_; });
   std::erase_if(updates_, [](Component* p) { return p->destroying_; });
   std::erase_if(lateUpdates_, [](Component* p) { return p->destroying_; });
-  // Free children first so that no transform outlives the parent it points at.
-  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-    GameObject* go = *it;
+  // Unlinked from each other; freed together at the end of the flush, so that the object
+  // list is compacted once however many objects go.
+  for (GameObject* go : subtree) {
     go->transform_->children_.clear();
-    size_t index = go->engineIndex_;
-    std::unique_ptr<GameObject> owned = std::move(objects_[index]);
-    if (index + 1 != objects_.size()) {
-      // Keep creation order for the survivors (finds and saves rely on it).
-      objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(index));
-      for (size_t i = index; i < objects_.size(); ++i) objects_[i]->engineIndex_ = i;
+    go->freed_ = true;
+  }
+  pendingFree_ = true;
+}
+
+void Engine::FreeDestroyed() {
+  if (!pendingFree_) return;
+  pendingFree_ = false;
+  std::vector<std::unique_ptr<GameObject>> doomed;
+  size_t kept = 0;
+  for (auto& owned : objects_) {
+    if (owned->freed_) {
+      doomed.push_back(std::move(owned));
     } else {
-      objects_.pop_back();
+      objects_[kept++] = std::move(owned);
     }
   }
+  objects_.resize(kept);
+  // `doomed` goes here: every Ref to those objects and their components reads empty now.
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
@@ -404,8 +414,9 @@ void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
 }
 
 void Engine::RunTimers() {
-  // Index loop: calls may add timers.
-  for (size_t i = 0; i < timers_.size(); ++i) {
+  // Timers added by the calls wait for the next pass.
+  const size_t count = timers_.size();
+  for (size_t i = 0; i < count; ++i) {
     if (timers_[i].cancelled || time_.time + 1e-7 < timers_[i].due) continue;
     if (timers_[i].destroyTarget.Id().index1 != 0) {
       timers_[i].cancelled = true;
@@ -453,7 +464,7 @@ void Engine::Step(double realSeconds) {
     t.fixedTime += t.fixedDeltaTime;
     for (size_t i = 0; i < fixedUpdates_.size(); ++i) {
       Component* c = fixedUpdates_[i];
-      if (c->wantsFixedUpdate_ && !c->destroying_ && c->isActiveAndEnabled()) c->FixedUpdate();
+      if (c->enabledHooked_ && c->wantsFixedUpdate_ && !c->destroying_) c->FixedUpdate();
     }
     for (EngineSystem* s : systems_) s->FixedStep(t.fixedDeltaTime);
     t.inFixedTimeStep = false;
@@ -470,7 +481,7 @@ void Engine::Step(double realSeconds) {
   // 6. Update.
   for (size_t i = 0; i < updates_.size(); ++i) {
     Component* c = updates_[i];
-    if (c->wantsUpdate_ && !c->destroying_ && c->isActiveAndEnabled()) c->Update();
+    if (c->enabledHooked_ && c->wantsUpdate_ && !c->destroying_) c->Update();
   }
 
   // 7. Routines, then Invoke calls.
@@ -483,7 +494,7 @@ void Engine::Step(double realSeconds) {
   // 9. LateUpdate.
   for (size_t i = 0; i < lateUpdates_.size(); ++i) {
     Component* c = lateUpdates_[i];
-    if (c->wantsLateUpdate_ && !c->destroying_ && c->isActiveAndEnabled()) c->LateUpdate();
+    if (c->enabledHooked_ && c->wantsLateUpdate_ && !c->destroying_) c->LateUpdate();
   }
 
   // 10. End of frame.
@@ -491,9 +502,12 @@ void Engine::Step(double realSeconds) {
   for (EngineSystem* s : systems_) s->EndFrame();
   FlushDestroyed();
   // Drop entries of types that turned out not to override a hook.
-  std::erase_if(fixedUpdates_, [](Component* c) { return !c->wantsFixedUpdate_; });
-  std::erase_if(updates_, [](Component* c) { return !c->wantsUpdate_; });
-  std::erase_if(lateUpdates_, [](Component* c) { return !c->wantsLateUpdate_; });
+  if (hookListsDirty_) {
+    hookListsDirty_ = false;
+    std::erase_if(fixedUpdates_, [](Component* c) { return !c->wantsFixedUpdate_; });
+    std::erase_if(updates_, [](Component* c) { return !c->wantsUpdate_; });
+    std::erase_if(lateUpdates_, [](Component* c) { return !c->wantsLateUpdate_; });
+  }
   scenes_->EndOfFrame();
 }
 

@@ -161,6 +161,7 @@ class Engine {
   void FlushDestroyed();
   void DestroyNow(GameObject& go);
   void DestroyComponentNow(Component& c);
+  void FreeDestroyed();
   void MoveToScene(GameObject& root, int scene);
   void DestroyScene(int scene);
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
@@ -176,6 +177,8 @@ class Engine {
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<Timer> timers_;
   std::vector<EngineSystem*> systems_;
+  bool pendingFree_ = false;
+  bool hookListsDirty_ = false;  // a default per-frame hook ran: prune the lists
   bool appPaused_ = false;
   bool quitting_ = false;
   Engine* previous_ = nullptr;

@@ -115,8 +115,8 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  bool freed_ = false;  // destroyed; freed when the destruction pass ends
   int sceneHandle_ = 0;
-  size_t engineIndex_ = 0;  // position in the engine's object list
   Transform* transform_ = nullptr;  // components_[0]
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -457,4 +457,11 @@ std::optional<Color> ColorFromHex(std::string_view text);
 // clamped to 0..1 and rounded to the nearest 1/255.
 std::string ToHex(Color color);
 
+// A half-line from origin along direction (normalised by whoever builds it).
+struct Ray {
+  Vec3 origin;
+  Vec3 direction{0, 0, 1};
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 }  // namespace dz

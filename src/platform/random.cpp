@@ -1,5 +1,6 @@
 #include "platform/random.h"
 
+#include <algorithm>
 #include <random>
 
 namespace dz {
@@ -50,7 +51,11 @@ float Random::value() {
 float Random::Range(float minInclusive, float maxInclusive) {
   const float t = value();
   if (t >= 1.0f) return maxInclusive;
-  return minInclusive + (maxInclusive - minInclusive) * t;
+  // In double: the span of two floats can overflow a float (from -max to max gave inf and
+  // NaN). The clamp keeps the rounded result between the ends, in either order.
+  const double span = static_cast<double>(maxInclusive) - static_cast<double>(minInclusive);
+  const auto v = static_cast<float>(minInclusive + span * t);
+  return std::clamp(v, std::min(minInclusive, maxInclusive), std::max(minInclusive, maxInclusive));
 }
 
 }  // namespace dz

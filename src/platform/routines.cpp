@@ -56,7 +56,10 @@ Awaiter Routine::promise_type::await_transform(WaitForFixedUpdate) {
 
 Awaiter Routine::promise_type::await_transform(WaitForEndOfFrame) {
   scheduler->Suspend(slot, RoutineScheduler::Wait::EndOfFrame);
-  scheduler->entries_[slot].notBeforeFrame = scheduler->clocks_.frame;
+  // Begun during the end-of-frame step (a parent continued there by its child), it waits
+  // for the next frame's end: the step may still reach this slot.
+  if (!scheduler->inEndOfFrameStep_)
+    scheduler->entries_[slot].notBeforeFrame = scheduler->clocks_.frame;
   return {this, false};
 }
 
@@ -73,15 +76,25 @@ Awaiter Routine::promise_type::await_transform(WaitWhile w) {
 }
 
 Awaiter Routine::promise_type::await_transform(RoutineWait w) {
+  // A routine stopped from inside its own body suspends at its next wait and is finished
+  // there; it must not run on past an ended target.
+  if (!scheduler->entries_[slot].alive) return {this, false};
   if (!scheduler->IsRunning(w.target)) return {this, true};
+  const RoutineHandle self{slot + 1, scheduler->entries_[slot].serial};
   auto& target = scheduler->entries_[w.target.slot1 - 1];
-  target.continuation = {slot + 1, scheduler->entries_[slot].serial};
+  if (scheduler->IsWaitingFor(target.continuation, w.target)) {
+    target.hasMoreWaiters = true;
+  } else {
+    target.continuation = self;
+  }
   scheduler->entries_[slot].waitingFor = w.target;
   scheduler->Suspend(slot, RoutineScheduler::Wait::Routine);
   return {this, false};
 }
 
 Awaiter Routine::promise_type::await_transform(Routine child) {
+  // A stopped routine starts no child: the child would run on a component that is disabled.
+  if (!scheduler->entries_[slot].alive) return {this, false};
   RoutineHandle h = scheduler->Start(scheduler->entries_[slot].owner, std::move(child));
   return await_transform(RoutineWait{h});
 }
@@ -151,16 +164,32 @@ void RoutineScheduler::Finish(uint32_t slot) {
   e.alive = false;
   // Stopped from inside its own body: Resume finishes it once it has suspended.
   if (e.resuming || !e.handle) return;
-  RoutineHandle continuation = e.continuation;
+  const RoutineHandle finished{slot + 1, e.serial};
+  const RoutineHandle continuation = e.continuation;
+  const bool searchMore = e.hasMoreWaiters;
   Routine::Handle h = e.handle;
   e = Entry{};
   free_.push_back(slot);
   --running_;
   h.destroy();
-  // A routine waiting for this one continues in the same step.
-  if (IsRunning(continuation)) {
-    Entry& waiter = entries_[continuation.slot1 - 1];
-    if (waiter.wait == Wait::Routine && !waiter.resuming) Resume(continuation.slot1 - 1);
+  // The routines waiting for this one continue in the same step.
+  ResumeWaiters(finished, continuation, searchMore);
+}
+
+bool RoutineScheduler::IsWaitingFor(RoutineHandle waiter, RoutineHandle target) const {
+  if (!IsRunning(waiter)) return false;
+  const Entry& e = entries_[waiter.slot1 - 1];
+  return e.wait == Wait::Routine && !e.resuming && e.waitingFor == target;
+}
+
+void RoutineScheduler::ResumeWaiters(RoutineHandle finished, RoutineHandle first, bool searchMore) {
+  if (IsWaitingFor(first, finished)) Resume(first.slot1 - 1);
+  if (!searchMore) return;
+  // Rare (one routine awaited by several): a walk over the slots finds the others. Index
+  // loop: resumed routines may start more.
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    const RoutineHandle waiter{i + 1, entries_[i].serial};
+    if (IsWaitingFor(waiter, finished)) Resume(i);
   }
 }
 
@@ -180,16 +209,43 @@ void RoutineScheduler::StopAll(ObjectId owner) {
   }
 }
 
-bool RoutineScheduler::IsReady(const Entry& e) const {
+bool RoutineScheduler::ConditionHolds(uint32_t slot) {
+  // The condition is game code: it may start routines (moving entries_) or stop its own
+  // routine (clearing its entry). Call a moved-out copy, with the entry held as resuming
+  // so that a stop only marks it.
+  Entry& e = entries_[slot];
+  std::function<bool()> condition = std::move(e.condition);
+  e.resuming = true;
+  const bool holds = condition();
+  Entry& after = entries_[slot];
+  after.resuming = false;
+  if (!after.alive) {
+    Finish(slot);
+    return false;
+  }
+  after.condition = std::move(condition);
+  return holds;
+}
+
+bool RoutineScheduler::IsReady(uint32_t slot) {
+  const Entry& e = entries_[slot];
   if (clocks_.frame < e.notBeforeFrame) return false;
   switch (e.wait) {
-    case Wait::Frame: return true;
+    case Wait::Frame:
+      return true;
     // The tolerance absorbs the rounding of clocks summed from frame steps.
-    case Wait::ScaledTime: return clocks_.scaledTime + kClockTolerance >= e.until;
-    case Wait::RealTime: return clocks_.realTime + kClockTolerance >= e.until;
-    case Wait::Until: return e.condition();
-    case Wait::While: return !e.condition();
-    default: return false;
+    case Wait::ScaledTime:
+      return clocks_.scaledTime + kClockTolerance >= e.until;
+    case Wait::RealTime:
+      return clocks_.realTime + kClockTolerance >= e.until;
+    case Wait::Until:
+      return ConditionHolds(slot);
+    case Wait::While: {
+      const bool holds = ConditionHolds(slot);
+      return entries_[slot].alive && !holds;
+    }
+    default:
+      return false;
   }
 }
 
@@ -197,27 +253,33 @@ template <class Pred>
 void RoutineScheduler::StepWhere(Pred ready) {
   // Routines started during this step wait for the next one: walk only the slots that
   // existed, and skip entries whose serial is newer than the step.
-  uint32_t serialLimit = nextSerial_;
-  size_t count = entries_.size();
-  for (size_t i = 0; i < count; ++i) {
-    Entry& e = entries_[i];
+  const uint32_t serialLimit = nextSerial_;
+  const size_t count = entries_.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    const Entry& e = entries_[i];
     if (!e.alive || e.resuming || e.serial >= serialLimit) continue;
-    if (ready(e)) Resume(static_cast<uint32_t>(i));
+    if (ready(i)) Resume(i);
   }
 }
 
 void RoutineScheduler::StepFrame() {
-  StepWhere([this](const Entry& e) { return IsReady(e); });
+  StepWhere([this](uint32_t slot) { return IsReady(slot); });
 }
 
 void RoutineScheduler::StepFixed() {
-  StepWhere([this](const Entry& e) { return e.wait == Wait::Fixed && clocks_.fixedStep > e.fixedStep; });
+  StepWhere([this](uint32_t slot) {
+    const Entry& e = entries_[slot];
+    return e.wait == Wait::Fixed && clocks_.fixedStep > e.fixedStep;
+  });
 }
 
 void RoutineScheduler::StepEndOfFrame() {
-  StepWhere([this](const Entry& e) {
+  inEndOfFrameStep_ = true;
+  StepWhere([this](uint32_t slot) {
+    const Entry& e = entries_[slot];
     return e.wait == Wait::EndOfFrame && clocks_.frame >= e.notBeforeFrame;
   });
+  inEndOfFrameStep_ = false;
 }
 
 }  // namespace dz

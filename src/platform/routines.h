@@ -16,6 +16,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/object.h"
@@ -46,11 +47,21 @@ struct NextFrame {};
 struct WaitForFixedUpdate {};
 // Resumes at the end of the current frame, before deferred destruction.
 struct WaitForEndOfFrame {};
-// Checked once per frame from the next frame on; resumes when it returns true.
+// Checked once per frame from the next frame on; resumes when it returns true. The
+// condition may start and stop routines, its own included.
+// g++ 12 destroys some temporaries of a co_await expression twice. The constructors keep
+// these types out of it (it hits aggregates); game code must still not write a lambda that
+// captures by value something with a destructor (a string, a vector) inside the co_await:
+//   auto ready = [name] { return IsLoaded(name); };  co_await WaitUntil{ready};
+// Lambdas whose captures have no destructor (`this`, pointers, references, numbers, Ref,
+// Vec3) are safe anywhere.
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> condition) : condition(std::move(condition)) {}
   std::function<bool()> condition;
 };
+// Checked like WaitUntil; resumes when it returns false.
 struct WaitWhile {
+  explicit WaitWhile(std::function<bool()> condition) : condition(std::move(condition)) {}
   std::function<bool()> condition;
 };
 
@@ -142,7 +153,17 @@ class RoutineScheduler {
 
  private:
   friend struct Routine::promise_type;
-  enum class Wait : uint8_t { None, Frame, ScaledTime, RealTime, Until, While, Fixed, EndOfFrame, Routine };
+  enum class Wait : uint8_t {
+    None,
+    Frame,
+    ScaledTime,
+    RealTime,
+    Until,
+    While,
+    Fixed,
+    EndOfFrame,
+    Routine
+  };
 
   struct Entry {
     Routine::Handle handle;
@@ -151,18 +172,22 @@ class RoutineScheduler {
     Wait wait = Wait::None;
     bool alive = false;
     bool resuming = false;
-    int64_t notBeforeFrame = 0;  // every wait lasts at least until this frame
-    double until = 0;            // for the time waits
-    int64_t fixedStep = 0;       // for WaitForFixedUpdate
-    RoutineHandle waitingFor;    // for Wait::Routine
-    RoutineHandle continuation;  // a parent waiting for this routine
+    bool hasMoreWaiters = false;  // more than the continuation wait: finishing searches
+    int64_t notBeforeFrame = 0;   // every wait lasts at least until this frame
+    double until = 0;             // for the time waits
+    int64_t fixedStep = 0;        // for WaitForFixedUpdate
+    RoutineHandle waitingFor;     // for Wait::Routine
+    RoutineHandle continuation;   // the first routine waiting for this one
     std::function<bool()> condition;
   };
 
   uint32_t Allocate();
   void Resume(uint32_t slot);
   void Finish(uint32_t slot);
-  bool IsReady(const Entry& e) const;
+  bool IsReady(uint32_t slot);
+  bool ConditionHolds(uint32_t slot);
+  bool IsWaitingFor(RoutineHandle waiter, RoutineHandle target) const;
+  void ResumeWaiters(RoutineHandle finished, RoutineHandle first, bool searchMore);
   void Suspend(uint32_t slot, Wait wait);
   template <class Pred>
   void StepWhere(Pred ready);
@@ -171,6 +196,7 @@ class RoutineScheduler {
   std::vector<uint32_t> free_;
   uint32_t nextSerial_ = 1;
   int running_ = 0;
+  bool inEndOfFrameStep_ = false;
   Clocks clocks_;
 };
 

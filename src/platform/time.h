@@ -17,7 +17,7 @@ struct TimeState {
   float unscaledDeltaTime = 0;  // real seconds of this frame
   float timeScale = 1;
   float fixedDeltaTime = 0.02f;   // seconds per physics step
-  float maximumDeltaTime = 1.0f / 3.0f;  // a slow frame never feeds more scaled time than this
+  float maximumDeltaTime = 1.0f / 3.0f;  // a slow frame counts as at most this much real time
   int64_t frameCount = 0;
   bool inFixedTimeStep = false;
   int targetFrameRate = -1;     // -1: the platform's default
