@@ -21,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/events.h"
@@ -39,6 +41,12 @@ class EngineSystem {
   virtual void FixedStep(float /*dt*/) {}
   virtual void AfterUpdate() {}
   virtual void EndFrame() {}
+};
+
+// A facility that lives as long as its engine (physics world, navigation, input).
+class EngineService {
+ public:
+  virtual ~EngineService() = default;
 };
 
 class Engine {
@@ -118,6 +126,24 @@ class Engine {
   void AddSystem(EngineSystem* system);  // non-owning; the system outlives its use
   void RemoveSystem(EngineSystem* system);
 
+  // The engine's one S, made on first use with S(Engine&) and destroyed after every object,
+  // so components may call into it from their destruction hooks.
+  template <class S>
+  S& Service() {
+    static_assert(std::is_base_of_v<EngineService, S>);
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it != services_.end()) return static_cast<S&>(*it->second);
+    auto made = std::make_unique<S>(*this);
+    S& ref = *made;
+    services_.emplace(std::type_index(typeid(S)), std::move(made));
+    return ref;
+  }
+  template <class S>
+  S* FindService() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
   TimeState& time() { return time_; }
   RoutineScheduler& routines() { return routines_; }
   SceneManager& scenes() { return *scenes_; }
@@ -166,6 +192,8 @@ class Engine {
   void DestroyScene(int scene);
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
+  // Declared first, so destroyed last.
+  std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
   TimeState time_;
   double fixedAccumulator_ = 0;
   RoutineScheduler routines_;

@@ -347,3 +347,31 @@ TEST(EngineDestroyTest, ObjectsMadeUnderADoomedParentGoWithIt) {
 
 }  // namespace
 }  // namespace dz
+
+namespace dz {
+namespace {
+
+struct CountingService : EngineService, EngineSystem {
+  explicit CountingService(Engine& e) : engine(e) { engine.AddSystem(this); }
+  ~CountingService() override { engine.RemoveSystem(this); }
+  void FixedStep(float) override { ++steps; }
+  Engine& engine;
+  int steps = 0;
+};
+
+TEST(EngineServiceTest, ServiceIsMadeOnceAndOutlivesTheObjects) {
+  struct UsesService : Component {
+    void OnDestroy() override { ++gameObject().engine().Service<CountingService>().steps; }
+  };
+  auto engine = std::make_unique<Engine>();
+  EXPECT_EQ(engine->FindService<CountingService>(), nullptr);
+  CountingService& s = engine->Service<CountingService>();
+  EXPECT_EQ(&engine->Service<CountingService>(), &s);
+  engine->CreateObject("a").AddComponent<UsesService>();
+  engine->Step(0.02);
+  EXPECT_EQ(s.steps, 1);
+  engine.reset();  // under ASan: OnDestroy still reaches the service
+}
+
+}  // namespace
+}  // namespace dz
