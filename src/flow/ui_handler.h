@@ -36,7 +36,9 @@ class UI_Handler : public Component {
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
 
-  // Listeners take the object the button acts for; disabling passes no listener.
+  // Listeners take the object the button acts for; disabling passes no listener. The base
+  // and DeduzIzo a click passes live as long as the scene (DeduzIzos are pooled, never
+  // destroyed), and their buttons are hidden when the contact that showed them ends.
   void ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener);
   void AddBuyBtnListener(std::function<void(BaseManager*)> listener, BaseManager* baseManager);
   void RemoveBuyBtnListener();

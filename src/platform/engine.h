@@ -84,14 +84,13 @@ class Engine {
   GameObject& CreateTemplateObject(std::string name, Transform* parent = nullptr);
   bool IsTemplate(const GameObject& object) const { return object.sceneHandle() == kTemplateScene; }
 
-  // Searches loaded scenes (and the surviving objects), in creation order.
+  // Searches the objects of loaded scenes (and the survivors) in creation order; inactive
+  // objects only when asked. Disabled components on active objects are found.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
     for (const auto& go : objects_) {
       if (!IsFindable(*go, includeInactive)) continue;
-      if (T* t = go->GetComponent<T>()) {
-        if (includeInactive || t->enabled() || !std::is_base_of_v<Component, T>) return t;
-      }
+      if (T* t = go->GetComponent<T>()) return t;
     }
     return nullptr;
   }
