@@ -1,0 +1,148 @@
+#include "economy/deduzizo_base_inventory.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "platform/component_registry.h"
+#include "platform/log.h"
+#include "platform/storage.h"
+
+namespace dz {
+
+std::filesystem::path DeduzIzoBaseInventory::SavePath() const { return DataFolder::Path() / fileName; }
+std::filesystem::path DeduzIzoBaseInventory::TempPath() const { return SavePath() += ".tmp"; }
+std::filesystem::path DeduzIzoBaseInventory::BadCopyPath() const { return SavePath() += ".bad"; }
+
+std::string DeduzIzoBaseInventory::ToFileText(const DeduzIzoBaseSave& save) {
+  return nlohmann::json{{"ids", save.ids}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_view text, std::string& error) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = "not JSON";
+    return std::nullopt;
+  }
+  DeduzIzoBaseSave save;
+  if (j.is_null()) return save;
+  if (!j.is_object()) {
+    error = "not a JSON object";
+    return std::nullopt;
+  }
+  auto ids = j.find("ids");
+  if (ids == j.end() || ids->is_null()) return save;  // other members are ignored
+  if (!ids->is_array() || !std::all_of(ids->begin(), ids->end(), [](const auto& e) { return e.is_string(); })) {
+    error = "\"ids\" is not a list of names";
+    return std::nullopt;
+  }
+  save.ids = ids->get<std::vector<std::string>>();
+  return save;
+}
+
+void DeduzIzoBaseInventory::Load() {
+  _loading = true;
+  _data = DeduzIzoBaseSave{};
+  keepBadCopy_ = false;
+  std::string error;
+  if (std::optional<std::string> text = files::ReadText(SavePath())) {
+    if (auto save = FromFileText(*text, error)) {
+      _data = std::move(*save);
+    } else {
+      Log::Error(fmt::format("DeduzIzoBaseInventory Load failed: {}", error));
+      keepBadCopy_ = true;
+    }
+  } else if (std::optional<std::string> temp = files::ReadText(TempPath())) {
+    // No list but a complete temporary one: a save was cut short between removing the old
+    // file and moving the new one in (as older versions saved). It is the latest list.
+    if (auto save = FromFileText(*temp, error)) {
+      _data = std::move(*save);
+      Log::Warning(fmt::format("DeduzIzoBaseInventory: recovered the base from {}", TempPath().string()));
+    }
+  }
+  _dirty = false;
+  _loading = false;
+}
+
+void DeduzIzoBaseInventory::Start() {
+  Log::Message(fmt::format("[DeduzIzoBaseInventory] Save Path: {}", SavePath().string()));
+}
+
+void DeduzIzoBaseInventory::AddPlaced(const std::string& id) {
+  if (!canSaveNow || id.empty()) return;
+  _data.ids.push_back(id);
+  _dirty = true;
+  SaveUnlessLoading();
+  Log::Message("ADDING ID " + id);
+}
+
+bool DeduzIzoBaseInventory::RemoveOne(const std::string& id) {
+  auto it = std::find(_data.ids.begin(), _data.ids.end(), id);
+  if (it == _data.ids.end()) return false;
+  Log::Message("REMOVING ID " + id);
+  _data.ids.erase(it);
+  _dirty = true;
+  SaveUnlessLoading();
+  return true;
+}
+
+void DeduzIzoBaseInventory::ClearAll() {
+  if (_data.ids.empty()) return;
+  _data.ids.clear();
+  _dirty = true;
+  SaveUnlessLoading();
+}
+
+void DeduzIzoBaseInventory::MarkDirtyAndMaybeSave() {
+  _dirty = true;
+  SaveUnlessLoading();
+}
+
+void DeduzIzoBaseInventory::SaveIfDirty() {
+  if (_dirty && !_loading) Save();
+}
+
+void DeduzIzoBaseInventory::Save() {
+  if (_loading) return;
+  const std::string text = ToFileText(_data);
+  const std::filesystem::path path = SavePath();
+  const std::optional<std::string> current = files::ReadText(path);
+  if (current == text) {
+    _dirty = false;
+    return;
+  }
+  auto fail = [](const std::string& why) { Log::Error(fmt::format("DeduzIzoBaseInventory Save failed: {}", why)); };
+  if (!path.parent_path().empty() && !files::Exists(path.parent_path())) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return fail(ec.message());
+  }
+  if (keepBadCopy_ && current) {
+    // The unreadable list is the player's only copy of that base: keep it for recovery.
+    if (!files::WriteTextDurable(BadCopyPath(), *current)) return fail("could not keep the unreadable file");
+  }
+  if (!files::WriteTextDurable(TempPath(), text)) return fail("could not write " + TempPath().string());
+  if (!files::Move(TempPath(), path)) return fail("could not replace " + path.string());
+  keepBadCopy_ = false;
+  _dirty = false;
+}
+
+void DeduzIzoBaseInventory::ClearSavedFile() {
+  const std::filesystem::path path = SavePath();
+  if (files::Exists(path)) {
+    if (!files::Delete(path)) {
+      Log::Error(fmt::format("Failed to delete save file: {}", path.string()));
+      return;
+    }
+    Log::Message("✅ Deleted save file at: " + path.string());
+  }
+  _data.ids.clear();
+  _dirty = true;
+  keepBadCopy_ = false;
+  if (!_loading) Save();
+}
+
+DZ_REGISTER_COMPONENT(DeduzIzoBaseInventory);
+
+}  // namespace dz

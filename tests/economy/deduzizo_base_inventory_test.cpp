@@ -1,0 +1,156 @@
+#include "economy/deduzizo_base_inventory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/log.h"
+#include "platform/storage.h"
+#include "support/game_world.h"
+
+namespace dz {
+namespace {
+
+class BaseInventoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { DataFolder::SetPath(world.folder()); }
+  void TearDown() override { DataFolder::SetPath({}); }
+
+  // A fresh inventory, as at the start of a run; loads in Awake.
+  DeduzIzoBaseInventory& Make(bool ready = true) {
+    auto& inventory = world.engine().CreateObject("Inventory").AddComponent<DeduzIzoBaseInventory>();
+    inventory.canSaveNow = ready;
+    return inventory;
+  }
+  std::filesystem::path File() const { return world.folder() / "deduzizo_base.json"; }
+  std::optional<std::string> FileText() const { return files::ReadText(File()); }
+
+  test::GameWorld world;
+};
+
+TEST_F(BaseInventoryTest, MissingFileIsAnEmptyBaseAndNothingIsWrittenUntilAChange) {
+  DeduzIzoBaseInventory& inventory = Make();
+  world.engine().Step(1.0 / 60);
+  EXPECT_TRUE(inventory.CurrentIds().empty());
+  inventory.SaveIfDirty();
+  EXPECT_FALSE(files::Exists(File()));
+  inventory.AddPlaced("Pip");
+  EXPECT_EQ(FileText(), R"({"ids":["Pip"]})");
+}
+
+TEST_F(BaseInventoryTest, PlacementsAndRemovalsRoundTripAcrossARestart) {
+  {
+    DeduzIzoBaseInventory& inventory = Make();
+    inventory.AddPlaced("Pip");
+    inventory.AddPlaced("Pip");
+    inventory.AddPlaced("Zorbo ✨");
+    EXPECT_TRUE(inventory.RemoveOne("Pip"));
+    EXPECT_FALSE(inventory.RemoveOne("pip"));  // exact, case-sensitive
+    EXPECT_FALSE(inventory.RemoveOne("Nobody"));
+  }
+  EXPECT_EQ(FileText(), R"({"ids":["Pip","Zorbo ✨"]})");
+  world.Restart();
+  DeduzIzoBaseInventory& inventory = Make(false);
+  EXPECT_EQ(inventory.CurrentIds(), (std::vector<std::string>{"Pip", "Zorbo ✨"}));
+}
+
+TEST_F(BaseInventoryTest, AdditionsWaitForTheRestoreToFinish) {
+  DeduzIzoBaseInventory& inventory = Make(false);
+  inventory.AddPlaced("Pip");
+  inventory.AddPlaced("");
+  EXPECT_TRUE(inventory.CurrentIds().empty());
+  inventory.canSaveNow = true;
+  inventory.AddPlaced("");
+  EXPECT_TRUE(inventory.CurrentIds().empty());
+}
+
+TEST_F(BaseInventoryTest, FileTextReadingTable) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<std::string> ids;
+  };
+  const Case cases[] = {
+      {R"({"ids":[]})", true, {}},
+      {R"({"ids":["a","b"],"extra":1})", true, {"a", "b"}},
+      {R"({"other":true})", true, {}},
+      {"null", true, {}},
+      {"", false, {}},
+      {R"({"ids":["a",)", false, {}},
+      {R"({"ids":[1]})", false, {}},
+      {R"(["a"])", false, {}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto save = DeduzIzoBaseInventory::FromFileText(c.text, error);
+    EXPECT_EQ(save.has_value(), c.ok) << c.text;
+    if (save) {
+      EXPECT_EQ(save->ids, c.ids) << c.text;
+    }
+  }
+}
+
+TEST_F(BaseInventoryTest, IdenticalTextDoesNotTouchTheDisk) {
+  DeduzIzoBaseInventory& inventory = Make();
+  inventory.AddPlaced("Pip");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(File(), old);
+  inventory.MarkDirtyAndMaybeSave();  // the same list
+  EXPECT_FALSE(inventory.IsDirty());
+  EXPECT_EQ(std::filesystem::last_write_time(File()), old);  // neither rewritten nor replaced
+  inventory.AddPlaced("Zorbo");
+  EXPECT_NE(std::filesystem::last_write_time(File()), old);
+}
+
+TEST_F(BaseInventoryTest, AMalformedFileIsKeptAsABadCopyBeforeTheFirstSaveReplacesIt) {
+  ASSERT_TRUE(files::WriteText(File(), R"({"ids":["Pip", oops)"));
+  LogCapture log;
+  DeduzIzoBaseInventory& inventory = Make();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "DeduzIzoBaseInventory Load failed:"));
+  EXPECT_TRUE(inventory.CurrentIds().empty());
+  EXPECT_EQ(FileText(), R"({"ids":["Pip", oops)");  // untouched until a change
+  inventory.AddPlaced("Zorbo");
+  EXPECT_EQ(FileText(), R"({"ids":["Zorbo"]})");
+  EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
+  inventory.AddPlaced("Zorbo");  // later saves leave the bad copy alone
+  EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
+}
+
+TEST_F(BaseInventoryTest, ACompleteTemporaryFileIsLoadedWhenTheListIsMissing) {
+  ASSERT_TRUE(files::WriteText(world.folder() / "deduzizo_base.json.tmp", R"({"ids":["Pip"]})"));
+  DeduzIzoBaseInventory& inventory = Make();
+  EXPECT_EQ(inventory.CurrentIds(), (std::vector<std::string>{"Pip"}));
+  inventory.AddPlaced("Zorbo");
+  EXPECT_EQ(FileText(), R"({"ids":["Pip","Zorbo"]})");
+  EXPECT_FALSE(files::Exists(inventory.TempPath()));  // moved into place
+}
+
+TEST_F(BaseInventoryTest, AFailedSaveStaysPendingAndIsRetriedAtTheNextFlush) {
+  DeduzIzoBaseInventory& inventory = Make();
+  inventory.autosave = false;
+  // A folder where the file should be makes every save fail.
+  std::filesystem::create_directory(File());
+  inventory.AddPlaced("Pip");
+  LogCapture log;
+  world.engine().SetApplicationPaused(true);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "DeduzIzoBaseInventory Save failed:"));
+  EXPECT_TRUE(inventory.IsDirty());
+  world.engine().SetApplicationPaused(false);
+  std::filesystem::remove(File());
+  inventory.gameObject().SetActive(false);  // disabling flushes
+  EXPECT_FALSE(inventory.IsDirty());
+  EXPECT_EQ(FileText(), R"({"ids":["Pip"]})");
+}
+
+TEST_F(BaseInventoryTest, ClearSavedFileRewritesAnEmptyList) {
+  DeduzIzoBaseInventory& inventory = Make();
+  inventory.AddPlaced("Pip");
+  LogCapture log;
+  inventory.ClearSavedFile();
+  EXPECT_TRUE(log.Contains("✅ Deleted save file at: "));
+  EXPECT_TRUE(inventory.CurrentIds().empty());
+  EXPECT_EQ(FileText(), R"({"ids":[]})");
+}
+
+}  // namespace
+}  // namespace dz
