@@ -1,0 +1,72 @@
+#include "economy/pool_manager.h"
+
+#include "platform/component_registry.h"
+#include "platform/engine.h"
+
+namespace dz {
+
+GameObject& PoolManager::Make(const GameObject& prefab, Transform* parent) {
+  GameObject& made = *Instantiate(prefab, parent);
+  PooledObject* marker = made.GetComponent<PooledObject>();
+  if (!marker) marker = &made.AddComponent<PooledObject>();
+  marker->Prefab = Ref<GameObject>(const_cast<GameObject*>(&prefab));
+  return made;
+}
+
+GameObject* PoolManager::Get(const GameObject& prefab, Transform* parent) {
+  Queue& queue = pool[Key(prefab)];
+  GameObject* instance = nullptr;
+  while (!queue.empty() && !instance) {
+    instance = queue.front().get();  // skips instances destroyed while pooled
+    queue.pop_front();
+  }
+  if (instance) {
+    if (parent) instance->transform().SetParent(parent, false);
+  } else {
+    instance = &Make(prefab, parent);
+  }
+  instance->SetActive(true);
+  return instance;
+}
+
+void PoolManager::Return(GameObject* object) {
+  if (!object) return;
+  object->SetActive(false);
+  PooledObject* marker = object->GetComponent<PooledObject>();
+  GameObject* prefab = marker ? marker->Prefab.get() : nullptr;
+  if (!prefab) {
+    Destroy(object);
+    return;
+  }
+  object->transform().SetParent(&Root(), false);
+  pool[Key(*prefab)].push_back(Ref<GameObject>(object));
+}
+
+void PoolManager::Prewarm(const GameObject& prefab, int count) {
+  Queue& queue = pool[Key(prefab)];
+  while (static_cast<int>(queue.size()) < count) {
+    GameObject& made = Make(prefab, &Root());
+    made.SetActive(false);
+    pool[Key(prefab)].push_back(Ref<GameObject>(made));
+  }
+}
+
+void PoolManager::Clear() {
+  for (auto& [key, queue] : pool) {
+    for (const Ref<GameObject>& pooled : queue) Destroy(pooled.get());
+  }
+  pool.clear();
+}
+
+int PoolManager::PooledCount(const GameObject& prefab) const {
+  auto it = pool.find(Key(prefab));
+  if (it == pool.end()) return 0;
+  int n = 0;
+  for (const auto& pooled : it->second) n += pooled ? 1 : 0;
+  return n;
+}
+
+DZ_REGISTER_COMPONENT(PooledObject);
+DZ_REGISTER_COMPONENT(PoolManager);
+
+}  // namespace dz

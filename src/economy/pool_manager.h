@@ -1,0 +1,50 @@
+// PoolManager: a pool of inactive world objects, one first-in-first-out queue per template.
+// PooledObject marks an instance with the template it was made from.
+#pragma once
+
+#include <deque>
+#include <unordered_map>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+
+namespace dz {
+
+class PooledObject : public Component {
+ public:
+  Ref<GameObject> Prefab;
+  static void Fields(FieldList<PooledObject>& f) { f("Prefab", &PooledObject::Prefab); }
+};
+
+class PoolManager : public Component {
+ public:
+  Ref<Transform> poolRoot;  // parent of pooled objects; the pool's own transform when unset
+
+  // An active instance: the oldest pooled one (re-parented under parent when given, local
+  // pose kept), or a new one made under parent (the scene root when none).
+  GameObject* Get(const GameObject& prefab, Transform* parent);
+  // Deactivates the object and queues it under its template; an object that did not come
+  // from a pool is destroyed.
+  void Return(GameObject* object);
+  // Fills the template's queue up to count inactive instances.
+  void Prewarm(const GameObject& prefab, int count);
+  // Destroys every pooled instance; instances out in the world are left alone.
+  void Clear();
+
+  int PooledCount(const GameObject& prefab) const;
+
+  static void Fields(FieldList<PoolManager>& f) { f("poolRoot", &PoolManager::poolRoot); }
+
+ private:
+  using Queue = std::deque<Ref<GameObject>>;
+  static uint64_t Key(const GameObject& prefab) {
+    return (uint64_t{prefab.Id().index1} << 32) | prefab.Id().generation;
+  }
+  Transform& Root() { return poolRoot ? *poolRoot : transform(); }
+  GameObject& Make(const GameObject& prefab, Transform* parent);
+
+  std::unordered_map<uint64_t, Queue> pool;
+};
+
+}  // namespace dz
