@@ -25,6 +25,9 @@ Engine::~Engine() {
     if (!go->transform_->parent_) MarkDestroy(*go);
   }
   FlushDestroyed();
+  // Services go after every object but while the engine's other members (the system list
+  // they unregister from) still exist.
+  services_.clear();
   gCurrent = previous_;
   Time::Attach(previous_ ? &previous_->time_ : nullptr);
   if (previous_) {

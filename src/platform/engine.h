@@ -191,7 +191,7 @@ class Engine {
   void DestroyScene(int scene);
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
-  // Declared first, so destroyed last.
+  // Cleared by the destructor after the objects, before the other members.
   std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
   TimeState time_;
   double fixedAccumulator_ = 0;
