@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "economy/deduzizo_data.h"
+#include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/content.h"
 #include "platform/device.h"
@@ -82,6 +83,8 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
     return SetupFailure{ExitCode::Failure,
                         fmt::format("cannot load the content from {}", contentRoot.string())};
   }
+  // Loads by label read the templates of this library; the engine goes before it.
+  engine_->Service<AssetLoader>().SetLibrary(library_.get());
   SceneManager& scenes = engine_->scenes();
   if (scenes.BuildIndexOf(options.scene) < 0) {
     return SetupFailure{ExitCode::BadArguments,
