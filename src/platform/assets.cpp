@@ -58,9 +58,7 @@ WaitUntil AssetLoadHandle::Wait() const {
 // --- AssetLoader ---
 
 AssetLoader::AssetLoader(Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
-// No RemoveSystem: a service lives exactly as long as its engine, and the engine's list of
-// systems is already gone when its services are destroyed.
-AssetLoader::~AssetLoader() = default;
+AssetLoader::~AssetLoader() { engine_.RemoveSystem(this); }
 
 AssetLoadHandle AssetLoader::LoadAssetsAsync(std::string_view label, Callback callback) {
   const uint64_t id = gNextLoadId++;

@@ -176,9 +176,7 @@ void CameraBrain::Refresh(VirtualCamera* best, float realDelta, float scaledDelt
 // --- CameraRig ---
 
 CameraRig::CameraRig(Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
-// No RemoveSystem: a service lives exactly as long as its engine, and the engine's list of
-// systems is already gone when its services are destroyed.
-CameraRig::~CameraRig() = default;
+CameraRig::~CameraRig() { engine_.RemoveSystem(this); }
 
 void CameraRig::SwitchedOn(VirtualCamera& camera) {
   camera.switchedOnAt_ = ++switchCounter_;

@@ -18,9 +18,7 @@ uint64_t gNextTweenId = 1;
 
 TweenService::TweenService(Engine& engine) : engine_(engine) { engine_.AddSystem(this); }
 
-// No RemoveSystem: a service lives exactly as long as its engine, and the engine's list of
-// systems is already gone when its services are destroyed.
-TweenService::~TweenService() = default;
+TweenService::~TweenService() { engine_.RemoveSystem(this); }
 
 TweenService* TweenService::Current() {
   Engine* engine = Engine::TryCurrent();

@@ -1,5 +1,6 @@
 // A text widget. The text keeps its colour and bold markup ("<color=#FF0000>", "<b>"):
-// renderers draw it, plain readers strip it.
+// renderers draw it (ParseRichText), plain readers strip it (StripRichText, PlainText()).
+// Texts never stop taps: a tap on a button's label reaches the button.
 #pragma once
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "platform/component.h"
 #include "platform/fields.h"
 #include "platform/math.h"
+#include "platform/ui/rich_text.h"
 
 namespace dz {
 
@@ -14,9 +16,13 @@ class Text : public Component {
  public:
   std::string text;
   Color color = Color::white();
-  float fontSize = 24;  // points at the reference resolution
+  float fontSize = 24;  // points at the reference resolution (world-space: see WorldText)
 
-  static void Fields(FieldList<Text>& f) { f("text", &Text::text)("color", &Text::color)("fontSize", &Text::fontSize); }
+  std::string PlainText() const { return StripRichText(text); }
+
+  static void Fields(FieldList<Text>& f) {
+    f("text", &Text::text)("color", &Text::color)("fontSize", &Text::fontSize);
+  }
 };
 
 }  // namespace dz

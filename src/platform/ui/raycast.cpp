@@ -1,0 +1,66 @@
+#include "platform/ui/raycast.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+
+namespace dz {
+namespace {
+
+bool BlocksRaycastsHere(const GameObject& object) {
+  const CanvasGroup* group = object.GetComponent<CanvasGroup>();
+  return !(group && group->enabled() && !group->blocksRaycasts);
+}
+
+bool TakesTaps(const GameObject& object) {
+  if (const Selectable* s = object.GetComponent<Selectable>(); s && s->enabled()) return true;
+  const Image* image = object.GetComponent<Image>();
+  return image && image->enabled() && image->raycastTarget;
+}
+
+// Searches the subtree from the top of its drawing order down. The outer optional is set
+// once a taker is found; its value is the widget (or nullptr for a blocker).
+std::optional<Selectable*> SearchFromTop(const GameObject& object, Vec2 point) {
+  if (!object.activeInHierarchy() || !BlocksRaycastsHere(object)) return std::nullopt;
+  const Transform& t = object.transform();
+  for (int i = t.childCount() - 1; i >= 0; --i) {
+    if (auto hit = SearchFromTop(t.GetChild(i)->gameObject(), point)) return hit;
+  }
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  if (!rt || !TakesTaps(object) || !rt->ScreenRect().Contains(point)) return std::nullopt;
+  // The tap bubbles to the nearest widget: a button's label or icon presses the button.
+  for (const Transform* up = &t; up; up = up->parent()) {
+    Selectable* widget = up->gameObject().GetComponent<Selectable>();
+    if (widget && widget->enabled()) return widget->IsInteractable() ? widget : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Selectable* UiRaycast(Engine& engine, Vec2 screenPoint) {
+  std::vector<Canvas*> canvases = engine.FindObjectsOfType<Canvas>();
+  std::erase_if(canvases,
+                [](const Canvas* c) { return !c->enabled() || c->IsWorldSpace() || !c->IsRoot(); });
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    if (auto hit = SearchFromTop((*it)->gameObject(), screenPoint)) return *hit;
+  }
+  return nullptr;
+}
+
+Selectable* UiRaycast(Vec2 screenPoint) {
+  Engine* engine = Engine::TryCurrent();
+  return engine ? UiRaycast(*engine, screenPoint) : nullptr;
+}
+
+}  // namespace dz
