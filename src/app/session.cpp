@@ -11,6 +11,7 @@
 #include "platform/content.h"
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/navigation/navigation_service.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -85,6 +86,8 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
   }
   // Loads by label read the templates of this library; the engine goes before it.
   engine_->Service<AssetLoader>().SetLibrary(library_.get());
+  // Every scene's walkable geometry becomes its navigation mesh as the scene loads.
+  engine_->Service<NavigationService>().BuildOnSceneLoad(true);
   SceneManager& scenes = engine_->scenes();
   if (scenes.BuildIndexOf(options.scene) < 0) {
     return SetupFailure{ExitCode::BadArguments,

@@ -454,7 +454,7 @@ void Engine::Step(double realSeconds) {
   routines_.SetClocks({t.time, t.unscaledTime, t.frameCount, routines_.clocks().fixedStep});
 
   // 2. Systems begin the frame.
-  for (EngineSystem* s : systems_) s->BeginFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();  // a hook may add one
 
   // 3. Start for components woken since the last frame.
   RunPendingStarts();
@@ -469,7 +469,7 @@ void Engine::Step(double realSeconds) {
       Component* c = fixedUpdates_[i];
       if (c->enabledHooked_ && c->wantsFixedUpdate_ && !c->destroying_) c->FixedUpdate();
     }
-    for (EngineSystem* s : systems_) s->FixedStep(t.fixedDeltaTime);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(t.fixedDeltaTime);
     t.inFixedTimeStep = false;
     RoutineScheduler::Clocks clocks = routines_.clocks();
     ++clocks.fixedStep;
@@ -492,7 +492,7 @@ void Engine::Step(double realSeconds) {
   RunTimers();
 
   // 8. Systems after update.
-  for (EngineSystem* s : systems_) s->AfterUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AfterUpdate();
 
   // 9. LateUpdate.
   for (size_t i = 0; i < lateUpdates_.size(); ++i) {
@@ -502,7 +502,7 @@ void Engine::Step(double realSeconds) {
 
   // 10. End of frame.
   routines_.StepEndOfFrame();
-  for (EngineSystem* s : systems_) s->EndFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
   FlushDestroyed();
   // Drop entries of types that turned out not to override a hook.
   if (hookListsDirty_) {
