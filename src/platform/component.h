@@ -32,6 +32,8 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void set_enabled(bool on);
   bool isActiveAndEnabled() const;
+  // Marked by Destroy; it goes at the end of the frame and gets no further hooks.
+  bool IsDestroying() const { return destroying_; }
 
   template <class T>
   T* GetComponent() const;
