@@ -1,4 +1,4 @@
-#include "flow/adaptive_panel_by_inspector.h"
+#include "flow/adaptive_panel.h"
 
 #include <cmath>
 
