@@ -1,0 +1,59 @@
+// Labels and looks of the DeduzIzos: stats labels that turn to the camera, and a material
+// slot that changes at random. They act after all movement of the frame (LateUpdate).
+#pragma once
+
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/renderer.h"
+
+namespace dz {
+
+// Turns the label's readable face to the main camera while it stays upright.
+class BillboardText_YAxisOnly : public Component {
+ public:
+  Ref<Camera> mainCam;
+
+  void Start() override { mainCam = Ref<Camera>(Camera::main()); }
+  void LateUpdate() override;
+};
+
+// Looks along the horizontal offset to MainCamera, or away from it with invert.
+class FacePlayer : public Component {
+ public:
+  Ref<Transform> MainCamera;
+  bool invert = false;
+
+  void LateUpdate() override;
+
+  static void Fields(FieldList<FacePlayer>& f) { f("MainCamera", &FacePlayer::MainCamera)("invert", &FacePlayer::invert); }
+};
+
+// Puts a random one of `materials` into the fourth material slot of targetRenderer.
+class RandomMaterialChanger : public Component {
+ public:
+  static constexpr int kChangedSlot = 3;
+
+  Ref<MeshRenderer> targetRenderer;  // the renderer on the same object when unset
+  std::vector<Material> materials;
+  std::vector<std::string> _textures;  // authored; not used
+  bool changeOnStart = true;
+  bool useInterval = false;
+  float interval = 2;  // seconds of game time
+  float timer = 0;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void ChangeMaterial();
+
+  static void Fields(FieldList<RandomMaterialChanger>& f) {
+    f("targetRenderer", &RandomMaterialChanger::targetRenderer)("materials", &RandomMaterialChanger::materials)(
+        "_textures", &RandomMaterialChanger::_textures)("changeOnStart", &RandomMaterialChanger::changeOnStart)(
+        "useInterval", &RandomMaterialChanger::useInterval)("interval", &RandomMaterialChanger::interval);
+  }
+};
+
+}  // namespace dz
