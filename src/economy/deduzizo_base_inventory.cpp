@@ -11,15 +11,19 @@
 
 namespace dz {
 
-std::filesystem::path DeduzIzoBaseInventory::SavePath() const { return DataFolder::Path() / fileName; }
+std::filesystem::path DeduzIzoBaseInventory::SavePath() const {
+  return DataFolder::Path() / fileName;
+}
 std::filesystem::path DeduzIzoBaseInventory::TempPath() const { return SavePath() += ".tmp"; }
 std::filesystem::path DeduzIzoBaseInventory::BadCopyPath() const { return SavePath() += ".bad"; }
 
 std::string DeduzIzoBaseInventory::ToFileText(const DeduzIzoBaseSave& save) {
-  return nlohmann::json{{"ids", save.ids}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return nlohmann::json{{"ids", save.ids}}.dump(-1, ' ', false,
+                                                nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_view text, std::string& error) {
+std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_view text,
+                                                                    std::string& error) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) {
     error = "not JSON";
@@ -33,7 +37,8 @@ std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_
   }
   auto ids = j.find("ids");
   if (ids == j.end() || ids->is_null()) return save;  // other members are ignored
-  if (!ids->is_array() || !std::all_of(ids->begin(), ids->end(), [](const auto& e) { return e.is_string(); })) {
+  if (!ids->is_array() ||
+      !std::all_of(ids->begin(), ids->end(), [](const auto& e) { return e.is_string(); })) {
     error = "\"ids\" is not a list of names";
     return std::nullopt;
   }
@@ -58,7 +63,8 @@ void DeduzIzoBaseInventory::Load() {
     // file and moving the new one in (as older versions saved). It is the latest list.
     if (auto save = FromFileText(*temp, error)) {
       _data = std::move(*save);
-      Log::Warning(fmt::format("DeduzIzoBaseInventory: recovered the base from {}", TempPath().string()));
+      Log::Warning(
+          fmt::format("DeduzIzoBaseInventory: recovered the base from {}", TempPath().string()));
     }
   }
   _dirty = false;
@@ -112,7 +118,9 @@ void DeduzIzoBaseInventory::Save() {
     _dirty = false;
     return;
   }
-  auto fail = [](const std::string& why) { Log::Error(fmt::format("DeduzIzoBaseInventory Save failed: {}", why)); };
+  auto fail = [](const std::string& why) {
+    Log::Error(fmt::format("DeduzIzoBaseInventory Save failed: {}", why));
+  };
   if (!path.parent_path().empty() && !files::Exists(path.parent_path())) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -120,9 +128,11 @@ void DeduzIzoBaseInventory::Save() {
   }
   if (keepBadCopy_ && current) {
     // The unreadable list is the player's only copy of that base: keep it for recovery.
-    if (!files::WriteTextDurable(BadCopyPath(), *current)) return fail("could not keep the unreadable file");
+    if (!files::WriteTextDurable(BadCopyPath(), *current))
+      return fail("could not keep the unreadable file");
   }
-  if (!files::WriteTextDurable(TempPath(), text)) return fail("could not write " + TempPath().string());
+  if (!files::WriteTextDurable(TempPath(), text))
+    return fail("could not write " + TempPath().string());
   if (!files::Move(TempPath(), path)) return fail("could not replace " + path.string());
   keepBadCopy_ = false;
   _dirty = false;

@@ -21,22 +21,32 @@ void ReadIfPresent(const nlohmann::json& j, const char* key, T& into) {
 
 const char* TierName(Tier tier) {
   switch (tier) {
-    case Tier::Default: return "Default";
-    case Tier::Gold: return "Gold";
-    case Tier::Diamond: return "Diamond";
-    case Tier::Rainbow: return "Rainbow";
+    case Tier::Default:
+      return "Default";
+    case Tier::Gold:
+      return "Gold";
+    case Tier::Diamond:
+      return "Diamond";
+    case Tier::Rainbow:
+      return "Rainbow";
   }
   return "Default";
 }
 
 const char* CategoryName(Category category) {
   switch (category) {
-    case Category::Common: return "Common";
-    case Category::Rare: return "Rare";
-    case Category::Epic: return "Epic";
-    case Category::Legendary: return "Legendary";
-    case Category::Mythic: return "Mythic";
-    case Category::Secret: return "Secret";
+    case Category::Common:
+      return "Common";
+    case Category::Rare:
+      return "Rare";
+    case Category::Epic:
+      return "Epic";
+    case Category::Legendary:
+      return "Legendary";
+    case Category::Mythic:
+      return "Mythic";
+    case Category::Secret:
+      return "Secret";
   }
   return "Common";
 }
@@ -63,13 +73,15 @@ bool DeduzIzoCatalogue::Load(const std::filesystem::path& file) {
       ReadIfPresent(entry, "category", record->category);
       ReadIfPresent(entry, "color", record->color);
     } catch (const std::exception& e) {
-      Log::Error(fmt::format("Catalogue entry '{}' skipped: {}", entry.value("displayName", "?"), e.what()));
+      Log::Error(fmt::format("Catalogue entry '{}' skipped: {}", entry.value("displayName", "?"),
+                             e.what()));
       continue;
     }
     bool duplicate = false;
     for (const auto& r : records) duplicate = duplicate || r->displayName == record->displayName;
     if (duplicate) {
-      Log::Error(fmt::format("Catalogue entry '{}' appears twice; the first one is kept.", record->displayName));
+      Log::Error(fmt::format("Catalogue entry '{}' appears twice; the first one is kept.",
+                             record->displayName));
       continue;
     }
     records.push_back(std::move(record));
@@ -78,7 +90,9 @@ bool DeduzIzoCatalogue::Load(const std::filesystem::path& file) {
   return true;
 }
 
-void DeduzIzoCatalogue::Set(std::vector<DeduzIzoDataRef> records) { Records() = std::move(records); }
+void DeduzIzoCatalogue::Set(std::vector<DeduzIzoDataRef> records) {
+  Records() = std::move(records);
+}
 const std::vector<DeduzIzoDataRef>& DeduzIzoCatalogue::All() { return Records(); }
 
 DeduzIzoDataRef DeduzIzoCatalogue::Find(std::string_view displayName) {

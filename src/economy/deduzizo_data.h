@@ -20,30 +20,30 @@ enum class Tier { Default, Gold, Diamond, Rainbow };
 enum class Category { Common, Rare, Epic, Legendary, Mythic, Secret };
 
 DZ_JSON_ENUM(Tier, {{Tier::Default, "Default"},
-                                    {Tier::Gold, "Gold"},
-                                    {Tier::Diamond, "Diamond"},
-                                    {Tier::Rainbow, "Rainbow"}})
+                    {Tier::Gold, "Gold"},
+                    {Tier::Diamond, "Diamond"},
+                    {Tier::Rainbow, "Rainbow"}})
 DZ_JSON_ENUM(Category, {{Category::Common, "Common"},
-                                        {Category::Rare, "Rare"},
-                                        {Category::Epic, "Epic"},
-                                        {Category::Legendary, "Legendary"},
-                                        {Category::Mythic, "Mythic"},
-                                        {Category::Secret, "Secret"}})
+                        {Category::Rare, "Rare"},
+                        {Category::Epic, "Epic"},
+                        {Category::Legendary, "Legendary"},
+                        {Category::Mythic, "Mythic"},
+                        {Category::Secret, "Secret"}})
 
 // The member names, as the stats label shows them.
 const char* TierName(Tier tier);
 const char* CategoryName(Category category);
 
 struct DeduzIzoData {
-  int deduzIzoPrice = 100;           // purchase price; a sale pays half
-  int moneyGeneratedPerSecond = 10;  // added to the slot on every one-second tick
-  int Selling_price = 0;             // authored, read by nothing
-  std::string deduzIzoPrefab;        // name of the world object's template
-  std::string icon;                  // picture key
+  int deduzIzoPrice = 100;               // purchase price; a sale pays half
+  int moneyGeneratedPerSecond = 10;      // added to the slot on every one-second tick
+  int Selling_price = 0;                 // authored, read by nothing
+  std::string deduzIzoPrefab;            // name of the world object's template
+  std::string icon;                      // picture key
   std::string displayName = "DeduzIzo";  // the kind's identity in saves, lookups and analytics
   Tier tier = Tier::Default;
   Category category = Category::Common;
-  Color color = Color::white();      // the look of the kind's world object
+  Color color = Color::white();  // the look of the kind's world object
 };
 
 using DeduzIzoDataRef = std::shared_ptr<const DeduzIzoData>;

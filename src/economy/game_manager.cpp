@@ -3,9 +3,9 @@
 #include <climits>
 #include <cstdint>
 
+#include <fmt/format.h>
 #include "analytics/jorv_remote_config.h"
 #include "economy/money_format.h"
-#include <fmt/format.h>
 
 #include "platform/component_registry.h"
 #include "platform/math.h"
@@ -21,7 +21,8 @@ void GameManager::Start() {
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
   if (GameObject* display = ImmersiveAds.get()) {
-    if (display->activeSelf() != JorvRemoteConfig::Im_all) display->SetActive(JorvRemoteConfig::Im_all);
+    if (display->activeSelf() != JorvRemoteConfig::Im_all)
+      display->SetActive(JorvRemoteConfig::Im_all);
   }
 }
 
@@ -36,7 +37,8 @@ void GameManager::UpdatePlayerCash(int amount) {
   set_PlayerCash(balance);
   Prefs::Save();
   if (UI_Handler* hud = Hud()) {
-    if (Text* label = hud->PlayerCash_Text.get()) label->text = FormatMoney(static_cast<float>(balance));
+    if (Text* label = hud->PlayerCash_Text.get())
+      label->text = FormatMoney(static_cast<float>(balance));
   }
 }
 
@@ -50,7 +52,9 @@ void GameManager::AddBought() { Count(DeduzIzoBoughtCount, kBoughtKey); }
 void GameManager::AddSold() { Count(DeduzIzoSoldCount, kSoldKey); }
 void GameManager::AddStolen() { Count(DeduzIzoStolenCount, kStolenKey); }
 
-UI_Handler* GameManager::Hud() const { return UI_MANAGER ? UI_MANAGER.get() : UI_Handler::Instance.get(); }
+UI_Handler* GameManager::Hud() const {
+  return UI_MANAGER ? UI_MANAGER.get() : UI_Handler::Instance.get();
+}
 
 void GameManager::Notify_NotEnoughMoney(const std::string& message) {
   if (UI_Handler* hud = Hud()) hud->Notify_NotEnoughMoney(message);
@@ -58,7 +62,8 @@ void GameManager::Notify_NotEnoughMoney(const std::string& message) {
 void GameManager::Notify_NoSpaceLeft(const std::string& message) {
   if (UI_Handler* hud = Hud()) hud->Notify_NoSpaceLeft(message);
 }
-void GameManager::ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener) {
+void GameManager::ToggleBuyButton(bool enable, BaseManager* baseManager,
+                                  std::function<void(BaseManager*)> listener) {
   if (UI_Handler* hud = Hud()) hud->ToggleBuyButton(enable, baseManager, std::move(listener));
 }
 void GameManager::ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener) {

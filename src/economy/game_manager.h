@@ -54,7 +54,8 @@ class GameManager : public Component {
   // Forwarders to the HUD (skipped when there is none).
   void Notify_NotEnoughMoney(const std::string& message);
   void Notify_NoSpaceLeft(const std::string& message);
-  void ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener);
+  void ToggleBuyButton(bool enable, BaseManager* baseManager,
+                       std::function<void(BaseManager*)> listener);
   void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
   void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
   void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
@@ -72,11 +73,14 @@ class GameManager : public Component {
   static std::string FormatAdTimer(float secondsLeft);
 
   static void Fields(FieldList<GameManager>& f) {
-    f("RespawnPosition", &GameManager::RespawnPosition)("RespawnButton", &GameManager::RespawnButton)(
-        "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)("DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)(
-        "DeduzIzoStolenCount", &GameManager::DeduzIzoStolenCount)("UI_MANAGER", &GameManager::UI_MANAGER)(
-        "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
-        "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds);
+    f("RespawnPosition", &GameManager::RespawnPosition)(
+        "RespawnButton", &GameManager::RespawnButton)("DeduzIzoBoughtCount",
+                                                      &GameManager::DeduzIzoBoughtCount)(
+        "DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)("DeduzIzoStolenCount",
+                                                              &GameManager::DeduzIzoStolenCount)(
+        "UI_MANAGER", &GameManager::UI_MANAGER)("soundManager", &GameManager::soundManager)(
+        "AdTimerText", &GameManager::AdTimerText)("TimerBar", &GameManager::TimerBar)(
+        "ImmersiveAds", &GameManager::ImmersiveAds);
   }
 
  private:

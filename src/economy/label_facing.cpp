@@ -26,7 +26,8 @@ void BillboardText_YAxisOnly::LateUpdate() {
   Camera* camera = mainCam.get();
   if (!camera) return;
   const Vec3 d = HorizontalOffset(transform(), camera->transform());
-  if (SqrMagnitude(d) > kMinSquaredOffset) transform().set_rotation(Quat::LookRotation(-d, Vec3::up()));
+  if (SqrMagnitude(d) > kMinSquaredOffset)
+    transform().set_rotation(Quat::LookRotation(-d, Vec3::up()));
 }
 
 void FacePlayer::LateUpdate() {
@@ -59,11 +60,13 @@ void RandomMaterialChanger::ChangeMaterial() {
   if (!renderer || materials.empty()) return;
   if (static_cast<int>(renderer->materials.size()) <= kChangedSlot) {
     // A look with fewer slots has nothing to change; say so rather than grow it.
-    Log::Warning(fmt::format("RandomMaterialChanger on '{}': the renderer has {} material slots, needs {}.", name(),
-                             renderer->materials.size(), kChangedSlot + 1));
+    Log::Warning(
+        fmt::format("RandomMaterialChanger on '{}': the renderer has {} material slots, needs {}.",
+                    name(), renderer->materials.size(), kChangedSlot + 1));
     return;
   }
-  renderer->materials[kChangedSlot] = materials[Random::Range(0, static_cast<int>(materials.size()))];
+  renderer->materials[kChangedSlot] =
+      materials[Random::Range(0, static_cast<int>(materials.size()))];
 }
 
 DZ_REGISTER_COMPONENT(BillboardText_YAxisOnly);

@@ -28,7 +28,9 @@ class FacePlayer : public Component {
 
   void LateUpdate() override;
 
-  static void Fields(FieldList<FacePlayer>& f) { f("MainCamera", &FacePlayer::MainCamera)("invert", &FacePlayer::invert); }
+  static void Fields(FieldList<FacePlayer>& f) {
+    f("MainCamera", &FacePlayer::MainCamera)("invert", &FacePlayer::invert);
+  }
 };
 
 // Puts a random one of `materials` into the fourth material slot of targetRenderer.
@@ -50,9 +52,12 @@ class RandomMaterialChanger : public Component {
   void ChangeMaterial();
 
   static void Fields(FieldList<RandomMaterialChanger>& f) {
-    f("targetRenderer", &RandomMaterialChanger::targetRenderer)("materials", &RandomMaterialChanger::materials)(
-        "_textures", &RandomMaterialChanger::_textures)("changeOnStart", &RandomMaterialChanger::changeOnStart)(
-        "useInterval", &RandomMaterialChanger::useInterval)("interval", &RandomMaterialChanger::interval);
+    f("targetRenderer", &RandomMaterialChanger::targetRenderer)("materials",
+                                                                &RandomMaterialChanger::materials)(
+        "_textures", &RandomMaterialChanger::_textures)("changeOnStart",
+                                                        &RandomMaterialChanger::changeOnStart)(
+        "useInterval", &RandomMaterialChanger::useInterval)("interval",
+                                                            &RandomMaterialChanger::interval);
   }
 };
 

@@ -10,7 +10,8 @@ void Show(const Ref<Button>& button, bool visible) {
 }
 }  // namespace
 
-void UI_Handler::ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener) {
+void UI_Handler::ToggleBuyButton(bool enable, BaseManager* baseManager,
+                                 std::function<void(BaseManager*)> listener) {
   Show(BuyButton, enable);
   if (enable) {
     AddBuyBtnListener(std::move(listener), baseManager);
@@ -20,7 +21,8 @@ void UI_Handler::ToggleBuyButton(bool enable, BaseManager* baseManager, std::fun
   }
 }
 
-void UI_Handler::AddBuyBtnListener(std::function<void(BaseManager*)> listener, BaseManager* baseManager) {
+void UI_Handler::AddBuyBtnListener(std::function<void(BaseManager*)> listener,
+                                   BaseManager* baseManager) {
   Button* button = BuyButton.get();
   if (!button) return;
   button->onClick.RemoveAll();
@@ -31,7 +33,8 @@ void UI_Handler::RemoveBuyBtnListener() {
   if (Button* button = BuyButton.get()) button->onClick.RemoveAll();
 }
 
-void UI_Handler::ToggleTransformButton(const Ref<Button>& ref, bool enable, std::function<void(Transform*)> listener) {
+void UI_Handler::ToggleTransformButton(const Ref<Button>& ref, bool enable,
+                                       std::function<void(Transform*)> listener) {
   Button* button = ref.get();
   if (!button) return;
   button->onClick.RemoveAll();

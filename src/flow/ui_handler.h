@@ -39,7 +39,8 @@ class UI_Handler : public Component {
   // Listeners take the object the button acts for; disabling passes no listener. The base
   // and DeduzIzo a click passes live as long as the scene (DeduzIzos are pooled, never
   // destroyed), and their buttons are hidden when the contact that showed them ends.
-  void ToggleBuyButton(bool enable, BaseManager* baseManager, std::function<void(BaseManager*)> listener);
+  void ToggleBuyButton(bool enable, BaseManager* baseManager,
+                       std::function<void(BaseManager*)> listener);
   void AddBuyBtnListener(std::function<void(BaseManager*)> listener, BaseManager* baseManager);
   void RemoveBuyBtnListener();
   void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
@@ -54,13 +55,17 @@ class UI_Handler : public Component {
 
   static void Fields(FieldList<UI_Handler>& f) {
     f("PlayerCash_Text", &UI_Handler::PlayerCash_Text)("BuyButton", &UI_Handler::BuyButton)(
-        "PickDeduzIzoBtn", &UI_Handler::PickDeduzIzoBtn)("PlaceDeduzIzoBtn", &UI_Handler::PlaceDeduzIzoBtn)(
-        "SellDeduzIzoBtn", &UI_Handler::SellDeduzIzoBtn)("StealDeduzIzoBtn", &UI_Handler::StealDeduzIzoBtn)(
-        "Notification_obj", &UI_Handler::Notification_obj)("Notification_Text", &UI_Handler::Notification_Text);
+        "PickDeduzIzoBtn", &UI_Handler::PickDeduzIzoBtn)("PlaceDeduzIzoBtn",
+                                                         &UI_Handler::PlaceDeduzIzoBtn)(
+        "SellDeduzIzoBtn", &UI_Handler::SellDeduzIzoBtn)("StealDeduzIzoBtn",
+                                                         &UI_Handler::StealDeduzIzoBtn)(
+        "Notification_obj", &UI_Handler::Notification_obj)("Notification_Text",
+                                                           &UI_Handler::Notification_Text);
   }
 
  private:
-  void ToggleTransformButton(const Ref<Button>& button, bool enable, std::function<void(Transform*)> listener);
+  void ToggleTransformButton(const Ref<Button>& button, bool enable,
+                             std::function<void(Transform*)> listener);
 };
 
 }  // namespace dz

@@ -33,9 +33,13 @@ Camera* Camera::main() {
   return nullptr;
 }
 
-float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+float Camera::aspect() const {
+  return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+}
 
-Mat4 Camera::projectionMatrix() const { return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane); }
+Mat4 Camera::projectionMatrix() const {
+  return Mat4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
 
 Mat4 Camera::worldToCameraMatrix() const {
   Mat4 flipZ;
@@ -63,8 +67,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   const float tanHalf = std::tan(fieldOfView * 0.5f * Mathf::kDeg2Rad);
   const float nx = local.x / (local.z * tanHalf * aspect());
   const float ny = local.y / (local.z * tanHalf);
-  return {(nx + 1) * 0.5f * static_cast<float>(Screen::width()), (ny + 1) * 0.5f * static_cast<float>(Screen::height()),
-          local.z};
+  return {(nx + 1) * 0.5f * static_cast<float>(Screen::width()),
+          (ny + 1) * 0.5f * static_cast<float>(Screen::height()), local.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screenPoint) const {

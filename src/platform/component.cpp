@@ -34,7 +34,8 @@ void Component::LateUpdate() {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
   if (!isActiveAndEnabled() || destroying_) {
-    Log::Warning(fmt::format("Routine couldn't be started because '{}' is inactive or disabled.", name()));
+    Log::Warning(
+        fmt::format("Routine couldn't be started because '{}' is inactive or disabled.", name()));
     return {};
   }
   return gameObject_->engine().routines().Start(Id(), std::move(routine));

@@ -91,7 +91,7 @@ class Component : public Object {
   bool wantsFixedUpdate_ = true;
   bool wantsUpdate_ = true;
   bool wantsLateUpdate_ = true;
-  bool scheduled_ = false;   // in the engine's per-frame lists
+  bool scheduled_ = false;  // in the engine's per-frame lists
   bool startQueued_ = false;
 };
 

@@ -38,5 +38,4 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) {
   return it == t.nameOf.end() ? nullptr : Find(it->second);
 }
 
-
 }  // namespace dz

@@ -63,9 +63,8 @@ struct ComponentRegistration {
       for (const auto& f : list.fields()) {
         type.fields.push_back(FieldList<Component>::Field{
             f.name,
-            [read = f.read](Component& c, const nlohmann::json& j, LoadContext& ctx, std::string& e) {
-              return read(static_cast<T&>(c), j, ctx, e);
-            },
+            [read = f.read](Component& c, const nlohmann::json& j, LoadContext& ctx,
+                            std::string& e) { return read(static_cast<T&>(c), j, ctx, e); },
             [copy = f.copy](Component& to, const Component& from) {
               copy(static_cast<T&>(to), static_cast<const T&>(from));
             },

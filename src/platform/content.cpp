@@ -24,9 +24,13 @@ void ContentPaths::SetRoot(std::filesystem::path root) { RootPath() = std::move(
 class ContentBuild : public LoadContext {
  public:
   ContentBuild(ContentLibrary& library, std::string source, bool isTemplate)
-      : library_(library), engine_(library.engine_), source_(std::move(source)), isTemplate_(isTemplate) {}
+      : library_(library),
+        engine_(library.engine_),
+        source_(std::move(source)),
+        isTemplate_(isTemplate) {}
 
-  GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const std::string& parentPath) {
+  GameObject* BuildObject(const nlohmann::json& j, Transform* parent,
+                          const std::string& parentPath) {
     if (!j.is_object()) {
       Error(parentPath, "an object entry must be a JSON object");
       return nullptr;
@@ -34,7 +38,8 @@ class ContentBuild : public LoadContext {
     GameObject* go = nullptr;
     std::string name = j.value("name", std::string());
     if (j.contains("template")) {
-      const std::string templateName = j["template"].is_string() ? j["template"].get<std::string>() : "";
+      const std::string templateName =
+          j["template"].is_string() ? j["template"].get<std::string>() : "";
       GameObject* original = library_.FindTemplate(templateName);
       if (!original) {
         Error(parentPath, fmt::format("unknown template '{}'", templateName));
@@ -78,7 +83,8 @@ class ContentBuild : public LoadContext {
         Error(p.where, fmt::format("no object at '{}'", p.path));
         continue;
       }
-      if (!p.assign(target)) Error(p.where, fmt::format("'{}' lacks the referenced component", p.path));
+      if (!p.assign(target))
+        Error(p.where, fmt::format("'{}' lacks the referenced component", p.path));
     }
   }
 
@@ -147,12 +153,14 @@ class ContentBuild : public LoadContext {
         continue;
       }
       std::string error;
-      if (!field->read(*component, it.value(), *this, error)) Error(where_, fmt::format("{}: {}", it.key(), error));
+      if (!field->read(*component, it.value(), *this, error))
+        Error(where_, fmt::format("{}: {}", it.key(), error));
     }
   }
 
   GameObject* Lookup(const std::string& path) const {
-    if (!path.empty() && path[0] == '@') return library_.FindTemplate(std::string_view(path).substr(1));
+    if (!path.empty() && path[0] == '@')
+      return library_.FindTemplate(std::string_view(path).substr(1));
     if (isTemplate_) {
       if (roots_.empty()) return nullptr;
       if (path.empty() || path == ".") return roots_.front();
@@ -164,7 +172,8 @@ class ContentBuild : public LoadContext {
     for (GameObject* root : roots_) {
       if (root->name() != rootName) continue;
       if (slash == std::string::npos) return root;
-      if (Transform* t = root->transform().Find(std::string_view(path).substr(slash + 1))) return &t->gameObject();
+      if (Transform* t = root->transform().Find(std::string_view(path).substr(slash + 1)))
+        return &t->gameObject();
     }
     return nullptr;
   }
@@ -191,7 +200,8 @@ bool ContentLibrary::Load(const std::filesystem::path& root) {
     return false;
   }
   engine_.scenes().SetBuildList(names);
-  engine_.scenes().SetBuilder([this](Engine&, const std::string& name) { return BuildSceneFile(name); });
+  engine_.scenes().SetBuilder(
+      [this](Engine&, const std::string& name) { return BuildSceneFile(name); });
 
   const auto dir = root / "templates";
   std::vector<std::filesystem::path> files;
@@ -206,7 +216,8 @@ bool ContentLibrary::Load(const std::filesystem::path& root) {
   return true;
 }
 
-GameObject* ContentLibrary::AddTemplate(const nlohmann::json& description, std::string_view sourceName) {
+GameObject* ContentLibrary::AddTemplate(const nlohmann::json& description,
+                                        std::string_view sourceName) {
   ContentBuild build(*this, std::string(sourceName), true);
   GameObject* go = build.BuildObject(description, nullptr, "");
   if (!go) return nullptr;
@@ -219,7 +230,8 @@ GameObject* ContentLibrary::AddTemplate(const nlohmann::json& description, std::
       build.Error(go->name(), std::string("\"labels\" must be a list of names: ") + e.what());
     }
   }
-  if (FindTemplate(t.name)) build.Error(t.name, "a template of this name exists already; the first one wins");
+  if (FindTemplate(t.name))
+    build.Error(t.name, "a template of this name exists already; the first one wins");
   templates_.push_back(std::move(t));
   return go;
 }
@@ -250,7 +262,8 @@ const std::vector<std::string>& ContentLibrary::LabelsOf(std::string_view templa
 
 bool ContentLibrary::BuildScene(const nlohmann::json& description, std::string_view sourceName) {
   ContentBuild build(*this, std::string(sourceName), false);
-  if (!description.is_object() || !description.contains("objects") || !description["objects"].is_array()) {
+  if (!description.is_object() || !description.contains("objects") ||
+      !description["objects"].is_array()) {
     build.Error("", "a scene file needs an \"objects\" array");
     return false;
   }

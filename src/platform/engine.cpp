@@ -40,7 +40,6 @@ Engine& Engine::Current() {
 }
 Engine* Engine::TryCurrent() { return gCurrent; }
 
-
 GameObject& Engine::NewObject(std::string name, Transform* parent, int scene) {
   auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& go = *owned;
@@ -234,7 +233,8 @@ void Engine::DestroyNow(GameObject& root) {
   // Collect the subtree, parents before children.
   std::vector<GameObject*> subtree{&root};
   for (size_t i = 0; i < subtree.size(); ++i) {
-    for (Transform* child : subtree[i]->transform_->children_) subtree.push_back(child->gameObject_);
+    for (Transform* child : subtree[i]->transform_->children_)
+      subtree.push_back(child->gameObject_);
   }
   for (GameObject* go : subtree) {
     for (auto& c : go->components_) DisableHook(*c);
@@ -301,12 +301,14 @@ void Engine::DestroyScene(int scene) {
   FlushDestroyed();
 }
 
-
-void Destroy(Object* object, float delaySeconds) { Engine::Current().Destroy(object, delaySeconds); }
+void Destroy(Object* object, float delaySeconds) {
+  Engine::Current().Destroy(object, delaySeconds);
+}
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
   return Engine::Current().Instantiate(original, parent);
 }
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent) {
   return Engine::Current().Instantiate(original, position, rotation, parent);
 }
 void DontDestroyOnLoad(GameObject& object) { Engine::Current().DontDestroyOnLoad(object); }

@@ -56,7 +56,7 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& Current();        // asserts that an engine exists
+  static Engine& Current();  // asserts that an engine exists
   static Engine* TryCurrent();
 
   // --- Objects ---
@@ -119,8 +119,8 @@ class Engine {
   // Calls the quit hooks once and raises quitting; the caller's loop then ends.
   void Quit();
   bool IsQuitting() const { return quitting_; }
-  Event<> quitting;       // after the quit hooks: stores flush here
-  Event<bool> pausing;    // after the pause hooks
+  Event<> quitting;     // after the quit hooks: stores flush here
+  Event<bool> pausing;  // after the pause hooks
 
   void AddSystem(EngineSystem* system);  // non-owning; the system outlives its use
   void RemoveSystem(EngineSystem* system);
@@ -173,10 +173,10 @@ class Engine {
 
   GameObject& NewObject(std::string name, Transform* parent, int scene);
   // Hooks for waking and sleeping.
-  void Wake(Component& c);              // Awake once, then OnEnable if enabled
-  void EnableHook(Component& c);        // OnEnable + Start queue
-  void DisableHook(Component& c);       // OnDisable + stop routines
-  void RefreshActive(GameObject& go);   // recompute activeInHierarchy, cascade hooks
+  void Wake(Component& c);             // Awake once, then OnEnable if enabled
+  void EnableHook(Component& c);       // OnEnable + Start queue
+  void DisableHook(Component& c);      // OnDisable + stop routines
+  void RefreshActive(GameObject& go);  // recompute activeInHierarchy, cascade hooks
   void AttachComponent(GameObject& go, std::unique_ptr<Component> c);
   void ComponentEnabledChanged(Component& c);
   void ScheduleFrameHooks(Component& c);
@@ -215,7 +215,8 @@ class Engine {
 void Destroy(Object* object, float delaySeconds = 0);
 inline void Destroy(Object& object, float delaySeconds = 0) { Destroy(&object, delaySeconds); }
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
-GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                        Transform* parent = nullptr);
 void DontDestroyOnLoad(GameObject& object);
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {

@@ -18,8 +18,8 @@ GameObject& Engine::CloneDormant(const GameObject& original) {
   // Clone the hierarchy dormant (as templates), then point references at the clones.
   RefRemap remap;
   std::vector<std::pair<const GameObject*, GameObject*>> pairs;
-  std::function<GameObject&(const GameObject&, Transform*)> clone = [&](const GameObject& src,
-                                                                        Transform* under) -> GameObject& {
+  std::function<GameObject&(const GameObject&, Transform*)> clone =
+      [&](const GameObject& src, Transform* under) -> GameObject& {
     GameObject& copy = NewObject(src.name_, nullptr, kTemplateScene);
     if (under) copy.transform_->SetParent(under, false);
     copy.tag_ = src.tag_;
@@ -36,8 +36,9 @@ GameObject& Engine::CloneDormant(const GameObject& original) {
       if (c.destroying_) continue;
       const ComponentType* type = ComponentRegistry::Find(c);
       if (!type) {
-        Log::Error(fmt::format("Instantiate: component type {} on '{}' is not registered and is left out of the copy",
-                               typeid(c).name(), src.name_));
+        Log::Error(fmt::format(
+            "Instantiate: component type {} on '{}' is not registered and is left out of the copy",
+            typeid(c).name(), src.name_));
         continue;
       }
       std::unique_ptr<Component> made = type->create();
@@ -70,12 +71,14 @@ void Engine::WakeIntoScene(GameObject& root, Transform* parent) {
     root.transform_->SetParent(parent, false);
     MoveToScene(root, parent->gameObject_->sceneHandle_);
   } else {
-    int scene = scenes_->active_.handle == kTemplateScene ? kSurvivorScene : scenes_->active_.handle;
+    int scene =
+        scenes_->active_.handle == kTemplateScene ? kSurvivorScene : scenes_->active_.handle;
     MoveToScene(root, scene);
   }
 }
 
-GameObject* Engine::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Engine::Instantiate(const GameObject& original, Vec3 position, Quat rotation,
+                                Transform* parent) {
   // The pose is in place before the clone wakes, so Awake sees it.
   GameObject& root = CloneDormant(original);
   if (parent) root.transform_->SetParent(parent, false);

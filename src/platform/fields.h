@@ -7,7 +7,8 @@
 //   struct Spawner : Component {
 //     float interval = 2;
 //     Ref<Transform> spawnPoint;
-//     static void Fields(FieldList<Spawner>& f) { f("interval", &Spawner::interval)("spawnPoint", &Spawner::spawnPoint); }
+//     static void Fields(FieldList<Spawner>& f) { f("interval", &Spawner::interval)("spawnPoint",
+//     &Spawner::spawnPoint); }
 //   };
 //
 // Plain values are read with nlohmann-json (enums through NLOHMANN_JSON_SERIALIZE_ENUM);
@@ -74,16 +75,15 @@ class FieldList {
 
   // The member may belong to a base class of Owner.
   template <class V, class B>
-    requires std::is_base_of_v<B, Owner>
-  FieldList& operator()(const char* name, V B::*member) {
+  requires std::is_base_of_v<B, Owner> FieldList& operator()(const char* name, V B::*member) {
     V Owner::*m = member;
-    fields_.push_back(Field{
-        name,
-        [m](Owner& o, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
-          return FieldCodec<V>::Read(o.*m, j, ctx, error);
-        },
-        [m](Owner& to, const Owner& from) { to.*m = from.*m; },
-        [m](Owner& o, const RefRemap& remap) { FieldCodec<V>::Remap(o.*m, remap); }});
+    fields_.push_back(
+        Field{name,
+              [m](Owner& o, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
+                return FieldCodec<V>::Read(o.*m, j, ctx, error);
+              },
+              [m](Owner& to, const Owner& from) { to.*m = from.*m; },
+              [m](Owner& o, const RefRemap& remap) { FieldCodec<V>::Remap(o.*m, remap); }});
     return *this;
   }
 
@@ -94,7 +94,9 @@ class FieldList {
 };
 
 template <class T>
-concept HasFields = requires(FieldList<T>& f) { T::Fields(f); };
+concept HasFields = requires(FieldList<T>& f) {
+  T::Fields(f);
+};
 
 // Reads `j` (an object) into a record by its declared fields; unknown keys are errors.
 template <class R>
@@ -161,15 +163,19 @@ struct FieldCodec<Ref<T>> {
       return false;
     }
     Ref<T>* target = &ref;  // the owner is heap-allocated and not moved while loading
-    ctx.ResolveLater(j.get<std::string>(), [target](GameObject* go) { return AssignRef(*target, go); });
+    ctx.ResolveLater(j.get<std::string>(),
+                     [target](GameObject* go) { return AssignRef(*target, go); });
     return true;
   }
-  static void Remap(Ref<T>& ref, const RefRemap& remap) { ref = Ref<T>::FromId(remap.Map(ref.Id())); }
+  static void Remap(Ref<T>& ref, const RefRemap& remap) {
+    ref = Ref<T>::FromId(remap.Map(ref.Id()));
+  }
 };
 
 template <class E>
 struct FieldCodec<std::vector<E>> {
-  static bool Read(std::vector<E>& list, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
+  static bool Read(std::vector<E>& list, const nlohmann::json& j, LoadContext& ctx,
+                   std::string& error) {
     if (!j.is_array()) {
       error = "expected an array";
       return false;

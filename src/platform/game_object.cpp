@@ -4,7 +4,8 @@
 
 namespace dz {
 
-GameObject::GameObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)) {}
 
 // Components go before the object, newest first, so each still sees its GameObject.
 GameObject::~GameObject() {

@@ -86,7 +86,8 @@ class GameObject final : public Object {
       if (T* found = GetComponent<T>()) return found;
     }
     for (int i = 0; i < transform_->childCount(); ++i) {
-      if (T* found = transform_->GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) {
+      if (T* found =
+              transform_->GetChild(i)->gameObject().GetComponentInChildren<T>(includeInactive)) {
         return found;
       }
     }

@@ -10,23 +10,23 @@
 #include <string>
 #include <utility>
 
-#define DZ_JSON_ENUM(E, ...)                                                                   \
-  inline void to_json(nlohmann::json& j, const E& value) {                                     \
-    static const std::pair<E, const char*> names[] = __VA_ARGS__;                              \
-    j = nullptr;                                                                               \
-    for (const auto& [member, name] : names) {                                                 \
-      if (member == value) j = name;                                                           \
-    }                                                                                          \
-  }                                                                                            \
-  inline void from_json(const nlohmann::json& j, E& value) {                                   \
-    static const std::pair<E, const char*> names[] = __VA_ARGS__;                              \
-    if (j.is_string()) {                                                                       \
-      for (const auto& [member, name] : names) {                                               \
-        if (j.get<std::string>() == name) {                                                    \
-          value = member;                                                                      \
-          return;                                                                              \
-        }                                                                                      \
-      }                                                                                        \
-    }                                                                                          \
-    throw std::invalid_argument(std::string("unknown " #E " ") + j.dump());                    \
+#define DZ_JSON_ENUM(E, ...)                                                \
+  inline void to_json(nlohmann::json& j, const E& value) {                  \
+    static const std::pair<E, const char*> names[] = __VA_ARGS__;           \
+    j = nullptr;                                                            \
+    for (const auto& [member, name] : names) {                              \
+      if (member == value) j = name;                                        \
+    }                                                                       \
+  }                                                                         \
+  inline void from_json(const nlohmann::json& j, E& value) {                \
+    static const std::pair<E, const char*> names[] = __VA_ARGS__;           \
+    if (j.is_string()) {                                                    \
+      for (const auto& [member, name] : names) {                            \
+        if (j.get<std::string>() == name) {                                 \
+          value = member;                                                   \
+          return;                                                           \
+        }                                                                   \
+      }                                                                     \
+    }                                                                       \
+    throw std::invalid_argument(std::string("unknown " #E " ") + j.dump()); \
   }

@@ -54,9 +54,9 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<LogRecord>& Records() const { return records_; }
-  bool Contains(std::string_view text) const;                   // any line containing text
-  bool Contains(LogLevel level, std::string_view text) const;   // ... at that level
-  int Count(std::string_view text) const;                       // lines containing text
+  bool Contains(std::string_view text) const;                  // any line containing text
+  bool Contains(LogLevel level, std::string_view text) const;  // ... at that level
+  int Count(std::string_view text) const;                      // lines containing text
   void Clear() { records_.clear(); }
 
  private:

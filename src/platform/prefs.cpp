@@ -146,7 +146,8 @@ bool RowValue(sqlite3_stmt* row, PrefsStore::Value& out) {
   int type = sqlite3_column_type(row, 2);
   if (kind == static_cast<int64_t>(ValueKind::Int) && type == SQLITE_INTEGER) {
     int64_t value = sqlite3_column_int64(row, 2);
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+      return false;
     out.emplace<0>(static_cast<int>(value));
     return true;
   }

@@ -19,8 +19,7 @@ class Ref {
   Ref(T* target) : id_(target ? target->Id() : ObjectId{}) {}
   Ref(T& target) : id_(target.Id()) {}
   template <class U>
-    requires std::is_base_of_v<T, U>
-  Ref(const Ref<U>& other) : id_(other.Id()) {}
+  requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.Id()) {}
 
   // The engine rebuilds references from ids when it clones or loads objects; the id
   // must name an object of type T (or none).

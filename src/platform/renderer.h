@@ -22,18 +22,21 @@ DZ_JSON_ENUM(PrimitiveShape, {{PrimitiveShape::Box, "Box"},
 struct Material {
   std::string name;
   Color color = Color::white();
-  static void Fields(FieldList<Material>& f) { f("name", &Material::name)("color", &Material::color); }
+  static void Fields(FieldList<Material>& f) {
+    f("name", &Material::name)("color", &Material::color);
+  }
   friend bool operator==(const Material&, const Material&) = default;
 };
 
 class MeshRenderer : public Component {
  public:
   PrimitiveShape shape = PrimitiveShape::Box;
-  Vec3 size{1, 1, 1};                 // metres, in the object's local space
-  std::vector<Material> materials;    // slots; the shape's parts take them in order
+  Vec3 size{1, 1, 1};               // metres, in the object's local space
+  std::vector<Material> materials;  // slots; the shape's parts take them in order
 
   static void Fields(FieldList<MeshRenderer>& f) {
-    f("shape", &MeshRenderer::shape)("size", &MeshRenderer::size)("materials", &MeshRenderer::materials);
+    f("shape", &MeshRenderer::shape)("size", &MeshRenderer::size)("materials",
+                                                                  &MeshRenderer::materials);
   }
 };
 

@@ -9,18 +9,18 @@
 namespace dz {
 
 struct TimeState {
-  double time = 0;              // scaled seconds since start-up
-  double unscaledTime = 0;      // real seconds since start-up, at the frame's start
+  double time = 0;          // scaled seconds since start-up
+  double unscaledTime = 0;  // real seconds since start-up, at the frame's start
   double realtimeSinceStartup = 0;
   double fixedTime = 0;
   float deltaTime = 0;          // scaled seconds of this frame
   float unscaledDeltaTime = 0;  // real seconds of this frame
   float timeScale = 1;
-  float fixedDeltaTime = 0.02f;   // seconds per physics step
+  float fixedDeltaTime = 0.02f;          // seconds per physics step
   float maximumDeltaTime = 1.0f / 3.0f;  // a slow frame counts as at most this much real time
   int64_t frameCount = 0;
   bool inFixedTimeStep = false;
-  int targetFrameRate = -1;     // -1: the platform's default
+  int targetFrameRate = -1;  // -1: the platform's default
   int vSyncCount = 0;
 };
 

@@ -90,7 +90,8 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) {
-    Log::Error(fmt::format("Cannot parent '{}' under its own descendant '{}'.", name(), parent->name()));
+    Log::Error(
+        fmt::format("Cannot parent '{}' under its own descendant '{}'.", name(), parent->name()));
     return;
   }
   Vec3 worldPosition = position();
@@ -135,7 +136,9 @@ void Transform::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0)); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : 0));
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;

@@ -131,7 +131,8 @@ TEST_F(SessionRunTest, LogFileLinesCarrySimulatedTime) {
   // The session's own lines and the probe's, in order, each stamped with simulated time
   // (the engine's facilities may log lines of their own in between).
   const std::string log = test::ReadWholeFile(logFile);
-  const size_t start = log.find("[   0.000] message: Headless session: scene Probe, 1.00 s, seed 1\n");
+  const size_t start =
+      log.find("[   0.000] message: Headless session: scene Probe, 1.00 s, seed 1\n");
   const size_t warning = log.find("[   0.500] warning: probe warning\n");
   const size_t end = log.find("[   1.000] message: Session ended (time up) after 60 frames\n");
   ASSERT_NE(start, std::string::npos) << log;

@@ -18,7 +18,8 @@ class BaseInventoryTest : public ::testing::Test {
 
   // A fresh inventory, as at the start of a run; loads in Awake.
   DeduzIzoBaseInventory& Make(bool ready = true) {
-    auto& inventory = world.engine().CreateObject("Inventory").AddComponent<DeduzIzoBaseInventory>();
+    auto& inventory =
+        world.engine().CreateObject("Inventory").AddComponent<DeduzIzoBaseInventory>();
     inventory.canSaveNow = ready;
     return inventory;
   }

@@ -118,9 +118,11 @@ TEST_F(GameManagerTest, AdBreakOnShowsTheTimerBarAndFollowsTheImmersiveSwitch) {
 
 TEST_F(GameManagerTest, AdTimerShowsMinutesAndSecondsWithHalvesToEven) {
   const std::pair<float, const char*> cases[] = {
-      {75, "01:15"}, {59.5f, "01:00"}, {60.5f, "01:00"}, {61.5f, "01:02"}, {0, "00:00"}, {0.5f, "00:00"}, {600, "10:00"},
+      {75, "01:15"}, {59.5f, "01:00"}, {60.5f, "01:00"}, {61.5f, "01:02"},
+      {0, "00:00"},  {0.5f, "00:00"},  {600, "10:00"},
   };
-  for (const auto& [seconds, text] : cases) EXPECT_EQ(GameManager::FormatAdTimer(seconds), text) << seconds;
+  for (const auto& [seconds, text] : cases)
+    EXPECT_EQ(GameManager::FormatAdTimer(seconds), text) << seconds;
 
   GameManager& hub = BuildHub();
   hub.ShowAdTimer(75, false);  // no label: skipped

@@ -38,10 +38,7 @@ TEST(FormatMoney, HalvesRoundAwayFromZeroOnTheSevenDigitForm) {
   const MoneyCase cases[] = {
       {0.125f, "0.13$"},  // exactly representable half
       {0.005f, "0.01$"},  // 0.004999999888 in binary, 0.005000000 in seven digits
-      {1005, "1.01k$"},
-      {2675, "2.68k$"},
-      {1.115f, "1.12$"},
-      {-0.125f, "-0.13$"},
+      {1005, "1.01k$"},  {2675, "2.68k$"}, {1.115f, "1.12$"}, {-0.125f, "-0.13$"},
   };
   for (const MoneyCase& c : cases) EXPECT_EQ(FormatMoney(c.amount), c.text) << c.amount;
 }

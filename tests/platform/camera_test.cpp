@@ -23,13 +23,15 @@ TEST(CameraTest, ScreenPointsAndRaysAgree) {
   const Vec3 points[] = {{0, 2, 0}, {3, 4, 5}, {-2, 0, 1}};
   for (Vec3 p : points) {
     const Vec3 screen = cam.WorldToScreenPoint(p);
-    EXPECT_TRUE(Approximately(cam.ScreenToWorldPoint(screen), p, 1e-3f)) << p.x << "," << p.y << "," << p.z;
+    EXPECT_TRUE(Approximately(cam.ScreenToWorldPoint(screen), p, 1e-3f))
+        << p.x << "," << p.y << "," << p.z;
     const Ray ray = cam.ScreenPointToRay(screen);
     const Vec3 toPoint = Normalized(p - ray.origin);
     EXPECT_TRUE(Approximately(ray.direction, toPoint, 1e-4f));
   }
   // The top-right corner of the screen is up and to the right of the view.
-  const Vec3 corner = Inverse(go.transform().rotation()) * cam.ScreenPointToRay({1280, 720, 0}).direction;
+  const Vec3 corner =
+      Inverse(go.transform().rotation()) * cam.ScreenPointToRay({1280, 720, 0}).direction;
   EXPECT_GT(corner.x, 0);
   EXPECT_GT(corner.y, 0);
 

@@ -21,8 +21,8 @@ struct Wiring : Component {
   Ref<GameObject> prefab;
   std::vector<Ref<GameObject>> list;
   static void Fields(FieldList<Wiring>& f) {
-    f("count", &Wiring::count)("speed", &Wiring::speed)("target", &Wiring::target)("recorder", &Wiring::recorder)(
-        "prefab", &Wiring::prefab)("list", &Wiring::list);
+    f("count", &Wiring::count)("speed", &Wiring::speed)("target", &Wiring::target)(
+        "recorder", &Wiring::recorder)("prefab", &Wiring::prefab)("list", &Wiring::list);
   }
 };
 DZ_REGISTER_COMPONENT_NAMED(Wiring, ContentTestWiring);
@@ -41,7 +41,8 @@ class ContentLoaderTest : public ::testing::Test {
 
 TEST_F(ContentLoaderTest, SceneFileSetsFieldsResolvesPathsAndWakesAfterBuilding) {
   library.AddTemplate(json::parse(R"({"name": "Coin", "labels": ["loot"],
-      "components": [{"type": "HookRecorder", "label": "coin"}]})"), "coin.json");
+      "components": [{"type": "HookRecorder", "label": "coin"}]})"),
+                      "coin.json");
   const json scene = json::parse(R"({"objects": [
     {"name": "Hub", "position": [1, 2, 3], "rotation": [0, 90, 0],
      "components": [{"type": "ContentTestWiring", "speed": 2.5, "target": "World/Door",
@@ -67,16 +68,19 @@ TEST_F(ContentLoaderTest, SceneFileSetsFieldsResolvesPathsAndWakesAfterBuilding)
   EXPECT_EQ(wiring->list[1]->name(), "Door");
   // Only the scene's recorder woke, with the file's label already set.
   EXPECT_EQ(HookRecorder::Journal(), (std::vector<std::string>{"world.Awake", "world.OnEnable"}));
-  EXPECT_EQ(library.TemplatesWithLabel("loot"), (std::vector<GameObject*>{library.FindTemplate("Coin")}));
+  EXPECT_EQ(library.TemplatesWithLabel("loot"),
+            (std::vector<GameObject*>{library.FindTemplate("Coin")}));
 }
 
 TEST_F(ContentLoaderTest, TemplateInstanceTakesOverridesAndKeepsItsInnerReferences) {
   library.AddTemplate(json::parse(R"({"name": "Box",
       "components": [{"type": "ContentTestWiring", "count": 9, "target": "Lid"}],
-      "children": [{"name": "Lid", "position": [0, 1, 0]}]})"), "box.json");
+      "children": [{"name": "Lid", "position": [0, 1, 0]}]})"),
+                      "box.json");
   ASSERT_TRUE(library.BuildScene(json::parse(R"({"objects": [
       {"template": "Box", "name": "BoxA", "position": [10, 0, 0],
-       "components": [{"type": "ContentTestWiring", "speed": 4}]}]})"), "scene.json"));
+       "components": [{"type": "ContentTestWiring", "speed": 4}]}]})"),
+                                 "scene.json"));
   EXPECT_EQ(library.errorCount(), 0);
   GameObject* box = engine.Find("BoxA");
   ASSERT_NE(box, nullptr);
@@ -86,7 +90,8 @@ TEST_F(ContentLoaderTest, TemplateInstanceTakesOverridesAndKeepsItsInnerReferenc
   ASSERT_TRUE(wiring->target);
   EXPECT_EQ(wiring->target.get(), box->transform().Find("Lid"));  // the instance's own lid
   EXPECT_EQ(wiring->target->position(), (Vec3{10, 1, 0}));
-  EXPECT_EQ(library.FindTemplate("Box")->GetComponent<Wiring>()->speed, 1);  // the template is untouched
+  EXPECT_EQ(library.FindTemplate("Box")->GetComponent<Wiring>()->speed,
+            1);  // the template is untouched
 }
 
 TEST_F(ContentLoaderTest, FaultyEntriesAreReportedWithTheirPlaceAndSkipped) {
@@ -96,9 +101,11 @@ TEST_F(ContentLoaderTest, FaultyEntriesAreReportedWithTheirPlaceAndSkipped) {
         {"type": "NoSuchComponent"},
         {"type": "ContentTestWiring", "count": "many", "colour": 1, "target": "Nowhere", "recorder": "B"}]},
       {"name": "B"},
-      {"template": "Missing"}]})"), "bad.json"));
+      {"template": "Missing"}]})"),
+                                 "bad.json"));
   EXPECT_EQ(library.errorCount(), 6);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "bad.json at 'A': unknown component type 'NoSuchComponent'"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "bad.json at 'A': unknown component type 'NoSuchComponent'"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "at 'A:ContentTestWiring': count:"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown field 'colour'"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no object at 'Nowhere'"));

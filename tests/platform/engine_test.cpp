@@ -39,7 +39,8 @@ TEST_F(EngineTest, FrameRunsHooksInTheDocumentedOrder) {
 
   engine.Step(0.01);  // less than a fixed step: no FixedUpdate this frame
   engine.Step(0.01);  // the accumulated time makes one
-  EXPECT_EQ(journal(), (Journal{"a.Update", "a.LateUpdate", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
+  EXPECT_EQ(journal(),
+            (Journal{"a.Update", "a.LateUpdate", "a.FixedUpdate", "a.Update", "a.LateUpdate"}));
 }
 
 TEST_F(EngineTest, StartRunsOnceBeforeTheFirstUpdateAndWaitsWhileDisabled) {
@@ -161,7 +162,9 @@ struct Holder : Component {
   int runtimeOnly = 0;
   Ref<Transform> target;
   Ref<GameObject> outside;
-  static void Fields(FieldList<Holder>& f) { f("count", &Holder::count)("target", &Holder::target)("outside", &Holder::outside); }
+  static void Fields(FieldList<Holder>& f) {
+    f("count", &Holder::count)("target", &Holder::target)("outside", &Holder::outside);
+  }
 };
 DZ_REGISTER_COMPONENT_NAMED(Holder, EngineTestHolder);
 
@@ -187,7 +190,7 @@ TEST_F(EngineTest, InstantiateClonesFieldsAndPointsInnerRefsAtTheClone) {
   EXPECT_EQ(ch->runtimeOnly, 0);  // undeclared fields keep their defaults
   ASSERT_TRUE(ch->target);
   EXPECT_EQ(ch->target.get(), clone->transform().GetChild(0));  // the clone's own hand
-  EXPECT_EQ(ch->outside.get(), &outside);                        // outer refs are kept
+  EXPECT_EQ(ch->outside.get(), &outside);                       // outer refs are kept
   EXPECT_EQ(clone->transform().GetChild(0)->localPosition(), (Vec3{1, 2, 3}));
   EXPECT_EQ(journal(), (Journal{"proto.Awake", "proto.OnEnable"}));  // the clone wakes at once
   EXPECT_EQ(engine.FindObjectOfType<Holder>(), ch);

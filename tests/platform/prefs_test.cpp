@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_folder.h"
 #include <sqlite3.h>
 #include <stdlib.h>
+#include "support/temp_folder.h"
 
 #include <bit>
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/temp_folder.h"
 #include <stdlib.h>
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <optional>
