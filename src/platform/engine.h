@@ -11,10 +11,10 @@
 //   5. Start for components woken during the fixed steps
 //   6. Update
 //   7. routines, then due Invoke calls
-//   8. systems after update (navigation, animators, tweens)
+//   8. systems after update (navigation, tweens)
 //   9. LateUpdate
-//  10. end of frame: routines waiting for it, deferred destruction (OnDisable, OnDestroy),
-//      then a scene change that is due
+//  10. end of frame: routines waiting for it, systems ending the frame (the camera rig),
+//      deferred destruction (OnDisable, OnDestroy), then a scene change that is due
 #pragma once
 
 #include <functional>
