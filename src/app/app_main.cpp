@@ -3,12 +3,16 @@
 #include <fmt/format.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/command_line.h"
 #include "app/exit_code.h"
 #include "app/log_file.h"
 #include "app/run_loop.h"
+#include "app/script.h"
+#include "app/script_runner.h"
 #include "app/session.h"
 #include "app/session_report.h"
 #include "app/stop_signal.h"
@@ -45,6 +49,16 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     err << "deduzizo: the window front end is not built yet; running headless.\n";
   }
 
+  // The whole script is read before the game starts, so that a mistake in it costs no run.
+  std::optional<ParsedScript> script;
+  if (!options.scriptFile.empty()) {
+    script = LoadScript(options.scriptFile);
+    if (script->error) {
+      err << FormatScriptError(options.scriptFile, *script->error) << '\n';
+      return ToInt(ExitCode::BadArguments);
+    }
+  }
+
   // Catch Ctrl+C from here on, so that even a signal during set-up ends in a clean quit.
   StopSignalGuard stopSignals;
 
@@ -66,12 +80,33 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   }
   Session& session = *opened.session;
 
-  Log::Message(fmt::format("Headless session: scene {}, {:.2f} s, seed {}", options.scene,
-                           options.seconds, options.seed));
   SessionReport report;
   report.scene = options.scene;
-  report.run = RunHeadless(session.engine(), HeadlessFrameCount(options.seconds),
-                           [] { return StopSignalGuard::IsStopRequested(); });
+  const std::function<bool()> isStopRequested = [] { return StopSignalGuard::IsStopRequested(); };
+  std::optional<ScriptError> scriptError;
+  if (script) {
+    // Without --seconds the script alone decides how long the run lasts.
+    const double maxSeconds = options.isSecondsGiven ? options.seconds : kMaxRunSeconds;
+    const std::string limit = options.isSecondsGiven
+                                  ? fmt::format("at most {:.2f} s", options.seconds)
+                                  : std::string("until it ends");
+    Log::Message(fmt::format("Headless session: scene {}, script {}, {}, seed {}", options.scene,
+                             options.scriptFile.string(), limit, options.seed));
+    ScriptRunResult scripted = RunScript(session.engine(), script->commands,
+                                         HeadlessFrameCount(maxSeconds), isStopRequested);
+    report.run = scripted.run;
+    scriptError = std::move(scripted.error);
+    if (scriptError) {
+      // On standard error from here, not through the log's echo, so it shows once.
+      Log::Message(
+          fmt::format("[script] stopped: {}", FormatScriptError(options.scriptFile, *scriptError)));
+    }
+  } else {
+    Log::Message(fmt::format("Headless session: scene {}, {:.2f} s, seed {}", options.scene,
+                             options.seconds, options.seed));
+    report.run =
+        RunHeadless(session.engine(), HeadlessFrameCount(options.seconds), isStopRequested);
+  }
   report.stopSignal = StopSignalGuard::ReceivedSignal();
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
@@ -79,6 +114,10 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 
   out << FormatSessionReport(report) << std::flush;
+  if (scriptError) {
+    err << FormatScriptError(options.scriptFile, *scriptError) << '\n';
+    return ToInt(ExitCode::BadArguments);
+  }
   return ToInt(ExitCodeFor(report.run, report.stopSignal));
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
-    "[--device FILE] [--log-file FILE] [--content DIR] [--help]";
+    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE] [--help]";
 
 constexpr std::string_view kFlagHelp =
     "\n"
@@ -23,9 +23,12 @@ constexpr std::string_view kFlagHelp =
     "  --device FILE     a JSON device profile that simulates a phone\n"
     "  --log-file FILE   also write every log line to FILE, stamped with simulated seconds\n"
     "  --content DIR     the content folder (default: the build's own)\n"
+    "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
+    "                    --seconds too, the run ends at whichever comes first\n"
     "  --help, -h        print this help\n"
     "\n"
-    "exit codes: 0 done, 1 set-up failed, 2 bad arguments, 130 SIGINT, 143 SIGTERM\n";
+    "exit codes: 0 done, 1 set-up failed, 2 bad arguments or a failed script command,\n"
+    "            130 SIGINT, 143 SIGTERM\n";
 
 // What a flag's value must look like, and where it goes.
 enum class ValueKind { None, Text, Path, Seconds, Seed };
@@ -40,6 +43,7 @@ constexpr KnownFlag kFlags[] = {
     {"--seconds", ValueKind::Seconds}, {"--seed", ValueKind::Seed},
     {"--data-dir", ValueKind::Path},   {"--device", ValueKind::Path},
     {"--log-file", ValueKind::Path},   {"--content", ValueKind::Path},
+    {"--script", ValueKind::Path},
 };
 
 const KnownFlag* FindFlag(std::string_view name) {
@@ -83,6 +87,7 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       if (flag.name == "--device") options.deviceFile = value;
       if (flag.name == "--log-file") options.logFile = value;
       if (flag.name == "--content") options.contentDir = value;
+      if (flag.name == "--script") options.scriptFile = value;
       return {};
     case ValueKind::Seconds: {
       const std::optional<double> seconds = ParseSeconds(value);
@@ -92,6 +97,7 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
         return fmt::format("--seconds is at most {:.0f}, got '{}'", kMaxRunSeconds, value);
       }
       options.seconds = *seconds;
+      options.isSecondsGiven = true;
       return {};
     }
     case ValueKind::Seed: {

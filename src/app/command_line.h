@@ -1,7 +1,7 @@
 // The command line of the deduzizo executable:
 //
 //   deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]
-//            [--device FILE] [--log-file FILE] [--content DIR]
+//            [--device FILE] [--log-file FILE] [--content DIR] [--script FILE]
 //
 // A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
 // given twice keeps its last value. Parsing checks only the form of the values; whether the
@@ -20,11 +20,13 @@ struct RunOptions {
   bool isHeadless = false;  // without it the window front end would open (not built yet)
   std::string scene = "GamePlay";
   double seconds = 60;               // simulated seconds to run; [0, kMaxRunSeconds]
+  bool isSecondsGiven = false;       // --seconds was given: it also caps a --script run
   uint64_t seed = 1;                 // of the run's one random generator
   std::filesystem::path dataDir;     // empty: the data folder's default
   std::filesystem::path deviceFile;  // empty: this machine as it is
   std::filesystem::path logFile;     // empty: no log file
   std::filesystem::path contentDir;  // empty: the build's own content folder
+  std::filesystem::path scriptFile;  // empty: no script, the run lasts `seconds`
 };
 
 // Longer runs are refused, so that the frame count stays far inside 64 bits (about 31 years).

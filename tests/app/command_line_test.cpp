@@ -20,12 +20,14 @@ TEST(CommandLineTest, DefaultsWithoutArguments) {
   EXPECT_TRUE(parsed.options.deviceFile.empty());
   EXPECT_TRUE(parsed.options.logFile.empty());
   EXPECT_TRUE(parsed.options.contentDir.empty());
+  EXPECT_TRUE(parsed.options.scriptFile.empty());
+  EXPECT_FALSE(parsed.options.isSecondsGiven);
 }
 
 TEST(CommandLineTest, EveryFlagReachesItsOption) {
-  const Args args{"--headless", "--scene",    "MainMenu",   "--seconds", "2.5",
-                  "--seed",     "42",         "--data-dir", "/d",        "--device",
-                  "p.json",     "--log-file", "l.txt",      "--content", "c"};
+  const Args args{"--headless", "--scene",    "MainMenu", "--seconds", "2.5",     "--seed",
+                  "42",         "--data-dir", "/d",       "--device",  "p.json",  "--log-file",
+                  "l.txt",      "--content",  "c",        "--script",  "play.txt"};
   const CommandLine parsed = ParseCommandLine(args);
   ASSERT_EQ(parsed.action, CommandLineAction::Run) << parsed.error;
   EXPECT_TRUE(parsed.options.isHeadless);
@@ -36,6 +38,8 @@ TEST(CommandLineTest, EveryFlagReachesItsOption) {
   EXPECT_EQ(parsed.options.deviceFile, "p.json");
   EXPECT_EQ(parsed.options.logFile, "l.txt");
   EXPECT_EQ(parsed.options.contentDir, "c");
+  EXPECT_EQ(parsed.options.scriptFile, "play.txt");
+  EXPECT_TRUE(parsed.options.isSecondsGiven);
 }
 
 struct NumberCase {
@@ -82,6 +86,9 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--scene", "--headless"}, "--scene needs a value"},
       {{"--data-dir="}, "--data-dir needs a value"},
       {{"--log-file", ""}, "--log-file needs a value"},
+      {{"--script"}, "--script needs a value"},
+      {{"--script", "--seconds", "5"}, "--script needs a value"},
+      {{"--script="}, "--script needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--seconds", "abc"}, "--seconds needs a number of seconds, got 'abc'"},
       {{"--seconds", "2s"}, "--seconds needs a number of seconds, got '2s'"},
@@ -109,7 +116,7 @@ TEST(CommandLineTest, HelpStartsWithTheUsageLine) {
   EXPECT_TRUE(UsageLine().starts_with("usage: deduzizo --headless"));
   EXPECT_TRUE(HelpText().starts_with(UsageLine()));
   for (std::string_view flag : {"--scene", "--seconds", "--seed", "--data-dir", "--device",
-                                "--log-file", "--content", "--help"}) {
+                                "--log-file", "--content", "--script", "--help"}) {
     EXPECT_NE(UsageLine().find(flag), std::string_view::npos) << flag;
   }
 }

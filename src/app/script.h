@@ -1,0 +1,81 @@
+// Scripted play: a scenario file that drives the headless game as a player would, so that a
+// session can be replayed (end-to-end tests, players reproducing a bug). One command a line;
+// blank lines and lines starting with '#' are ignored; arguments are separated by spaces:
+//
+//   wait SECONDS               run frames for that many simulated seconds
+//   hold AXIS VALUE SECONDS    hold "Horizontal", "Vertical", "Mouse X" or "Mouse Y" at VALUE
+//                              (-1..1) for SECONDS, then release it to 0
+//   press BUTTON_NAME          click the HUD button of that object name (visible, interactable)
+//   tap X Y                    a tap at screen pixel (X, Y): down one frame, up the next
+//   walk_to OBJECT_PATH        the player walks there through the stick axes (1 m, 60 s at most)
+//   quit                       end the run cleanly
+//
+// The whole file is parsed before the game starts; object lookups happen as a command runs.
+// The commands run between frames, the first one before the first frame: a script usually
+// begins with a wait so that the scene's Start hooks have run.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/math.h"
+
+namespace dz {
+
+struct WaitCommand {
+  double seconds = 0;  // [0, kMaxRunSeconds]
+};
+struct HoldCommand {
+  std::string axis;    // one of kScriptAxes
+  float value = 0;     // [-1, 1]
+  double seconds = 0;  // [0, kMaxRunSeconds]
+};
+struct PressCommand {
+  std::string buttonName;  // an object name, spaces allowed
+};
+struct TapCommand {
+  Vec2 point;  // screen pixels, origin bottom left
+};
+struct WalkToCommand {
+  std::string objectPath;  // as Engine::Find takes it, spaces allowed
+};
+struct QuitCommand {};
+
+using ScriptAction =
+    std::variant<WaitCommand, HoldCommand, PressCommand, TapCommand, WalkToCommand, QuitCommand>;
+
+struct ScriptCommand {
+  int line = 0;      // 1-based line of the file
+  std::string text;  // the line's words joined by single spaces, for the log
+  ScriptAction action;
+};
+
+// A problem at one line of a script (line 0: the file as a whole).
+struct ScriptError {
+  int line = 0;
+  std::string message;  // e.g. "unknown command 'jump'"
+};
+
+// "FILE:LINE: message" (or "FILE: message" for line 0), as printed on standard error.
+std::string FormatScriptError(const std::filesystem::path& file, const ScriptError& error);
+
+// The axes a hold may drive: those of the joystick and the look pad.
+inline constexpr std::string_view kScriptAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};
+
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;  // in file order; valid when error is empty
+  std::optional<ScriptError> error;     // the first problem in the file
+};
+
+// Parses the text of a script; stops at the first problem.
+ParsedScript ParseScript(std::string_view text);
+
+// Reads and parses the file; an unreadable file is an error at line 0.
+ParsedScript LoadScript(const std::filesystem::path& file);
+
+}  // namespace dz

@@ -1,0 +1,197 @@
+#include "app/script_runner.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/input/input_service.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/log.h"
+#include "platform/navigation/nav_mesh.h"
+#include "platform/transform.h"
+#include "platform/ui/button.h"
+
+namespace dz {
+namespace {
+
+// A corner nearer than this to the player is where it already stands: steer to the next one.
+constexpr float kReachedCornerMetres = 0.1f;
+
+float GroundDistance(Vec3 a, Vec3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
+
+Transform* FindPlayer(const Engine& engine) {
+  for (Transform* transform : engine.FindObjectsOfType<Transform>()) {
+    if (transform->gameObject().CompareTag("Player")) return transform;
+  }
+  return nullptr;
+}
+
+float MainCameraYawDegrees() {
+  const Camera* camera = Camera::main();
+  return camera ? camera->transform().eulerAngles().y : 0.0f;
+}
+
+// Where the player should head for now: the first corner of the path on the navigation mesh
+// that it has not reached, or straight at the target when there is no path (no mesh yet).
+Vec3 NextWaypoint(Vec3 from, Vec3 to, NavMeshPath& path) {
+  if (!NavMesh::CalculatePath(from, to, NavMesh::kAllAreas, path)) return to;
+  for (const Vec3& corner : path.corners()) {
+    if (GroundDistance(from, corner) > kReachedCornerMetres) return corner;
+  }
+  return to;
+}
+
+class ScriptRunner {
+ public:
+  ScriptRunner(Engine& engine, int64_t maxFrames, const std::function<bool()>& isStopRequested)
+      : engine_(engine),
+        maxFrames_(maxFrames),
+        isStopRequested_(isStopRequested),
+        input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()) {}
+
+  ScriptRunResult Run(std::span<const ScriptCommand> commands) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    for (const ScriptCommand& command : commands) {
+      if (IsOver()) break;
+      Log::Message(fmt::format("[script] line {}: {}", command.line, command.text));
+      if (std::optional<std::string> problem =
+              std::visit([this](const auto& action) { return Execute(action); }, command.action)) {
+        result_.error = ScriptError{command.line, std::move(*problem)};
+        break;
+      }
+      if (isQuit_) break;
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+    result_.run.wallSeconds = wall.count();
+    result_.run.simulatedSeconds = static_cast<double>(result_.run.frames) * kHeadlessFrameSeconds;
+    return result_;
+  }
+
+ private:
+  using Problem = std::optional<std::string>;
+
+  // The game quit, a stop was asked for, the frame budget is spent or the script quit.
+  bool IsOver() const {
+    return isQuit_ || result_.run.end != RunEnd::TimeUp || result_.run.frames >= maxFrames_ ||
+           (isStopRequested_ && isStopRequested_());
+  }
+
+  // Steps up to `frames` frames (fewer when the run ends); false when the run is over.
+  bool StepFrames(int64_t frames) {
+    if (IsOver()) return false;
+    const RunResult step =
+        RunHeadless(engine_, std::min(frames, maxFrames_ - result_.run.frames), isStopRequested_);
+    result_.run.frames += step.frames;
+    result_.run.end = step.end;
+    return !IsOver();
+  }
+
+  Problem Execute(const WaitCommand& wait) {
+    StepFrames(HeadlessFrameCount(wait.seconds));
+    return std::nullopt;
+  }
+
+  Problem Execute(const HoldCommand& hold) {
+    input_.SetAxis(hold.axis, hold.value);
+    StepFrames(HeadlessFrameCount(hold.seconds));
+    input_.SetAxis(hold.axis, 0);
+    return std::nullopt;
+  }
+
+  Problem Execute(const PressCommand& press) {
+    // Hidden buttons are searched too, so that pressing one names the actual problem.
+    Button* first = nullptr;
+    for (Button* button : engine_.FindObjectsOfType<Button>(/*includeInactive=*/true)) {
+      if (button->gameObject().name() != press.buttonName) continue;
+      if (!first) first = button;
+      if (button->gameObject().activeInHierarchy()) {
+        first = button;
+        break;
+      }
+    }
+    if (!first) return fmt::format("no button named '{}'", press.buttonName);
+    if (!first->gameObject().activeInHierarchy()) {
+      return fmt::format("the button '{}' is hidden", press.buttonName);
+    }
+    if (!first->Click())
+      return fmt::format("the button '{}' is not interactable", press.buttonName);
+    return std::nullopt;
+  }
+
+  Problem Execute(const TapCommand& tap) {
+    input_.Tap(tap.point);
+    StepFrames(2);  // down in the first frame, up in the second
+    return std::nullopt;
+  }
+
+  Problem Execute(const WalkToCommand& walk) {
+    // Both are looked up again every frame: either may be destroyed on the way.
+    if (!engine_.Find(walk.objectPath)) return fmt::format("no object '{}'", walk.objectPath);
+    if (!FindPlayer(engine_))
+      return std::string("walk_to needs a player character (tagged Player)");
+
+    const int64_t timeoutFrames = HeadlessFrameCount(kWalkTimeoutSeconds);
+    NavMeshPath path;
+    Problem problem;
+    for (int64_t frame = 0;; ++frame) {
+      const GameObject* target = engine_.Find(walk.objectPath);
+      const Transform* player = FindPlayer(engine_);
+      if (!target || !player) {
+        problem = fmt::format("walk_to '{}': the {} is gone", walk.objectPath,
+                              target ? "player character" : "target");
+        break;
+      }
+      const Vec3 from = player->position(), to = target->transform().position();
+      const float distance = GroundDistance(from, to);
+      if (distance <= kWalkArrivalMetres) break;
+      if (frame >= timeoutFrames) {
+        problem = fmt::format("walk_to '{}': not reached within {:.0f} s ({:.1f} m away)",
+                              walk.objectPath, kWalkTimeoutSeconds, distance);
+        break;
+      }
+      const Vec2 stick = StickToward(from, NextWaypoint(from, to, path), MainCameraYawDegrees());
+      input_.SetAxis("Horizontal", stick.x);
+      input_.SetAxis("Vertical", stick.y);
+      if (!StepFrames(1)) break;
+    }
+    input_.SetAxis("Horizontal", 0);
+    input_.SetAxis("Vertical", 0);
+    return problem;
+  }
+
+  Problem Execute(const QuitCommand& /*quit*/) {
+    isQuit_ = true;
+    return std::nullopt;
+  }
+
+  Engine& engine_;
+  const int64_t maxFrames_;
+  const std::function<bool()>& isStopRequested_;
+  ScriptedInputSource& input_;  // owned by the input service, which outlives the run
+  ScriptRunResult result_;
+  bool isQuit_ = false;
+};
+
+}  // namespace
+
+ScriptRunResult RunScript(Engine& engine, std::span<const ScriptCommand> commands,
+                          int64_t maxFrames, const std::function<bool()>& isStopRequested) {
+  return ScriptRunner(engine, maxFrames, isStopRequested).Run(commands);
+}
+
+Vec2 StickToward(Vec3 from, Vec3 to, float cameraYawDegrees) {
+  const float dx = to.x - from.x, dz = to.z - from.z;
+  const float length = std::hypot(dx, dz);
+  if (length < 1e-4f) return Vec2::zero();
+  const float yaw = cameraYawDegrees * Mathf::kDeg2Rad;
+  const float sine = std::sin(yaw), cosine = std::cos(yaw);
+  // The camera's forward on the ground is (sin, cos) in (x, z), its right (cos, -sin).
+  return {(dx * cosine - dz * sine) / length, (dx * sine + dz * cosine) / length};
+}
+
+}  // namespace dz
