@@ -18,11 +18,7 @@ namespace dz {
 namespace {
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::Outcome;
 
 class SessionRunTest : public ::testing::Test {
  protected:
@@ -38,14 +34,7 @@ class SessionRunTest : public ::testing::Test {
     std::vector<std::string> text{"--headless", "--data-dir", dataDir.string(), "--content",
                                   content().string()};
     text.insert(text.end(), extra.begin(), extra.end());
-    const std::vector<std::string_view> args(text.begin(), text.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome outcome;
-    outcome.exitCode = RunDeduzIzo(args, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return test::RunInProcess(text);
   }
   Outcome Run(std::vector<std::string> extra) { return Run(std::move(extra), data()); }
 
@@ -144,15 +133,12 @@ TEST_F(SessionRunTest, LogFileLinesCarrySimulatedTime) {
 
 TEST_F(SessionRunTest, WithoutHeadlessItSaysSoAndRunsHeadless) {
   WriteContent(R"("creditOnStart": 0)");
-  const std::vector<std::string> text{
-      "--data-dir", data().string(), "--content", content().string(),
-      "--scene",    "Plain",         "--seconds", "1"};
-  const std::vector<std::string_view> args(text.begin(), text.end());
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(RunDeduzIzo(args, out, err), 0);
-  EXPECT_EQ(err.str(), "deduzizo: the window front end is not built yet; running headless.\n");
-  EXPECT_EQ(test::ReportField(out.str(), "frames"), "60");
+  const Outcome outcome =
+      test::RunInProcess({"--data-dir", data().string(), "--content", content().string(), "--scene",
+                          "Plain", "--seconds", "1"});
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.err, "deduzizo: the window front end is not built yet; running headless.\n");
+  EXPECT_EQ(test::ReportField(outcome.out, "frames"), "60");
 }
 
 TEST_F(SessionRunTest, SetUpFailuresExitWithTheirCodeAndSaveNothing) {

@@ -1,5 +1,7 @@
 #include "app/app_test_support.h"
 
+#include "app/app_main.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,6 +125,17 @@ ProcessResult DeduzIzoProcess::Wait() {
 ProcessResult RunDeduzIzoBinary(const std::vector<std::string>& args, const fs::path& folder) {
   DeduzIzoProcess process(args, folder);
   return process.Wait();
+}
+
+Outcome RunInProcess(const std::vector<std::string>& args) {
+  const std::vector<std::string_view> views(args.begin(), args.end());
+  std::ostringstream out;
+  std::ostringstream err;
+  Outcome outcome;
+  outcome.exitCode = RunDeduzIzo(views, out, err);
+  outcome.out = out.str();
+  outcome.err = err.str();
+  return outcome;
 }
 
 }  // namespace dz::test

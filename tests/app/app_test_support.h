@@ -30,6 +30,14 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 // report has no such line.
 std::string ReportField(const std::string& report, const std::string& label);
 
+// A run of the game in this process, as RunDeduzIzo answers it.
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+Outcome RunInProcess(const std::vector<std::string>& args);
+
 // The deduzizo executable: $DEDUZIZO_BINARY (set by ctest), else the build's src/deduzizo
 // next to this test binary's folder. Empty when neither exists.
 std::filesystem::path DeduzIzoBinary();

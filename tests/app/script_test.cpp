@@ -180,11 +180,7 @@ TEST(ScriptSteeringTest, StickPointsAtTheTargetSeenFromTheCamera) {
 
 // --- Whole sessions ---
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using test::Outcome;
 
 class ScriptSessionTest : public ::testing::Test {
  protected:
@@ -222,14 +218,7 @@ class ScriptSessionTest : public ::testing::Test {
                                   "--content",  content().string(), "--scene",
                                   sceneName,    "--script",         scriptFile().string()};
     text.insert(text.end(), extra.begin(), extra.end());
-    const std::vector<std::string_view> args(text.begin(), text.end());
-    std::ostringstream out;
-    std::ostringstream err;
-    Outcome outcome;
-    outcome.exitCode = RunDeduzIzo(args, out, err);
-    outcome.out = out.str();
-    outcome.err = err.str();
-    return outcome;
+    return test::RunInProcess(text);
   }
 
   Outcome Run(const std::string& script, std::vector<std::string> extra = {}) {
