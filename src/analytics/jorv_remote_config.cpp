@@ -3,18 +3,18 @@
 namespace dz {
 
 void JorvRemoteConfig::ResetToDefaults() {
-  Inter_timer_ad = 120;
-  ApOpn_first_time = false;
-  use_admob_banner = true;
-  use_admob_appOpen = false;
-  Use_AppOpen_Ad = true;
-  AppOpenFirstTime = true;
-  adDelayTime_sdk = 10;
-  timerAdPanel = true;
-  Intr_bck_pack_pnl_clos = true;
-  Intr_indx_pnl_clos = true;
-  Im_all = true;
-  timerAdDelay = 60;
+  Inter_timer_ad = Defaults::Inter_timer_ad;
+  ApOpn_first_time = Defaults::ApOpn_first_time;
+  use_admob_banner = Defaults::use_admob_banner;
+  use_admob_appOpen = Defaults::use_admob_appOpen;
+  Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;
+  AppOpenFirstTime = Defaults::AppOpenFirstTime;
+  adDelayTime_sdk = Defaults::adDelayTime_sdk;
+  timerAdPanel = Defaults::timerAdPanel;
+  Intr_bck_pack_pnl_clos = Defaults::Intr_bck_pack_pnl_clos;
+  Intr_indx_pnl_clos = Defaults::Intr_indx_pnl_clos;
+  Im_all = Defaults::Im_all;
+  timerAdDelay = Defaults::timerAdDelay;
   deviceIds.clear();
 }
 

@@ -9,19 +9,38 @@ namespace dz {
 
 class JorvRemoteConfig {
  public:
-  static inline int Inter_timer_ad = 120;       // set by no key; read by nothing
-  static inline bool ApOpn_first_time = false;  // set by no key
-  static inline bool use_admob_banner = true;   // the opposite of the country flag
-  static inline bool use_admob_appOpen = false;
-  static inline bool Use_AppOpen_Ad = true;          // key "ApOpn_first_time"
-  static inline bool AppOpenFirstTime = true;        // key "AppOpenFirstTime"
-  static inline int adDelayTime_sdk = 10;            // seconds, key "adDelayTime_sdk"
-  static inline bool timerAdPanel = true;            // key "timer_ad_pnl"
-  static inline bool Intr_bck_pack_pnl_clos = true;  // key "Intr_bck_pack_pnl_clos"
-  static inline bool Intr_indx_pnl_clos = true;      // key "Intr_indx_pnl_clos"
-  static inline bool Im_all = true;                  // key "Im_all"
-  static inline int timerAdDelay = 60;               // seconds, key "Intr_timer_ad"
-  static inline std::vector<std::string> deviceIds;  // key "deviceIds"
+  // The built-in values, written once: the fields start from them and ResetToDefaults
+  // returns to them.
+  struct Defaults {
+    static constexpr int Inter_timer_ad = 120;
+    static constexpr bool ApOpn_first_time = false;
+    static constexpr bool use_admob_banner = true;
+    static constexpr bool use_admob_appOpen = false;
+    static constexpr bool Use_AppOpen_Ad = true;
+    static constexpr bool AppOpenFirstTime = true;
+    static constexpr int adDelayTime_sdk = 10;
+    static constexpr bool timerAdPanel = true;
+    static constexpr bool Intr_bck_pack_pnl_clos = true;
+    static constexpr bool Intr_indx_pnl_clos = true;
+    static constexpr bool Im_all = true;
+    static constexpr int timerAdDelay = 60;
+  };
+
+  static inline int Inter_timer_ad = Defaults::Inter_timer_ad;  // set by no key; read by nothing
+  static inline bool ApOpn_first_time = Defaults::ApOpn_first_time;  // set by no key
+  static inline bool use_admob_banner =
+      Defaults::use_admob_banner;  // the opposite of the country flag
+  static inline bool use_admob_appOpen = Defaults::use_admob_appOpen;
+  static inline bool Use_AppOpen_Ad = Defaults::Use_AppOpen_Ad;      // key "ApOpn_first_time"
+  static inline bool AppOpenFirstTime = Defaults::AppOpenFirstTime;  // key "AppOpenFirstTime"
+  static inline int adDelayTime_sdk = Defaults::adDelayTime_sdk;  // seconds, key "adDelayTime_sdk"
+  static inline bool timerAdPanel = Defaults::timerAdPanel;       // key "timer_ad_pnl"
+  static inline bool Intr_bck_pack_pnl_clos =
+      Defaults::Intr_bck_pack_pnl_clos;  // key "Intr_bck_pack_pnl_clos"
+  static inline bool Intr_indx_pnl_clos = Defaults::Intr_indx_pnl_clos;  // key "Intr_indx_pnl_clos"
+  static inline bool Im_all = Defaults::Im_all;                          // key "Im_all"
+  static inline int timerAdDelay = Defaults::timerAdDelay;  // seconds, key "Intr_timer_ad"
+  static inline std::vector<std::string> deviceIds;         // key "deviceIds"
 
   // Puts every field back to its built-in default (a new run; tests).
   static void ResetToDefaults();
