@@ -1,0 +1,63 @@
+// DetectionHandler: a character's interaction probe. It holds what the character carries
+// and whether that is a theft, forwards the probe's contacts with base slots to their
+// slot triggers, and tells the player when the home base is being robbed.
+//
+// Invariant kept by every writer: HasPicked false means nothing is carried (no DeduzIzo,
+// no source slot, no theft).
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/events.h"
+#include "platform/fields.h"
+#include "platform/transform.h"
+
+namespace dz {
+
+class BaseManager;
+class BaseSlot;
+class DeduzIzoController;
+class ThirdPersonController;
+
+class DetectionHandler : public Component {
+ public:
+  bool IsPlayer = false;
+  Ref<BaseManager> baseManager;  // the character's home base
+  Ref<Transform> PlayerHands;    // carry anchor: a picked DeduzIzo stands here as its child
+  bool HasPicked = false;
+  bool IsStealing = false;  // the carried DeduzIzo came from another base's slot
+  Ref<DeduzIzoController> DeduzIzoPicked;
+  Ref<BaseSlot> Slot_Picked;
+  Ref<ThirdPersonController> thirdPersonController;
+
+  static constexpr const char* kStealNotice = " SOMEONE IS STEALING YOUR DEDUZIZO";
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
+
+  void Notify_Player();
+  // Applies HasPicked to the player's carrying pose and walking speed.
+  void SetHoldingAnimation();
+  // Takes a DeduzIzo into the hands (the slot has already let it go).
+  void TakeFromSlot(DeduzIzoController& deduzIzo, BaseSlot& slot, bool stealing);
+  // Forgets the carried DeduzIzo (it was placed, sold or put back).
+  void ClearCarried();
+  void OnGetHitWhileStealing();
+  void PlaceStolenDeduzIzo_player();
+  void OnGetHitWhileStealing_AI();
+  void PlaceStolenDeduzIzo_AI() { ClearCarried(); }
+
+  static void Fields(FieldList<DetectionHandler>& f) {
+    f("IsPlayer", &DetectionHandler::IsPlayer)("baseManager", &DetectionHandler::baseManager)(
+        "PlayerHands", &DetectionHandler::PlayerHands);
+  }
+
+ private:
+  Event<>::Token stealAlert_;
+  Ref<BaseManager> subscribedBase_;
+};
+
+}  // namespace dz
