@@ -1,0 +1,65 @@
+// The base's door: the lock, its countdown on real time, and the theft alarm.
+#include <fmt/format.h>
+
+#include "economy/base_manager.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+
+namespace dz {
+
+void BaseManager::ShowDoor(bool shown) {
+  if (GameObject* door = Base_Door.get()) door->SetActive(shown);
+}
+
+void BaseManager::LockBaseDoor() {
+  _remaining = static_cast<int>(BaseCloseTime);
+  isLocked = true;
+  ShowDoor(true);
+  UpdateCountdownText(_remaining);
+  StopLockBaseDoor();
+  if (isActiveAndEnabled()) _countdownCo = StartRoutine(DoorCountdown());
+}
+
+// Real time: the door opens on schedule while the game is paused or slowed.
+Routine BaseManager::DoorCountdown() {
+  while (isLocked && _remaining > 0) {
+    co_await WaitForSecondsRealtime{1};
+    --_remaining;
+    UpdateCountdownText(_remaining);
+  }
+  _countdownCo = {};
+  if (isLocked) UnlockNow();
+}
+
+std::string BaseManager::CountdownText(int seconds) {
+  return seconds <= 0 ? kLockLabel : fmt::format("{0} S", seconds);
+}
+
+void BaseManager::UpdateCountdownText(int seconds) {
+  if (WorldText* label = BaseCountDownText.get()) label->text = CountdownText(seconds);
+}
+
+void BaseManager::UnlockNow() {
+  isLocked = false;
+  ShowDoor(false);
+  if (WorldText* label = BaseCountDownText.get()) label->text = kLockLabel;
+}
+
+void BaseManager::StopLockBaseDoor() {
+  if (!_countdownCo.IsNone()) StopRoutine(_countdownCo);
+  _countdownCo = {};
+}
+
+void BaseManager::SetBaseLock(bool locked) {
+  isLocked = locked;
+  Log::Message(baseName + " is now " + (locked ? "locked" : "unlocked"));
+}
+
+void BaseManager::TriggerStealEvent(Transform* thief, float alertDuration) {
+  if (!OnSteal.IsEmpty()) OnSteal.Invoke(thief, alertDuration);
+  if (isPlayerBase && !OnSteal_Player.IsEmpty()) OnSteal_Player.Invoke();
+  Log::Message(fmt::format("[BaseManager] Theft detected! Alerting all guards for {0}s.",
+                           alertDuration));
+}
+
+}  // namespace dz

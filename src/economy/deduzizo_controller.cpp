@@ -1,0 +1,178 @@
+#include "economy/deduzizo_controller.h"
+
+#include <fmt/format.h>
+
+#include "economy/base_manager.h"
+#include "economy/base_slot.h"
+#include "economy/deduzizo_spawner.h"
+#include "economy/game_manager.h"
+#include "economy/money_format.h"
+#include "economy/pool_manager.h"
+#include "flow/ui_handler.h"
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/navigation/nav_mesh.h"
+
+namespace dz {
+
+DZ_REGISTER_COMPONENT(DeduzIzoController);
+
+namespace {
+constexpr float kOffMeshSearchRadius = 2;  // m around a destination when the agent is off the mesh
+
+template <class E>
+std::string MemberName(E value) {
+  return nlohmann::json(value).get<std::string>();
+}
+}  // namespace
+
+void DeduzIzoController::Awake() {
+  if (!agent) agent = Ref<NavMeshAgent>(GetComponent<NavMeshAgent>());
+  if (!animator) animator = Ref<Animator>(GetComponentInChildren<Animator>(true));
+}
+
+void DeduzIzoController::OnTriggerEnter(Collider& other) {
+  if (!currentState) return;
+  StateCallScope scope(*this);
+  currentState->OnTriggerEnter(other);
+}
+
+void DeduzIzoController::OnTriggerExit(Collider& other) {
+  if (!currentState) return;
+  StateCallScope scope(*this);
+  currentState->OnTriggerExit(other);
+}
+
+void DeduzIzoController::Initialize(DeduzIzoSpawner* owner, GameObject* prefab,
+                                    PoolManager* fromPool, Transform* roadEnd) {
+  spawner = Ref<DeduzIzoSpawner>(owner);
+  prefabRef = Ref<GameObject>(prefab);
+  pool = Ref<PoolManager>(fromPool);
+  endPoint = Ref<Transform>(roadEnd);
+  ChangeState<DeduzIzoSpawningState>();
+}
+
+void DeduzIzoController::InitAutoSpawn(PoolManager* fromPool) { pool = Ref<PoolManager>(fromPool); }
+
+void DeduzIzoController::ChangeState(std::unique_ptr<DeduzIzoBaseState> newState) {
+  StateCallScope scope(*this);
+  if (currentState) currentState->Exit();
+  retiredStates_.push_back(std::move(currentState));
+  currentState = std::move(newState);
+  DeduzIzoBaseState* entering = currentState.get();
+  if (entering) entering->Enter();
+}
+
+bool DeduzIzoController::IsRoaming() const {
+  return IsIn<DeduzIzoRoamingState>() && gameObject().activeInHierarchy() && !IsBeingBought;
+}
+
+void DeduzIzoController::MoveTo(Vec3 destination) {
+  NavMeshAgent* a = agent.get();
+  if (!a) return;
+  if (!a->isOnNavMesh()) {
+    NavMeshHit hit;
+    if (!NavMesh::SamplePosition(destination, hit, kOffMeshSearchRadius, NavMesh::kAllAreas)) {
+      Log::Error(name() + ": destination is off the navigation mesh");
+      return;
+    }
+    a->Warp(hit.position);
+  }
+  if (!a->enabled()) a->set_enabled(true);
+  a->isStopped = false;
+  a->speed = moveSpeed;
+  a->SetDestination(destination);
+}
+
+void DeduzIzoController::StopMovement() {
+  NavMeshAgent* a = agent.get();
+  if (!a) return;
+  if (a->isOnNavMesh()) {
+    a->isStopped = true;
+    if (Animator* anim = animator.get()) anim->SetBool(kIsMove, false);
+  }
+  a->set_enabled(false);
+}
+
+void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
+  // A DeduzIzo a rival has already paid for is no longer roaming; nor is one in the pool.
+  if (IsBeingBought || !IsRoaming() || !targetbase || !deduzIzoStats) return;
+  GameManager* hub = GameManager::instance.get();
+  if (!hub) return;
+  if (hub->PlayerCash() < deduzIzoStats->deduzIzoPrice) {
+    hub->Notify_NotEnoughMoney("NOT ENOUGH MONEY");
+    return;
+  }
+  if (!targetbase->GetAvailableSlot()) {
+    hub->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
+    return;
+  }
+  IsBeingBought = true;
+  GameObject* point = targetbase->CollectionPoint.get();
+  OnBought(point ? &point->transform() : nullptr);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false, nullptr, nullptr);
+  hub->UpdatePlayerCash(-deduzIzoStats->deduzIzoPrice);
+  hub->AddBought();
+}
+
+bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {
+  if (IsBeingBought || !IsRoaming() || !targetbase || !deduzIzoStats) return false;
+  if (aiCash < deduzIzoStats->deduzIzoPrice) return false;
+  if (!targetbase->GetAvailableSlot() && targetbase->ReplaceExistingDeduzIzos) {
+    if (BaseSlot* cheapest = targetbase->Random_GetAvailableOccupiedSlot()) {
+      cheapest->SellDeduzIzo(cheapest->GetAssignedDeduzIzo());
+      Log::Message("SELL EXISTING TO MAKE SPACE in base " + targetbase->gameObject().name());
+    }
+  }
+  if (!targetbase->GetAvailableSlot()) return false;
+  GameObject* point = targetbase->CollectionPoint.get();
+  OnBought(point ? &point->transform() : nullptr);
+  aiCash -= deduzIzoStats->deduzIzoPrice;
+  return true;
+}
+
+void DeduzIzoController::OnBought(Transform* playerBase) {
+  if (Outline* outline = OutlinableMesh.get()) outline->set_enabled(false);
+  ChangeState<DeduzIzoBoughtState>(playerBase);
+}
+
+void DeduzIzoController::OnSold() {
+  IsBeingBought = false;
+  ChangeState<DeduzIzoSoldState>();
+}
+
+void DeduzIzoController::ResetForPool() {
+  IsBeingBought = false;
+  if (Outline* outline = OutlinableMesh.get()) outline->set_enabled(true);
+  transform().SetParent(nullptr, true);
+  if (Animator* anim = animator.get()) {
+    anim->SetBool(kIsMove, false);
+    anim->Rebind();
+  }
+  ChangeState<DeduzIzoSpawningState>();
+}
+
+void DeduzIzoController::ReturnToPool() {
+  if (PoolManager* home = pool.get()) {
+    home->Return(&gameObject());
+  } else {
+    gameObject().SetActive(false);  // no pool to go back to: out of the world all the same
+  }
+}
+
+std::string DeduzIzoController::StatsText(const DeduzIzoData& data) {
+  return fmt::format("<color=purple>{}</color>\n", MemberName(data.tier)) + "<color=white>" +
+         data.displayName + "</color>\n" +
+         fmt::format("<color=blue>{}</color>\n", MemberName(data.category)) + "<color=yellow>" +
+         FormatMoney(static_cast<float>(data.moneyGeneratedPerSecond)) +
+         "/s</color>\n<color=green>" + FormatMoney(static_cast<float>(data.deduzIzoPrice)) +
+         "</color>";
+}
+
+void DeduzIzoController::UpdateDeduzIzoStatsText() {
+  WorldText* label = DeduzIzoStats_Text.get();
+  if (label && deduzIzoStats) label->text = StatsText(*deduzIzoStats);
+}
+
+}  // namespace dz

@@ -1,0 +1,114 @@
+#include "economy/slot_trigger.h"
+
+#include "economy/base_manager.h"
+#include "economy/base_slot.h"
+#include "economy/deduzizo_controller.h"
+#include "flow/ui_handler.h"
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "player/detection_handler.h"
+
+namespace dz {
+
+DZ_REGISTER_COMPONENT(SlotTrigger);
+
+void SlotTrigger::Awake() {
+  if (!slot) slot = Ref<BaseSlot>(GetComponentInParent<BaseSlot>(true));
+}
+
+void SlotTrigger::OnPlayerEnter(BaseManager* baseManager, DetectionHandler& detectionHandler) {
+  BaseSlot* target = slot.get();
+  if (!target || !baseManager) return;
+  const bool ownSlot = baseManager->CompareSlot(*target);
+  if (ownSlot) target->CollectGeneratedMoney();
+  const bool carrying = detectionHandler.HasPicked;
+  const bool occupied = target->isOccupied;
+  if (carrying && !occupied) {
+    if (ownSlot) OfferPlace(*target, detectionHandler);
+  } else if (!carrying && occupied) {
+    if (ownSlot) {
+      OfferPick(*target, detectionHandler);
+    } else {
+      OfferSteal(*target, detectionHandler);
+    }
+  }
+}
+
+void SlotTrigger::OfferPlace(BaseSlot& target, DetectionHandler& carrier) {
+  UI_Handler* hud = UI_Handler::Instance.get();
+  if (!hud) return;
+  Ref<BaseSlot> into(&target);
+  Ref<DetectionHandler> by(&carrier);
+  hud->ToggleDeduzIzo_PlaceBtn(true, [into, by](Transform*) {
+    BaseSlot* s = into.get();
+    DetectionHandler* c = by.get();
+    if (!s || !c || !c->HasPicked) return;
+    s->PlaceDeduzIzo(c->DeduzIzoPicked.get());
+    c->ClearCarried();
+    c->SetHoldingAnimation();
+    if (UI_Handler* h = UI_Handler::Instance.get()) h->ToggleDeduzIzo_PlaceBtn(false);
+  });
+}
+
+void SlotTrigger::OfferPick(BaseSlot& target, DetectionHandler& carrier) {
+  UI_Handler* hud = UI_Handler::Instance.get();
+  if (!hud) return;
+  Ref<BaseSlot> from(&target);
+  Ref<DetectionHandler> by(&carrier);
+  hud->ToggleDeduzIzo_PickBtn(true, [from, by](Transform*) {
+    BaseSlot* s = from.get();
+    DetectionHandler* c = by.get();
+    if (!s || !c || c->HasPicked) return;
+    DeduzIzoController* deduzIzo = s->GetAssignedDeduzIzo();
+    if (!deduzIzo) return;
+    c->TakeFromSlot(*deduzIzo, *s, false);
+    s->PickDeduzIzo(*c, true);
+    if (UI_Handler* h = UI_Handler::Instance.get()) h->ToggleDeduzIzo_PickBtn(false);
+  });
+}
+
+void SlotTrigger::OfferSteal(BaseSlot& target, DetectionHandler& carrier) {
+  UI_Handler* hud = UI_Handler::Instance.get();
+  if (!hud) return;
+  Ref<BaseSlot> from(&target);
+  Ref<DetectionHandler> by(&carrier);
+  hud->ToggleDeduzIzo_StealBtn(true, [from, by](Transform*) {
+    BaseSlot* s = from.get();
+    DetectionHandler* c = by.get();
+    if (!s || !c || c->HasPicked) return;
+    DeduzIzoController* deduzIzo = s->GetAssignedDeduzIzo();
+    if (!deduzIzo) return;
+    c->TakeFromSlot(*deduzIzo, *s, true);
+    s->PickDeduzIzo(*c, false);
+    if (UI_Handler* h = UI_Handler::Instance.get()) h->ToggleDeduzIzo_StealBtn(false);
+    if (BaseManager* robbed = s->BaseForSlot.get()) {
+      robbed->TriggerStealEvent(&c->transform(), kStealAlarmSeconds);
+    }
+  });
+}
+
+void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& detectionHandler,
+                            AI_Player* /*aiPlayer*/) {
+  BaseSlot* target = slot.get();
+  if (!target || detectionHandler.HasPicked) return;
+  // The rival takes the first slot it touches that is its chosen one or occupied.
+  const bool chosen = false;  // the rival's chosen slot comes with the rivals' stealing
+  if (!chosen && !target->isOccupied) return;
+  DeduzIzoController* deduzIzo = target->GetAssignedDeduzIzo();
+  if (!deduzIzo) return;
+  detectionHandler.TakeFromSlot(*deduzIzo, *target, true);
+  target->PickDeduzIzo(detectionHandler, false);
+  if (BaseManager* robbed = target->BaseForSlot.get()) {
+    robbed->TriggerStealEvent(&detectionHandler.transform(), kStealAlarmSeconds);
+  }
+}
+
+void SlotTrigger::OnPlayerExit(BaseManager* /*baseManager*/, DetectionHandler& /*detectionHandler*/) {
+  UI_Handler* hud = UI_Handler::Instance.get();
+  if (!hud) return;
+  hud->ToggleDeduzIzo_PickBtn(false);
+  hud->ToggleDeduzIzo_PlaceBtn(false);
+  hud->ToggleDeduzIzo_StealBtn(false);
+}
+
+}  // namespace dz

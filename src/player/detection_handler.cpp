@@ -1,0 +1,89 @@
+#include "player/detection_handler.h"
+
+#include "economy/base_manager.h"
+#include "economy/base_slot.h"
+#include "economy/deduzizo_controller.h"
+#include "economy/game_manager.h"
+#include "economy/slot_trigger.h"
+#include "platform/component_registry.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/physics/colliders.h"
+
+namespace dz {
+
+DZ_REGISTER_COMPONENT(DetectionHandler);
+
+void DetectionHandler::OnEnable() {
+  if (!IsPlayer) return;
+  if (BaseManager* home = baseManager.get()) {
+    stealAlert_ = home->OnSteal_Player.Add([this] { Notify_Player(); });
+    subscribedBase_ = baseManager;
+  }
+}
+
+void DetectionHandler::OnDisable() {
+  if (BaseManager* home = subscribedBase_.get()) home->OnSteal_Player.Remove(stealAlert_);
+  subscribedBase_.reset();
+  stealAlert_ = {};
+}
+
+void DetectionHandler::OnTriggerEnter(Collider& other) {
+  auto* slotTrigger = other.gameObject().GetComponent<ISlotTrigger>();
+  if (!slotTrigger) return;
+  // A rival's probe reaches OnAIEnter only in its Steal state, which comes with the rivals.
+  if (IsPlayer) slotTrigger->OnPlayerEnter(baseManager.get(), *this);
+}
+
+void DetectionHandler::OnTriggerExit(Collider& other) {
+  auto* slotTrigger = other.gameObject().GetComponent<ISlotTrigger>();
+  if (slotTrigger && IsPlayer) slotTrigger->OnPlayerExit(baseManager.get(), *this);
+}
+
+void DetectionHandler::Notify_Player() {
+  if (GameManager* hub = GameManager::instance.get()) hub->Notify_NoSpaceLeft(kStealNotice);
+}
+
+void DetectionHandler::SetHoldingAnimation() {
+  if (!IsPlayer) return;
+  Log::Message(HasPicked ? "Picked" : "Not Picked Up");
+}
+
+void DetectionHandler::TakeFromSlot(DeduzIzoController& deduzIzo, BaseSlot& slot, bool stealing) {
+  DeduzIzoPicked = Ref<DeduzIzoController>(&deduzIzo);
+  Slot_Picked = Ref<BaseSlot>(&slot);
+  HasPicked = true;
+  IsStealing = stealing;
+  SetHoldingAnimation();
+}
+
+void DetectionHandler::ClearCarried() {
+  HasPicked = false;
+  IsStealing = false;
+  DeduzIzoPicked.reset();
+  Slot_Picked.reset();
+}
+
+void DetectionHandler::OnGetHitWhileStealing() {
+  if (!IsStealing) return;
+  if (BaseSlot* slot = Slot_Picked.get()) slot->PlaceDeduzIzo(DeduzIzoPicked.get());
+  ClearCarried();
+  SetHoldingAnimation();
+}
+
+void DetectionHandler::PlaceStolenDeduzIzo_player() {
+  ClearCarried();
+  SetHoldingAnimation();
+  if (GameManager* hub = GameManager::instance.get()) hub->AddStolen();
+}
+
+void DetectionHandler::OnGetHitWhileStealing_AI() {
+  if (!IsStealing) return;
+  BaseSlot* slot = Slot_Picked.get();
+  if (DeduzIzoController* carried = DeduzIzoPicked.get(); slot && carried) {
+    slot->PlaceDeduzIzo(carried);
+  }
+  ClearCarried();
+}
+
+}  // namespace dz
