@@ -110,6 +110,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   report.stopSignal = StopSignalGuard::ReceivedSignal();
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
+  report.economy = TakeEconomyCensus(session.engine());
   report.totals = session.Close();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 

@@ -55,6 +55,13 @@ std::string FormatSessionReport(const SessionReport& report) {
   text += fmt::format("  cash             {}\n", totals.cash);
   text += fmt::format("  bought / sold / stolen   {} / {} / {}\n", totals.bought, totals.sold,
                       totals.stolen);
+  const EconomyCensus& economy = report.economy;
+  if (economy.bases > 0 || economy.deduzIzos > 0) {
+    text += fmt::format("  deduzizos        {} ({} roaming, {} placed)\n", economy.deduzIzos,
+                        economy.roaming, economy.placed);
+    text += fmt::format("  uncollected      {:.0f}$ in {} bases\n", economy.uncollectedMoney,
+                        economy.bases);
+  }
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/run_loop.h"
+#include "economy/economy_census.h"
 
 namespace dz {
 
@@ -25,6 +26,7 @@ struct SessionReport {
   RunResult run;
   int stopSignal = 0;  // the signal behind RunEnd::StopRequested (SIGINT, SIGTERM), else 0
   SessionTotals totals;
+  EconomyCensus economy;  // taken when the run ends, before the scene closes
 };
 
 // How the run ended, in a few words: "time up", "the game quit", "interrupted by SIGINT", ...
