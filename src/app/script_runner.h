@@ -32,9 +32,4 @@ struct ScriptRunResult {
 ScriptRunResult RunScript(Engine& engine, std::span<const ScriptCommand> commands,
                           int64_t maxFrames, const std::function<bool()>& isStopRequested);
 
-// The stick ("Horizontal", "Vertical") that walks from `from` toward `to` on the ground
-// plane when the camera looks along `cameraYawDegrees` (0: along +z, 90: along +x): at most
-// length 1, zero when the two are at the same place.
-Vec2 StickToward(Vec3 from, Vec3 to, float cameraYawDegrees);
-
 }  // namespace dz

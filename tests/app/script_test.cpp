@@ -12,6 +12,7 @@
 #include "app/app_main.h"
 #include "app/app_test_support.h"
 #include "app/script_runner.h"
+#include "app/steering.h"
 #include "app/session_probe.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
