@@ -1,14 +1,66 @@
 #include "flow/ui_handler.h"
 
+#include <string_view>
+
+#include "analytics/jorv_remote_config.h"
+#include "economy/game_manager.h"
+#include "flow/sound_manager.h"
 #include "platform/component_registry.h"
 #include "platform/log.h"
+#include "platform/time.h"
 
 namespace dz {
 namespace {
+
 void Show(const Ref<Button>& button, bool visible) {
   if (Button* b = button.get()) b->gameObject().SetActive(visible);
 }
+void Show(const Ref<GameObject>& object, bool visible) {
+  if (GameObject* go = object.get()) go->SetActive(visible);
+}
+
+// The ads facade and the analytics facade are not in the game yet. Every call into them is
+// skipped, as it is whenever their instance is missing: the panels still open and close
+// and the time scale still changes. These are the calls the HUD makes.
+void ShowMRec(std::string_view /*placement*/) {}
+void HideMRec() {}
+void HoldAdBreaks(bool /*held*/) {}                         // PauseAdBreakAds
+void ShowInterstitial(std::string_view /*placeholder*/) {}  // not a timer ad, no callback
+void ShowRewarded(std::string_view /*placeholder*/, std::function<void()> /*onReward*/) {}
+void SendEvent(std::string_view /*eventName*/) {}
+
 }  // namespace
+
+void PlayClickSound() {
+  if (Sound_Manager* sound = Sound_Manager::instance.get())
+    sound->PlayClick(sound->ButtonClip(ButtonSound::Click));
+}
+
+void UI_Handler::Start() {
+  // The HUD's only calls into the table game. The table game is not in the game yet, so
+  // SitandStart and StandandExit are skipped after the log line.
+  if (Button* play = PlayButton.get())
+    play->onClick.Add([] { Log::Message("🎯 Play Button Clicked"); });
+  if (Button* exit = ExitButton.get())
+    exit->onClick.Add([] { Log::Message("🎯 Exit Button Clicked"); });
+
+  Bind(buttons.openBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(true); });
+  Bind(buttons.closeBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(false); });
+  Bind(buttons.openSettings, [](UI_Handler& hud) { hud.ToggleSettingsPanel(true); });
+  Bind(buttons.closeSettings, [](UI_Handler& hud) { hud.ToggleSettingsPanel(false); });
+  Bind(buttons.openPause, [](UI_Handler& hud) { hud.TogglePausePanel(true); });
+  Bind(buttons.rewardedCash, [](UI_Handler& hud) { hud.RewardedCashBtn_GamePlay(); });
+  Bind(buttons.watchChipAd, [](UI_Handler& hud) { hud.ShowRewardedAdForChips(); });
+}
+
+void UI_Handler::Bind(const Ref<Button>& ref, std::function<void(UI_Handler&)> handler) {
+  Button* button = ref.get();
+  if (!button) return;
+  Ref<UI_Handler> self(this);
+  button->onClick.Add([self, handler = std::move(handler)] {
+    if (UI_Handler* hud = self.get()) handler(*hud);
+  });
+}
 
 void UI_Handler::ToggleBuyButton(bool enable, BaseManager* baseManager,
                                  std::function<void(BaseManager*)> listener) {
@@ -71,6 +123,112 @@ Routine UI_Handler::NotificationCorot(std::string message) {
   if (Text* text = Notification_Text.get()) text->text = message;
   co_await WaitForSeconds{kNotificationSeconds};
   if (GameObject* banner = Notification_obj.get()) banner->SetActive(false);
+}
+
+void UI_Handler::TimeScale() { Time::set_timeScale(1); }
+
+void UI_Handler::ToggleBackPackPanel(bool toggle) {
+  if (toggle) {
+    ShowMRec("back_pck_pnl");
+    isPaused = true;
+    SendEvent("Bag_Clk");
+    Time::set_timeScale(0);
+  } else {
+    HideMRec();
+    isPaused = false;
+    Time::set_timeScale(1);
+    if (JorvRemoteConfig::Intr_bck_pack_pnl_clos) ShowInterstitial("Intr_bck_pack_pnl_clos");
+  }
+  Show(BackPack_Panel, toggle);
+}
+
+void UI_Handler::ToggleSettingsPanel(bool toggle) {
+  PlayClickSound();
+  if (toggle) {
+    ShowMRec("setting_pnl");
+    HoldAdBreaks(true);
+    isPaused = true;
+    Time::set_timeScale(0);
+  } else {
+    Time::set_timeScale(1);
+    HideMRec();
+    HoldAdBreaks(false);
+    isPaused = false;
+  }
+  Show(SettingsPanel, toggle);
+}
+
+void UI_Handler::TogglePausePanel(bool toggle) {
+  PlayClickSound();
+  if (toggle) {
+    isPaused = true;
+    ShowMRec("pas_scrn");
+    HoldAdBreaks(true);
+    ShowInterstitial("Intr_pause_pnl");
+    SendEvent("Intr_pause_pnl");
+    Time::set_timeScale(0);
+  } else {
+    HideMRec();
+    HoldAdBreaks(false);
+    isPaused = false;
+    Time::set_timeScale(1);
+  }
+  Show(PausePanel, toggle);
+}
+
+void UI_Handler::GoSettingFromPause() {
+  HideMRec();
+  Show(SettingsPanel, true);
+  Show(PausePanel, false);
+  ShowMRec("setting_pnl");
+  Time::set_timeScale(0);
+}
+
+void UI_Handler::ResumeGame() {
+  HideMRec();
+  HoldAdBreaks(false);
+  isPaused = false;
+  Show(PausePanel, false);
+  Time::set_timeScale(1);
+}
+
+void UI_Handler::ShowRewardedAdForChips() {
+  // The video rewards the pad the hub holds as current (currentRewardedChipAd). The hub
+  // holds no rewarded-chip pad yet, and with none held no video is requested.
+}
+
+void UI_Handler::RewardedCashBtn_GamePlay() {
+  Ref<UI_Handler> self(this);
+  ShowRewarded("cash_get_btn", [self] {
+    if (UI_Handler* hud = self.get()) hud->GiveReward();
+  });
+}
+
+void UI_Handler::GiveReward() {
+  if (GameManager* hub = GameManager::instance.get()) hub->UpdatePlayerCash(kRewardedCash);
+}
+
+void UI_Handler::Fields(FieldList<UI_Handler>& f) {
+  f("PlayerCash_Text", &UI_Handler::PlayerCash_Text)("BuyButton", &UI_Handler::BuyButton)(
+      "PickDeduzIzoBtn", &UI_Handler::PickDeduzIzoBtn)("PlaceDeduzIzoBtn",
+                                                       &UI_Handler::PlaceDeduzIzoBtn)(
+      "SellDeduzIzoBtn", &UI_Handler::SellDeduzIzoBtn)("StealDeduzIzoBtn",
+                                                       &UI_Handler::StealDeduzIzoBtn)(
+      "PlayerAttack_Btn", &UI_Handler::PlayerAttack_Btn)("PlayButton", &UI_Handler::PlayButton)(
+      "ExitButton", &UI_Handler::ExitButton)("Notification_obj", &UI_Handler::Notification_obj)(
+      "Notification_Text", &UI_Handler::Notification_Text)(
+      "BackPack_Panel", &UI_Handler::BackPack_Panel)("SettingsPanel", &UI_Handler::SettingsPanel)(
+      "PausePanel", &UI_Handler::PausePanel)("isPaused", &UI_Handler::isPaused)(
+      "PlayerControls", &UI_Handler::PlayerControls)("ChipAdDialogue", &UI_Handler::ChipAdDialogue)(
+      "AlreadyHaveChipAdDialogue", &UI_Handler::AlreadyHaveChipAdDialogue)(
+      "AlreadyRewardGrantedPNGs", &UI_Handler::AlreadyRewardGrantedPNGs)(
+      "RewardGrantedDialog", &UI_Handler::RewardGrantedDialog)(
+      "RewardGrantedPNGs", &UI_Handler::RewardGrantedPNGs)("TurnPopupUI", &UI_Handler::TurnPopupUI)(
+      "Health", &UI_Handler::Health)("playerHeartIcons", &UI_Handler::playerHeartIcons)(
+      "aiHeartIcons", &UI_Handler::aiHeartIcons)("adCountdown", &UI_Handler::adCountdown)(
+      "tossAnimation", &UI_Handler::tossAnimation)("winScreen", &UI_Handler::winScreen)(
+      "loseScreen", &UI_Handler::loseScreen)("AdFillBar", &UI_Handler::AdFillBar)(
+      "buttons", &UI_Handler::buttons);
 }
 
 DZ_REGISTER_COMPONENT(UI_Handler);

@@ -1,10 +1,18 @@
 // UI_Handler: the gameplay HUD. It owns the context buttons (buy, pick, place, sell,
-// steal), the timed notification banner and the cash text, and shows or hides them for
-// the components that ask. One per gameplay scene, reached through Instance.
+// steal), the timed notification banner, the backpack, settings and pause panels with the
+// game's time scale, and the rewarded-cash button; and it holds every widget that other
+// gameplay components drive (cash text, attack button, table-game buttons, hearts, pop-ups,
+// win and lose screens, rewarded-chip dialogues). One per gameplay scene, reached through
+// Instance.
+//
+// The pause state of the scene is the pair (time scale, isPaused): opening the backpack,
+// settings or pause panel sets time scale 0 and isPaused, closing any of them through its
+// toggle sets time scale 1 and clears isPaused.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/fields.h"
@@ -17,24 +25,74 @@ namespace dz {
 class BaseManager;
 class DeduzIzoController;
 
+// The scene's buttons that open and close the HUD's panels and ask for rewards. A content
+// file cannot bind a click to an operation, so the HUD wires these itself when it starts;
+// any of them may be left empty.
+struct HudButtons {
+  Ref<Button> openBackPack;   // ToggleBackPackPanel(true)
+  Ref<Button> closeBackPack;  // ToggleBackPackPanel(false)
+  Ref<Button> openSettings;   // ToggleSettingsPanel(true)
+  Ref<Button> closeSettings;  // ToggleSettingsPanel(false)
+  Ref<Button> openPause;      // TogglePausePanel(true)
+  Ref<Button> rewardedCash;   // RewardedCashBtn_GamePlay()
+  Ref<Button> watchChipAd;    // ShowRewardedAdForChips(), in ChipAdDialogue
+
+  static void Fields(FieldList<HudButtons>& f) {
+    f("openBackPack", &HudButtons::openBackPack)("closeBackPack", &HudButtons::closeBackPack)(
+        "openSettings", &HudButtons::openSettings)("closeSettings", &HudButtons::closeSettings)(
+        "openPause", &HudButtons::openPause)("rewardedCash", &HudButtons::rewardedCash)(
+        "watchChipAd", &HudButtons::watchChipAd);
+  }
+};
+
 class UI_Handler : public Component {
  public:
-  Ref<Text> PlayerCash_Text;
-  Ref<Button> BuyButton;
+  // Widgets, all set by the scene; none is created at run time.
+  Ref<Text> PlayerCash_Text;  // written by GameManager.UpdatePlayerCash
+  Ref<Button> BuyButton;      // context buttons ...
   Ref<Button> PickDeduzIzoBtn;
   Ref<Button> PlaceDeduzIzoBtn;
   Ref<Button> SellDeduzIzoBtn;
-  Ref<Button> StealDeduzIzoBtn;
+  Ref<Button> StealDeduzIzoBtn;  // ... shown and bound through the Toggle operations
+  Ref<Button> PlayerAttack_Btn;  // shown while a weapon is equipped
+  Ref<Button> PlayButton;        // sit down at a table; shown by the chair zone
+  Ref<Button> ExitButton;        // stand up from the table; shown while seated
   Ref<GameObject> Notification_obj;
   Ref<Text> Notification_Text;
+  Ref<GameObject> BackPack_Panel;
+  Ref<GameObject> SettingsPanel;  // carries a Settings_Panel
+  Ref<GameObject> PausePanel;     // carries a PausePanel
+  // True while a panel that stops the game is open: backpack, settings, pause, and the win
+  // and lose screens (which the table game's end sets).
   bool isPaused = false;
+  Ref<GameObject> PlayerControls;  // joystick, look pad and action buttons; hidden while seated
+  Ref<GameObject> ChipAdDialogue;
+  Ref<GameObject> AlreadyHaveChipAdDialogue;
+  std::vector<Ref<GameObject>> AlreadyRewardGrantedPNGs;  // one picture per chip id
+  Ref<GameObject> RewardGrantedDialog;
+  std::vector<Ref<GameObject>> RewardGrantedPNGs;  // one picture per chip id
+  // The table game's pop-ups. Plain objects until their components exist; a scene path to
+  // the object stays valid when they become references to those components.
+  Ref<GameObject> TurnPopupUI;
+  Ref<GameObject> Health;  // the heart display of the table game
+  std::vector<Ref<GameObject>> playerHeartIcons;
+  std::vector<Ref<GameObject>> aiHeartIcons;
+  Ref<GameObject> adCountdown;
+  Ref<GameObject> tossAnimation;
+  Ref<GameObject> winScreen;
+  Ref<GameObject> loseScreen;
+  Ref<GameObject> AdFillBar;  // fills while the player waits at a rewarded chip
+  HudButtons buttons;
 
   // The current HUD: set at creation, replaced by a later one; reads empty once destroyed.
   static inline Ref<UI_Handler> Instance;
 
   static constexpr float kNotificationSeconds = 3;  // game time; stops while paused
+  static constexpr int kRewardedCash = 2000;        // what the rewarded-cash video gives
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
+  // Binds the table buttons (Play, Exit) and the panel buttons of `buttons`.
+  void Start() override;
 
   // Listeners take the object the button acts for; disabling passes no listener. The base
   // and DeduzIzo a click passes live as long as the scene (DeduzIzos are pooled, never
@@ -49,23 +107,39 @@ class UI_Handler : public Component {
   void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
                               std::function<void(DeduzIzoController*)> listener = nullptr);
 
+  // Each call starts its own banner routine and none is cancelled: overlapping notices show
+  // the latest text, and the banner hides 3 s after the earliest of them started.
   void Notify_NotEnoughMoney(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
   void Notify_NoSpaceLeft(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
   Routine NotificationCorot(std::string message);
 
-  static void Fields(FieldList<UI_Handler>& f) {
-    f("PlayerCash_Text", &UI_Handler::PlayerCash_Text)("BuyButton", &UI_Handler::BuyButton)(
-        "PickDeduzIzoBtn", &UI_Handler::PickDeduzIzoBtn)("PlaceDeduzIzoBtn",
-                                                         &UI_Handler::PlaceDeduzIzoBtn)(
-        "SellDeduzIzoBtn", &UI_Handler::SellDeduzIzoBtn)("StealDeduzIzoBtn",
-                                                         &UI_Handler::StealDeduzIzoBtn)(
-        "Notification_obj", &UI_Handler::Notification_obj)("Notification_Text",
-                                                           &UI_Handler::Notification_Text);
-  }
+  // Button handlers of the panels. Opening stops the game (time scale 0, isPaused);
+  // closing resumes it.
+  void TimeScale();  // time scale 1
+  void ToggleBackPackPanel(bool toggle);
+  void ToggleSettingsPanel(bool toggle);
+  void TogglePausePanel(bool toggle);
+  // From the pause panel: swaps it for the settings panel; the game stays stopped.
+  void GoSettingFromPause();
+  // From the pause panel: as closing it through TogglePausePanel(false), without the click.
+  void ResumeGame();
+
+  // Rewarded videos: the chip of the pad the player stands at, and 2000 cash.
+  void ShowRewardedAdForChips();
+  void RewardedCashBtn_GamePlay();
+  // The rewarded-cash reward: UpdatePlayerCash(2000) of the hub (skipped without one).
+  void GiveReward();
+
+  static void Fields(FieldList<UI_Handler>& f);
 
  private:
   void ToggleTransformButton(const Ref<Button>& button, bool enable,
                              std::function<void(Transform*)> listener);
+  // Adds one click handler that calls `handler` on this HUD while it lives.
+  void Bind(const Ref<Button>& button, std::function<void(UI_Handler&)> handler);
 };
+
+// Plays the ordinary button click through the scene's Sound_Manager; skipped without one.
+void PlayClickSound();
 
 }  // namespace dz

@@ -206,12 +206,14 @@ bool ContentLibrary::Load(const std::filesystem::path& root) {
   const auto dir = root / "templates";
   std::vector<std::filesystem::path> files;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    if (entry.path().extension() == ".json") files.push_back(entry.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".json") {
+      files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());  // a stable order, whatever the file system says
   for (const auto& file : files) {
-    if (auto j = ReadJsonFile(file)) AddTemplate(*j, file.filename().string());
+    if (auto j = ReadJsonFile(file)) AddTemplate(*j, file.lexically_relative(dir).string());
   }
   return true;
 }

@@ -39,8 +39,8 @@ class ContentLibrary {
  public:
   explicit ContentLibrary(Engine& engine) : engine_(engine) {}
 
-  // Reads content/scenes.json (the build list) and every template under content/templates/,
-  // and installs this library as the engine's scene builder. False when the build list is
+  // Reads content/scenes.json (the build list) and every template under content/templates/
+  // (subfolders included), and installs this library as the engine's scene builder. False when the build list is
   // missing; template errors are logged and skip that template.
   bool Load(const std::filesystem::path& root);
 

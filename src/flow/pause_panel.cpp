@@ -1,0 +1,63 @@
+#include "flow/pause_panel.h"
+
+#include "flow/settings_panel.h"
+#include "flow/ui_handler.h"
+#include "platform/component_registry.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace dz {
+
+void PausePanel::Awake() {
+  Bind(buttons.settings, &PausePanel::Settings);
+  Bind(buttons.resume, &PausePanel::Resume);
+  Bind(buttons.menu, &PausePanel::FakeLoadMenu);
+  Bind(buttons.retry, &PausePanel::Retry);
+  Bind(buttons.next, &PausePanel::Next);
+  Bind(buttons.privacy, &PausePanel::PrivacyURL);
+}
+
+void PausePanel::Bind(const Ref<Button>& ref, void (PausePanel::*handler)()) {
+  Button* button = ref.get();
+  if (!button) return;
+  Ref<PausePanel> self(this);
+  button->onClick.Add([self, handler] {
+    if (PausePanel* panel = self.get()) (panel->*handler)();
+  });
+}
+
+void PausePanel::Settings() {
+  PlayClickSound();
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->GoSettingFromPause();
+}
+
+void PausePanel::Resume() {
+  PlayClickSound();
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ResumeGame();
+}
+
+void PausePanel::FakeLoadMenu() {
+  PlayClickSound();
+  Time::set_timeScale(1);
+  if (GameObject* screen = Loading.get()) screen->SetActive(true);
+}
+
+void PausePanel::Retry() {
+  PlayClickSound();
+  Time::set_timeScale(1);
+  if (GameObject* screen = loadingToGameplay.get()) screen->SetActive(true);
+}
+
+void PausePanel::Next() { Retry(); }
+
+void PausePanel::PrivacyURL() { OpenPrivacyPolicy(); }
+
+Routine PausePanel::Load_Menu() {
+  co_await WaitForSeconds{kLoadMenuDelaySeconds};
+  // The ads facade's HideMRec comes here; it is not in the game yet.
+  SceneManager::LoadScene(kLoadingScene);
+}
+
+DZ_REGISTER_COMPONENT(PausePanel);
+
+}  // namespace dz

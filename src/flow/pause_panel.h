@@ -1,0 +1,61 @@
+// PausePanel: the buttons of the gameplay pause panel (settings, resume, back to the menu,
+// retry, next, privacy). The win and lose screens carry one too, for their retry, next and
+// menu buttons. Leaving goes through a loading screen whose own component changes scene.
+#pragma once
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/routines.h"
+#include "platform/ui/button.h"
+
+namespace dz {
+
+// The scene's buttons that call the panel's handlers; content cannot bind a click, so the
+// panel wires them when it first wakes. Any may be left empty.
+struct PauseButtons {
+  Ref<Button> settings;  // Settings()
+  Ref<Button> resume;    // Resume()
+  Ref<Button> menu;      // FakeLoadMenu()
+  Ref<Button> retry;     // Retry()
+  Ref<Button> next;      // Next()
+  Ref<Button> privacy;   // PrivacyURL()
+
+  static void Fields(FieldList<PauseButtons>& f) {
+    f("settings", &PauseButtons::settings)("resume", &PauseButtons::resume)(
+        "menu", &PauseButtons::menu)("retry", &PauseButtons::retry)("next", &PauseButtons::next)(
+        "privacy", &PauseButtons::privacy);
+  }
+};
+
+class PausePanel : public Component {
+ public:
+  Ref<GameObject> Loading;            // a loading screen that leaves for the menu
+  Ref<GameObject> loadingToGameplay;  // a loading screen that reloads the gameplay scene
+  Ref<GameObject> Setting;            // not used
+  PauseButtons buttons;
+
+  static constexpr float kLoadMenuDelaySeconds = 3;  // game time, in Load_Menu
+  static constexpr const char* kLoadingScene = "Loading";
+
+  void Awake() override;  // wires `buttons`
+
+  // Each plays the click sound first.
+  void Settings();      // GoSettingFromPause() of the HUD
+  void Resume();        // ResumeGame() of the HUD
+  void FakeLoadMenu();  // time scale 1, show Loading
+  void Retry();         // time scale 1, show loadingToGameplay
+  void Next();          // the same as Retry()
+  void PrivacyURL();
+  // Waits 3 s of game time, then loads the scene "Loading". Nothing in the game starts it.
+  Routine Load_Menu();
+
+  static void Fields(FieldList<PausePanel>& f) {
+    f("Loading", &PausePanel::Loading)("loadingToGameplay", &PausePanel::loadingToGameplay)(
+        "Setting", &PausePanel::Setting)("buttons", &PausePanel::buttons);
+  }
+
+ private:
+  void Bind(const Ref<Button>& button, void (PausePanel::*handler)());
+};
+
+}  // namespace dz

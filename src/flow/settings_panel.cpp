@@ -1,0 +1,74 @@
+#include "flow/settings_panel.h"
+
+#include "flow/ui_handler.h"
+#include "platform/audio.h"
+#include "platform/component_registry.h"
+#include "platform/log.h"
+#include "platform/settings.h"
+
+namespace dz {
+
+void OpenPrivacyPolicy() {
+  const std::string& url = BuildSettings::Current().privacyPolicyUrl;
+  if (url.empty()) {
+    Log::Warning("Privacy policy: no address in the build settings.");
+    return;
+  }
+  // The engine has no browser seam yet; the line names what the window front end opens.
+  Log::Message("Opening privacy policy: " + url);
+}
+
+void Settings_Panel::Awake() {
+  Ref<Settings_Panel> self(this);
+  if (Button* sound = buttons.sound.get()) {
+    sound->onClick.Add([self] {
+      if (Settings_Panel* panel = self.get()) panel->ToggleSoundBtn();
+    });
+  }
+  if (Button* privacy = buttons.privacy.get()) privacy->onClick.Add([] { OpenPrivacyPolicy(); });
+  if (Slider* slider = Sensi_Slider.get()) {
+    slider->onValueChanged.Add([self](float) {
+      if (Settings_Panel* panel = self.get()) panel->SaveSliderValue();
+    });
+  }
+}
+
+void Settings_Panel::Start() {
+  ToggleSoundBtn();
+  ApplySliderValue();
+}
+
+void Settings_Panel::OnDisable() { SaveSliderValue(); }
+
+void Settings_Panel::ToggleSoundBtn() {
+  PlayClickSound();
+  IsSoundOn = !IsSoundOn;
+  if (GameObject* on = Onprefab.get()) on->SetActive(IsSoundOn);
+  if (GameObject* off = Offprefab.get()) off->SetActive(!IsSoundOn);
+  AudioListener::set_pause(!IsSoundOn);
+}
+
+void Settings_Panel::SaveSliderValue() {
+  if (Slider* slider = Sensi_Slider.get()) Slider_Sensi_Value = slider->value();
+  ApplySliderValue();
+}
+
+void Settings_Panel::ApplySliderValue() {
+  // The look pad is the hub's LookAround_Touchpad, whose sensitivity this sets. The hub does
+  // not hold the pad yet, so there is nothing to set.
+}
+
+void Settings_Panel::PrivacyURL() { OpenPrivacyPolicy(); }
+
+void Settings_Panel::Fields(FieldList<Settings_Panel>& f) {
+  f("Onsprite", &Settings_Panel::Onsprite)("OffSprite", &Settings_Panel::OffSprite)(
+      "Onprefab", &Settings_Panel::Onprefab)("Offprefab", &Settings_Panel::Offprefab)(
+      "SoundTgl_img", &Settings_Panel::SoundTgl_img)("Sensi_Slider", &Settings_Panel::Sensi_Slider)(
+      "IsSoundOn", &Settings_Panel::IsSoundOn)(
+      "Slider_Sensi_Value", &Settings_Panel::Slider_Sensi_Value)("buttons",
+                                                                 &Settings_Panel::buttons);
+}
+
+DZ_REGISTER_COMPONENT(Settings_Panel);
+
+}  // namespace dz

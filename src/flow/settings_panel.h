@@ -1,0 +1,63 @@
+// Settings_Panel: the settings panel of the gameplay HUD: sound on/off, look sensitivity and
+// the privacy link. Sound off pauses the whole audio output (AudioListener). Neither value
+// is kept in the preference store: both live as long as the panel does and start again
+// from the scene's values each time the gameplay scene is loaded.
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/slider.h"
+
+namespace dz {
+
+// The scene's buttons that call the panel's handlers; content cannot bind a click, so the
+// panel wires them when it first wakes.
+struct SettingsButtons {
+  Ref<Button> sound;    // ToggleSoundBtn()
+  Ref<Button> privacy;  // PrivacyURL()
+
+  static void Fields(FieldList<SettingsButtons>& f) {
+    f("sound", &SettingsButtons::sound)("privacy", &SettingsButtons::privacy);
+  }
+};
+
+class Settings_Panel : public Component {
+ public:
+  std::string Onsprite;       // not used
+  std::string OffSprite;      // not used
+  Ref<GameObject> Onprefab;   // shown while sound is on
+  Ref<GameObject> Offprefab;  // shown while sound is off
+  Ref<Image> SoundTgl_img;    // not used
+  Ref<Slider> Sensi_Slider;   // look sensitivity control
+  // Inverted once when the panel first starts, so the default false turns sound on.
+  bool IsSoundOn = false;
+  float Slider_Sensi_Value = 1;  // look sensitivity last applied
+  SettingsButtons buttons;
+
+  // Wires `buttons`, and the slider's changes to SaveSliderValue.
+  void Awake() override;
+  // The first time the panel is active: ToggleSoundBtn(), then ApplySliderValue().
+  void Start() override;
+  // Closing the panel keeps the slider's value: SaveSliderValue().
+  void OnDisable() override;
+
+  // Click sound; inverts IsSoundOn, shows the matching prefab and pauses the audio output
+  // while sound is off.
+  void ToggleSoundBtn();
+  // Slider_Sensi_Value takes the slider's value, then ApplySliderValue().
+  void SaveSliderValue();
+  // Gives Slider_Sensi_Value to the look pad the hub holds.
+  void ApplySliderValue();
+  void PrivacyURL();
+
+  static void Fields(FieldList<Settings_Panel>& f);
+};
+
+// Opens the build's privacy-policy address (the one the main menu opens too).
+void OpenPrivacyPolicy();
+
+}  // namespace dz

@@ -1,0 +1,42 @@
+#include "flow/pause_panel.h"
+
+#include <gtest/gtest.h>
+
+#include "flow/hud_test_scene.h"
+#include "platform/audio.h"
+#include "platform/time.h"
+
+namespace dz {
+namespace {
+
+// The pause panel, and the win and lose screens that carry its buttons: leaving restarts
+// the game's time and shows the loading screen that changes scene.
+TEST(PausePanelTest, LeavingButtonsRestartTimeAndShowTheirLoadingScreen) {
+  AudioRecording audio;
+  Engine engine;
+  test::HudScene scene(engine);
+  const struct {
+    const char* screen;
+    const char* button;
+    const char* loading;
+  } cases[] = {
+      {"PausePanel", "PausePanel/Window/MenuButton", "LoadingMenu"},
+      {"WinScreen", "WinScreen/Window/NextButton", "LoadingGameplay"},
+      {"WinScreen", "WinScreen/Window/MenuButton", "LoadingMenu"},
+      {"LoseScreen", "LoseScreen/Window/RetryButton", "LoadingGameplay"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    scene.Object("LoadingMenu").SetActive(false);
+    scene.Object("LoadingGameplay").SetActive(false);
+    scene.Object(c.screen).SetActive(true);
+    Time::set_timeScale(0.001f);  // as the end screens leave it
+    ASSERT_TRUE(scene.Click(c.button));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_TRUE(scene.IsShown(c.loading));
+    scene.Object(c.screen).SetActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace dz

@@ -1,0 +1,268 @@
+#include "flow/ui_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "analytics/jorv_remote_config.h"
+#include "economy/deduzizo_data.h"
+#include "economy/game_manager.h"
+#include "flow/hud_test_scene.h"
+#include "platform/assets.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/log.h"
+#include "platform/time.h"
+#include "platform/ui/raycast.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/touch_area.h"
+#include "platform/ui/ui_test_scene.h"
+#include "support/game_world.h"
+
+namespace dz {
+namespace {
+
+using test::HudScene;
+
+class UiHandlerTest : public ::testing::Test {
+ protected:
+  AudioRecording audio;  // the settings panel pauses the process-wide listener
+  Engine engine;
+  HudScene scene{engine};
+  UI_Handler& hud = scene.hud();
+};
+
+TEST_F(UiHandlerTest, OverlappingNoticesShowTheLatestTextAndHideAfterTheFirst) {
+  hud.Notify_NotEnoughMoney("NOT ENOUGH MONEY");
+  EXPECT_TRUE(scene.IsShown("Notification"));
+  engine.RunFor(1.0);
+  hud.Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
+  const Text& text = scene.Get<Text>("Notification/NotificationText");
+  EXPECT_EQ(text.text, "NOT ENOUGH SPACE IN YOUR BASE");
+  engine.RunFor(1.9);  // 2.9 s after the first
+  EXPECT_TRUE(scene.IsShown("Notification"));
+  engine.RunFor(0.2);  // 3.1 s: the first notice's routine hides the banner
+  EXPECT_FALSE(scene.IsShown("Notification"));
+  engine.RunFor(1.0);  // the second one ends without showing it again
+  EXPECT_FALSE(scene.IsShown("Notification"));
+}
+
+TEST_F(UiHandlerTest, ANoticeWaitsOutAPauseOnGameTime) {
+  hud.Notify_NotEnoughMoney(" SOMEONE IS STEALING YOUR DEDUZIZO");
+  ASSERT_TRUE(scene.Click("PauseButton"));
+  engine.RunFor(10.0);
+  EXPECT_TRUE(scene.IsShown("Notification"));
+  ASSERT_TRUE(scene.Click("PausePanel/Window/ResumeButton"));
+  engine.RunFor(2.9);
+  EXPECT_TRUE(scene.IsShown("Notification"));
+  engine.RunFor(0.2);
+  EXPECT_FALSE(scene.IsShown("Notification"));
+}
+
+TEST_F(UiHandlerTest, HidingAContextButtonDropsItsHandler) {
+  int clicks = 0;
+  const auto count = [&clicks](Transform*) { ++clicks; };
+  const struct {
+    const char* path;
+    std::function<void(UI_Handler&, bool, std::function<void(Transform*)>)> toggle;
+  } buttons[] = {
+      {"PickButton", [](UI_Handler& h, bool on, auto l) { h.ToggleDeduzIzo_PickBtn(on, l); }},
+      {"PlaceButton", [](UI_Handler& h, bool on, auto l) { h.ToggleDeduzIzo_PlaceBtn(on, l); }},
+      {"StealButton", [](UI_Handler& h, bool on, auto l) { h.ToggleDeduzIzo_StealBtn(on, l); }},
+      {"SellButton",
+       [](UI_Handler& h, bool on, auto l) {
+         h.ToggleDeduzIzo_SellBtn(on, nullptr,
+                                  l ? [l](DeduzIzoController*) { l(nullptr); }
+                                    : std::function<void(DeduzIzoController*)>());
+       }},
+  };
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.path);
+    clicks = 0;
+    b.toggle(hud, true, count);
+    EXPECT_TRUE(scene.Click(b.path));
+    EXPECT_EQ(clicks, 1);
+    b.toggle(hud, false, nullptr);
+    EXPECT_FALSE(scene.IsShown(b.path));
+    scene.Object(b.path).SetActive(true);  // even shown again by hand, a click acts on nothing
+    scene.Click(b.path);
+    EXPECT_EQ(clicks, 1);
+  }
+  // The buy button enabled without a listener shows, and its click does nothing.
+  hud.ToggleBuyButton(true, nullptr, nullptr);
+  EXPECT_TRUE(scene.IsShown("BuyButton"));
+  EXPECT_EQ(scene.Get<Button>("BuyButton").onClick.Count(), 0);
+}
+
+// Each way of opening and closing a panel: open stops the game, close resumes it.
+TEST_F(UiHandlerTest, PanelsStopTheGameWhileOpenAndResumeItWhenClosed) {
+  const struct {
+    const char* name;
+    std::vector<const char*> open;  // buttons clicked in turn
+    const char* shown;              // the panel open at the end
+    const char* close;
+  } cases[] = {
+      {"backpack", {"BackPackButton"}, "BackPackPanel", "BackPackPanel/CloseButton"},
+      {"settings", {"SettingsButton"}, "SettingsPanel", "SettingsPanel/Window/CloseButton"},
+      {"pause", {"PauseButton"}, "PausePanel", "PausePanel/Window/ResumeButton"},
+      {"pause then settings",
+       {"PauseButton", "PausePanel/Window/SettingsButton"},
+       "SettingsPanel",
+       "SettingsPanel/Window/CloseButton"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* button : c.open) ASSERT_TRUE(scene.Click(button)) << button;
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(hud.isPaused);
+    for (const char* panel : {"BackPackPanel", "SettingsPanel", "PausePanel"})
+      EXPECT_EQ(scene.IsShown(panel), std::string(panel) == c.shown) << panel;
+    const float before = Time::time();
+    engine.RunFor(0.5);
+    EXPECT_EQ(Time::time(), before);
+
+    ASSERT_TRUE(scene.Click(c.close));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(hud.isPaused);
+    EXPECT_FALSE(scene.IsShown(c.shown));
+    engine.RunFor(0.5);
+    EXPECT_GT(Time::time(), before);
+  }
+}
+
+TEST_F(UiHandlerTest, BackPackCloseHonoursTheRemoteInterstitialSwitchEitherWay) {
+  // The interstitial itself belongs to the ads facade; the switch must not change how the
+  // panel closes.
+  for (bool interstitial : {true, false}) {
+    JorvRemoteConfig::Intr_bck_pack_pnl_clos = interstitial;
+    hud.ToggleBackPackPanel(true);
+    hud.ToggleBackPackPanel(false);
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(hud.isPaused);
+    EXPECT_FALSE(scene.IsShown("BackPackPanel"));
+  }
+  JorvRemoteConfig::ResetToDefaults();
+}
+
+// The shipped gameplay scene, which places the HUD from its template.
+TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
+  namespace fs = std::filesystem;
+  const fs::path content = DEDUZIZO_CONTENT_DIR;
+  LogCapture log;
+  JorvRemoteConfig::ResetToDefaults();
+  ASSERT_TRUE(AudioClips::Load(content / "audio" / "clips.json"));
+  ASSERT_TRUE(DeduzIzoCatalogue::Load(content / "catalogue.json"));
+  test::GameWorld world;
+  Engine& engine = world.engine();
+  ContentLibrary library(engine);
+  ASSERT_TRUE(library.Load(content));
+  ASSERT_NE(library.FindTemplate("GameplayHud"), nullptr);
+  Assets::SetLibrary(&library);
+  ASSERT_TRUE(engine.scenes().LoadImmediately("GamePlay"));
+  engine.Step(1.0 / 60);
+
+  EXPECT_EQ(library.errorCount(), 0);
+  for (const LogRecord& r : log.Records()) EXPECT_NE(r.level, LogLevel::Error) << r.text;
+  UI_Handler* hud = UI_Handler::Instance.get();
+  ASSERT_NE(hud, nullptr);
+  GameManager* hub = GameManager::instance.get();
+  ASSERT_NE(hub, nullptr);
+  EXPECT_EQ(hub->UI_MANAGER.get(), hud);
+  EXPECT_EQ(hud->gameObject().name(), "Canvas");
+
+  const std::pair<const char*, bool> references[] = {
+      {"PlayerCash_Text", bool(hud->PlayerCash_Text)},
+      {"BuyButton", bool(hud->BuyButton)},
+      {"PickDeduzIzoBtn", bool(hud->PickDeduzIzoBtn)},
+      {"PlaceDeduzIzoBtn", bool(hud->PlaceDeduzIzoBtn)},
+      {"SellDeduzIzoBtn", bool(hud->SellDeduzIzoBtn)},
+      {"StealDeduzIzoBtn", bool(hud->StealDeduzIzoBtn)},
+      {"PlayerAttack_Btn", bool(hud->PlayerAttack_Btn)},
+      {"PlayButton", bool(hud->PlayButton)},
+      {"ExitButton", bool(hud->ExitButton)},
+      {"Notification_obj", bool(hud->Notification_obj)},
+      {"Notification_Text", bool(hud->Notification_Text)},
+      {"BackPack_Panel", bool(hud->BackPack_Panel)},
+      {"SettingsPanel", bool(hud->SettingsPanel)},
+      {"PausePanel", bool(hud->PausePanel)},
+      {"PlayerControls", bool(hud->PlayerControls)},
+      {"ChipAdDialogue", bool(hud->ChipAdDialogue)},
+      {"AlreadyHaveChipAdDialogue", bool(hud->AlreadyHaveChipAdDialogue)},
+      {"RewardGrantedDialog", bool(hud->RewardGrantedDialog)},
+      {"TurnPopupUI", bool(hud->TurnPopupUI)},
+      {"Health", bool(hud->Health)},
+      {"adCountdown", bool(hud->adCountdown)},
+      {"tossAnimation", bool(hud->tossAnimation)},
+      {"winScreen", bool(hud->winScreen)},
+      {"loseScreen", bool(hud->loseScreen)},
+      {"AdFillBar", bool(hud->AdFillBar)},
+  };
+  for (const auto& [name, resolved] : references) EXPECT_TRUE(resolved) << name;
+  for (const auto* icons : {&hud->playerHeartIcons, &hud->aiHeartIcons,
+                            &hud->AlreadyRewardGrantedPNGs, &hud->RewardGrantedPNGs}) {
+    EXPECT_EQ(icons->size(), 3u);
+    for (const Ref<GameObject>& icon : *icons) EXPECT_TRUE(icon);
+  }
+  // The hub's own paths into the canvas, and its start credit shown in the HUD's cash text.
+  ASSERT_TRUE(hub->AdTimerText && hub->TimerBar && hub->RespawnButton);
+  EXPECT_EQ(&hub->AdTimerText->transform().parent()->gameObject(), hub->TimerBar.get());
+  EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
+  hud->GiveReward();  // the rewarded-cash video's reward
+  EXPECT_EQ(hub->PlayerCash(), 3000);
+  EXPECT_EQ(hud->PlayerCash_Text->text, "3k$");
+  AudioClips::Clear();
+}
+
+// On landscape phone screens every HUD control lies on the screen, apart from the others,
+// and takes its own taps; the free right half of the screen drives the look pad.
+TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
+  const char* const controls[] = {"PlayerControls/AttackButton",
+                                  "BuyButton",
+                                  "PickButton",
+                                  "PlaceButton",
+                                  "SellButton",
+                                  "StealButton",
+                                  "RespawnButton",
+                                  "PlayButton",
+                                  "ExitButton",
+                                  "PauseButton",
+                                  "SettingsButton",
+                                  "BackPackButton",
+                                  "RewardedCashButton",
+                                  "Cash",
+                                  "TimerBar",
+                                  "Notification",
+                                  "Health",
+                                  "AdFillBar",
+                                  "PlayerControls/Joystick"};
+  for (const char* path : controls) scene.Object(path).SetActive(true);
+  test::ScreenSizeGuard screenGuard;
+  for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    Screen::SetSize(width, height);
+    std::vector<Rect> rects;
+    for (const char* path : controls) {
+      const Rect r = scene.Get<RectTransform>(path).ScreenRect();
+      EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= width && r.yMax() <= height)
+          << path;
+      for (size_t i = 0; i < rects.size(); ++i) {
+        const Rect& o = rects[i];
+        const bool apart = r.xMax() <= o.xMin() || o.xMax() <= r.xMin() || r.yMax() <= o.yMin() ||
+                           o.yMax() <= r.yMin();
+        EXPECT_TRUE(apart) << path << " overlaps " << controls[i];
+      }
+      rects.push_back(r);
+      if (Button* button = scene.Object(path).GetComponent<Button>()) {
+        EXPECT_EQ(UiRaycast(engine, r.center()), button) << path;
+      }
+    }
+    EXPECT_EQ(UiRaycast(engine, {width * 0.75f, height * 0.5f}),
+              &scene.Get<TouchArea>("PlayerControls/LookPad"));
+    EXPECT_EQ(UiRaycast(engine, {width * 0.25f, height * 0.5f}), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace dz
