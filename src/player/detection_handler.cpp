@@ -9,10 +9,23 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/colliders.h"
+#include "player/third_person_controller.h"
 
 namespace dz {
 
 DZ_REGISTER_COMPONENT(DetectionHandler);
+
+void DetectionHandler::Fields(FieldList<DetectionHandler>& f) {
+  f("IsPlayer", &DetectionHandler::IsPlayer)("baseManager", &DetectionHandler::baseManager)(
+      "PlayerHands", &DetectionHandler::PlayerHands)(
+      "thirdPersonController", &DetectionHandler::thirdPersonController);
+}
+
+void DetectionHandler::Awake() {
+  if (!thirdPersonController) {
+    thirdPersonController = Ref<ThirdPersonController>(GetComponent<ThirdPersonController>());
+  }
+}
 
 void DetectionHandler::OnEnable() {
   if (!IsPlayer) return;
@@ -47,6 +60,10 @@ void DetectionHandler::Notify_Player() {
 void DetectionHandler::SetHoldingAnimation() {
   if (!IsPlayer) return;
   Log::Message(HasPicked ? "Picked" : "Not Picked Up");
+  if (ThirdPersonController* controller = thirdPersonController.get()) {
+    controller->SetHoldingAnimation(HasPicked);
+    controller->velocity = HasPicked ? kCarryingSpeed : kWalkingSpeed;
+  }
 }
 
 void DetectionHandler::TakeFromSlot(DeduzIzoController& deduzIzo, BaseSlot& slot, bool stealing) {

@@ -32,6 +32,10 @@ class DetectionHandler : public Component {
   Ref<ThirdPersonController> thirdPersonController;
 
   static constexpr const char* kStealNotice = " SOMEONE IS STEALING YOUR DEDUZIZO";
+  static constexpr float kCarryingSpeed = 9;  // units/s while a DeduzIzo is in the hands
+  static constexpr float kWalkingSpeed = 13;
+
+  void Awake() override;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -39,7 +43,8 @@ class DetectionHandler : public Component {
   void OnTriggerExit(Collider& other) override;
 
   void Notify_Player();
-  // Applies HasPicked to the player's carrying pose and walking speed.
+  // Applies HasPicked to the player's carrying pose and walking speed (the timed ad break
+  // is held while carrying, once adverts exist).
   void SetHoldingAnimation();
   // Takes a DeduzIzo into the hands (the slot has already let it go).
   void TakeFromSlot(DeduzIzoController& deduzIzo, BaseSlot& slot, bool stealing);
@@ -50,10 +55,7 @@ class DetectionHandler : public Component {
   void OnGetHitWhileStealing_AI();
   void PlaceStolenDeduzIzo_AI() { ClearCarried(); }
 
-  static void Fields(FieldList<DetectionHandler>& f) {
-    f("IsPlayer", &DetectionHandler::IsPlayer)("baseManager", &DetectionHandler::baseManager)(
-        "PlayerHands", &DetectionHandler::PlayerHands);
-  }
+  static void Fields(FieldList<DetectionHandler>& f);
 
  private:
   Event<>::Token stealAlert_;

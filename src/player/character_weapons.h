@@ -1,0 +1,45 @@
+// CharacterWeapons: a character's set of weapon objects, of which one is shown, and the
+// damage window its swings open and close (see WeaponDamageHandler). The player's set waits
+// for the backpack's selection; a rival's shows its own Selectedweapon at start.
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/fields.h"
+#include "platform/game_object.h"
+#include "player/weapon_damage_handler.h"
+
+namespace dz {
+
+class CharacterWeapons : public Component {
+ public:
+  bool Isplayer = false;
+  std::vector<Ref<GameObject>> Weapons;  // in the backpack's order
+  int Selectedweapon = 0;                // a rival's weapon, shown at start
+  Ref<WeaponDamageHandler> CurrentWeapon;
+
+  void Start() override;
+
+  // Shows the weapon at that index and hides the others. For the player it also shows the
+  // HUD's attack button exactly when the index is valid. An index outside the list shows no
+  // weapon and keeps CurrentWeapon.
+  void EnableSelectedWeapon(int Selectedweapon);
+  // Opens (true) or closes the damage window; each opening is a new swing.
+  void EnableWeaponDamage(bool Enable);
+
+  bool IsDealingDamage() const { return damageWindow_; }
+  // Counts the openings of the damage window.
+  int swingCount() const { return swings_; }
+
+  static void Fields(FieldList<CharacterWeapons>& f) {
+    f("Isplayer", &CharacterWeapons::Isplayer)("Weapons", &CharacterWeapons::Weapons)(
+        "Selectedweapon", &CharacterWeapons::Selectedweapon);
+  }
+
+ private:
+  bool damageWindow_ = false;
+  int swings_ = 0;
+};
+
+}  // namespace dz
