@@ -1,0 +1,91 @@
+// The player's base survives a restart: DeduzIzos bought into it in one run stand in its
+// slots again in the next run on the same data folder. Runs the shipped gameplay scene.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+#include "economy/base_manager.h"
+#include "economy/base_slot.h"
+#include "economy/deduzizo_controller.h"
+#include "economy/game_manager.h"
+#include "platform/engine.h"
+#include "support/temp_folder.h"
+
+namespace dz {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+void RunSeconds(Engine& engine, double seconds) {
+  for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine.Step(kFrame);
+}
+
+BaseManager* PlayerBase(Engine& engine) {
+  for (BaseManager* base : engine.FindObjectsOfType<BaseManager>()) {
+    if (base->isPlayerBase) return base;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> KindsInSlots(const BaseManager& base) {
+  std::vector<std::string> kinds;
+  for (const BaseFloor& floor : base.floors) {
+    for (const Ref<BaseSlot>& slot : floor.slots) {
+      if (slot && slot->isOccupied && slot->AssignedDeduzIzoData) {
+        kinds.push_back(slot->AssignedDeduzIzoData->displayName);
+      }
+    }
+  }
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+OpenedSession OpenOn(const std::filesystem::path& folder) {
+  RunOptions options;
+  options.isHeadless = true;
+  options.dataDir = folder;
+  options.seed = 11;
+  return Session::Open(options);
+}
+
+TEST(BaseRestoreTest, BoughtDeduzIzosStandInTheSlotsAgainAfterARestart) {
+  test::TempFolder folder;
+  std::vector<std::string> bought;
+  {
+    OpenedSession opened = OpenOn(folder.Path());
+    ASSERT_TRUE(opened.session) << opened.failure.message;
+    Engine& engine = opened.session->engine();
+    RunSeconds(engine, 9);  // a few DeduzIzos on the road
+    BaseManager* home = PlayerBase(engine);
+    ASSERT_NE(home, nullptr);
+    GameManager* hub = GameManager::instance.get();
+    ASSERT_NE(hub, nullptr);
+    hub->set_PlayerCash(2000000000);
+    int purchases = 0;
+    for (DeduzIzoController* d : engine.FindObjectsOfType<DeduzIzoController>()) {
+      if (purchases == 3) break;
+      if (!d->IsRoaming()) continue;
+      d->BuyDeduzIzo(home);
+      purchases += d->IsBeingBought;
+    }
+    ASSERT_EQ(purchases, 3);
+    RunSeconds(engine, 40);  // they walk home
+    bought = KindsInSlots(*home);
+    ASSERT_EQ(bought.size(), 3u);
+    opened.session->Close();
+  }
+  OpenedSession again = OpenOn(folder.Path());
+  ASSERT_TRUE(again.session) << again.failure.message;
+  Engine& engine = again.session->engine();
+  RunSeconds(engine, 5);
+  BaseManager* home = PlayerBase(engine);
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(KindsInSlots(*home), bought);
+  again.session->Close();
+}
+
+}  // namespace
+}  // namespace dz
