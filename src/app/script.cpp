@@ -100,6 +100,13 @@ LineResult ParseLine(std::span<const std::string_view> words) {
     if (args.empty()) return WrongCount(command, "BUTTON_NAME", 0);
     return PressCommand{Join(args)};
   }
+  if (command == "wait_for") {
+    if (args.size() < 2) return WrongCount(command, "SECONDS BUTTON_NAME", args.size());
+    WaitForCommand waitFor;
+    if (auto problem = ParseSecondsInto(args[0], waitFor.seconds)) return *problem;
+    waitFor.buttonName = Join(args.subspan(1));
+    return waitFor;
+  }
   if (command == "tap") {
     if (args.size() != 2) return WrongCount(command, "X Y", args.size());
     TapCommand tap;

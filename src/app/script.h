@@ -6,6 +6,7 @@
 //   hold AXIS VALUE SECONDS    hold "Horizontal", "Vertical", "Mouse X" or "Mouse Y" at VALUE
 //                              (-1..1) for SECONDS, then release it to 0
 //   press BUTTON_NAME          click the HUD button of that object name (visible, interactable)
+//   wait_for SECONDS BUTTON_NAME  run frames until that HUD button shows, SECONDS at most
 //   tap X Y                    a tap at screen pixel (X, Y): down one frame, up the next
 //   walk_to OBJECT_PATH        the player walks there through the stick axes (1 m, 60 s at most)
 //   quit                       end the run cleanly
@@ -38,6 +39,10 @@ struct HoldCommand {
 struct PressCommand {
   std::string buttonName;  // an object name, spaces allowed
 };
+struct WaitForCommand {
+  double seconds = 0;      // the longest wait; [0, kMaxRunSeconds]
+  std::string buttonName;  // an object name, spaces allowed
+};
 struct TapCommand {
   Vec2 point;  // screen pixels, origin bottom left
 };
@@ -47,7 +52,8 @@ struct WalkToCommand {
 struct QuitCommand {};
 
 using ScriptAction =
-    std::variant<WaitCommand, HoldCommand, PressCommand, TapCommand, WalkToCommand, QuitCommand>;
+    std::variant<WaitCommand, HoldCommand, PressCommand, WaitForCommand, TapCommand, WalkToCommand,
+                 QuitCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based line of the file

@@ -95,6 +95,25 @@ class ScriptRunner {
     return std::nullopt;
   }
 
+  static bool IsShown(const Engine& engine, const std::string& buttonName) {
+    for (Button* button : engine.FindObjectsOfType<Button>()) {
+      if (button->gameObject().name() == buttonName && button->IsInteractable()) return true;
+    }
+    return false;
+  }
+
+  Problem Execute(const WaitForCommand& waitFor) {
+    const int64_t limit = HeadlessFrameCount(waitFor.seconds);
+    for (int64_t frame = 0; !IsShown(engine_, waitFor.buttonName); ++frame) {
+      if (frame >= limit) {
+        return fmt::format("the button '{}' did not show within {:.0f} s", waitFor.buttonName,
+                           waitFor.seconds);
+      }
+      if (!StepFrames(1)) break;
+    }
+    return std::nullopt;
+  }
+
   Problem Execute(const TapCommand& tap) {
     input_.Tap(tap.point);
     StepFrames(2);  // down in the first frame, up in the second

@@ -78,16 +78,18 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
       "press Buy Button\n"
       "tap 640 -3.5\r\n"
       "walk_to Base/Slot 2\n"
+      "wait_for 3 Buy Button\n"
       "quit");
   ASSERT_FALSE(script.error) << script.error->message;
-  ASSERT_EQ(script.commands.size(), 7u);
+  ASSERT_EQ(script.commands.size(), 8u);
   const std::vector<std::pair<int, std::string>> expected = {{3, "wait 1.5"},
                                                              {4, "hold Horizontal -1 2"},
                                                              {5, "hold Mouse X 0.25 0"},
                                                              {6, "press Buy Button"},
                                                              {7, "tap 640 -3.5"},
                                                              {8, "walk_to Base/Slot 2"},
-                                                             {9, "quit"}};
+                                                             {9, "wait_for 3 Buy Button"},
+                                                             {10, "quit"}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(script.commands[i].line, expected[i].first);
     EXPECT_EQ(script.commands[i].text, expected[i].second);
@@ -103,7 +105,7 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
   EXPECT_EQ(point.x, 640.0f);
   EXPECT_EQ(point.y, -3.5f);
   EXPECT_EQ(std::get<WalkToCommand>(script.commands[5].action).objectPath, "Base/Slot 2");
-  EXPECT_TRUE(std::holds_alternative<QuitCommand>(script.commands[6].action));
+  EXPECT_TRUE(std::holds_alternative<QuitCommand>(script.commands[7].action));
 }
 
 TEST(ScriptParserTest, EachProblemNamesItsLine) {
@@ -132,6 +134,7 @@ TEST(ScriptParserTest, EachProblemNamesItsLine) {
       {"tap 1", 1, "tap takes X Y, got 1 argument"},
       {"tap 1 y", 1, "expected a pixel coordinate, got 'y'"},
       {"walk_to", 1, "walk_to takes OBJECT_PATH, got 0 arguments"},
+      {"wait_for 3", 1, "wait_for takes SECONDS BUTTON_NAME, got 1 argument"},
       {"quit now", 1, "quit takes no arguments, got 1 argument"},
       {"wait 1\nwait x\nbogus", 2, "expected a number of seconds, got 'x'"},  // the first one
   };
@@ -316,6 +319,7 @@ TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDo
       {"wait 0.1\npress Base\n", "2: no button named 'Base'"},  // an object, but no button
       {"wait 0.1\nwalk_to Base/Nowhere\n", "2: no object 'Base/Nowhere'"},
       {"wait 0.1\nwalk_to Base/Slot\n", "2: walk_to needs a player character (tagged Player)"},
+      {"wait 0.1\nwait_for 0 HiddenButton\n", "2: the button 'HiddenButton' did not show within 0 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

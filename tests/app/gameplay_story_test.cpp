@@ -1,0 +1,67 @@
+// End-to-end stories on the shipped gameplay scene, played by scenario files as a player
+// would: through the stick axes and the HUD's buttons.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app_test_support.h"
+#include "economy/deduzizo_data.h"
+#include "platform/json.h"
+#include "platform/prefs.h"
+#include "support/temp_folder.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSavedCash = 10000000;  // enough for nearly any kind on the road
+constexpr int kStartCredit = 1000;    // the hub's credit at every start
+
+// The one-purchase story: stand at the roadside, buy the first DeduzIzo that walks into
+// you, watch it walk home, wait for the door to open, walk into its slot to collect.
+constexpr const char* kOnePurchaseStory = R"(wait 1
+walk_to PlayerBase/CollectionPoint
+hold Vertical 1 1.2
+wait_for 40 BuyButton
+press BuyButton
+wait 70
+walk_to PlayerBase/Floor_0/Slot_1
+wait 1
+quit
+)";
+
+TEST(GameplayStoryTest, OnePurchaseFromTheRoadToTheSlotsMoneyInTheCash) {
+  test::TempFolder folder;
+  const fs::path data = folder.Path() / "data";
+  fs::create_directories(data);
+  {
+    auto store = PrefsStore::Open(data / "prefs.sqlite");
+    ASSERT_TRUE(store);
+    store->SetInt("PlayerCash", kSavedCash);
+    ASSERT_TRUE(store->Save());
+  }
+  const fs::path script = folder.Path() / "story.txt";
+  std::ofstream(script) << kOnePurchaseStory;
+  const test::Outcome outcome = test::RunInProcess(
+      {"--headless", "--data-dir", data.string(), "--script", script.string(), "--seed", "1"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(test::ReportField(outcome.out, "bought / sold / stolen"), "1 / 0 / 0");
+
+  // The base file names the one kind bought; its price left the cash and at least one
+  // second of its income came back from the slot.
+  const auto base = ReadJsonFile(data / "deduzizo_base.json");
+  ASSERT_TRUE(base.has_value());
+  ASSERT_EQ((*base)["ids"].size(), 1u) << base->dump();
+  ASSERT_TRUE(DeduzIzoCatalogue::Load(fs::path(DEDUZIZO_CONTENT_DIR) / "catalogue.json"));
+  const DeduzIzoDataRef kind = DeduzIzoCatalogue::Find((*base)["ids"][0].get<std::string>());
+  ASSERT_NE(kind, nullptr);
+  const int cash = std::stoi(test::ReportField(outcome.out, "cash"));
+  const int collected = cash - (kSavedCash + kStartCredit - kind->deduzIzoPrice);
+  EXPECT_GT(collected, 0);
+  EXPECT_EQ(collected % kind->moneyGeneratedPerSecond, 0) << collected;
+}
+
+}  // namespace
+}  // namespace dz
