@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-PLAY_ARGS ?= --headless --seconds 60
+PLAY_ARGS ?= --headless --autopilot --seconds 120
 
 .PHONY: all deps build build-asan play test test-fast test-asan bench format clean
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/autopilot.h"
 #include "app/command_line.h"
 #include "app/exit_code.h"
 #include "app/log_file.h"
@@ -101,6 +102,13 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
       Log::Message(
           fmt::format("[script] stopped: {}", FormatScriptError(options.scriptFile, *scriptError)));
     }
+  } else if (options.isAutopilot) {
+    Log::Message(fmt::format("Headless session: scene {}, autopilot, {:.2f} s, seed {}",
+                             options.scene, options.seconds, options.seed));
+    AutopilotRunResult piloted = RunAutopilot(session.engine(), options.seed,
+                                              HeadlessFrameCount(options.seconds), isStopRequested);
+    report.run = piloted.run;
+    report.autopilot = piloted.report;
   } else {
     Log::Message(fmt::format("Headless session: scene {}, {:.2f} s, seed {}", options.scene,
                              options.seconds, options.seed));

@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
-    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE] [--help]";
+    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot] [--help]";
 
 constexpr std::string_view kFlagHelp =
     "\n"
@@ -25,6 +25,7 @@ constexpr std::string_view kFlagHelp =
     "  --content DIR     the content folder (default: the build's own)\n"
     "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
     "                    --seconds too, the run ends at whichever comes first\n"
+    "  --autopilot       let the autopilot play (buy, collect, sell, lock, steal) for --seconds\n"
     "  --help, -h        print this help\n"
     "\n"
     "exit codes: 0 done, 1 set-up failed, 2 bad arguments or a failed script command,\n"
@@ -43,7 +44,7 @@ constexpr KnownFlag kFlags[] = {
     {"--seconds", ValueKind::Seconds}, {"--seed", ValueKind::Seed},
     {"--data-dir", ValueKind::Path},   {"--device", ValueKind::Path},
     {"--log-file", ValueKind::Path},   {"--content", ValueKind::Path},
-    {"--script", ValueKind::Path},
+    {"--script", ValueKind::Path},     {"--autopilot", ValueKind::None},
 };
 
 const KnownFlag* FindFlag(std::string_view name) {
@@ -77,7 +78,8 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
 std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& options) {
   switch (flag.kind) {
     case ValueKind::None:
-      options.isHeadless = true;
+      if (flag.name == "--headless") options.isHeadless = true;
+      if (flag.name == "--autopilot") options.isAutopilot = true;
       return {};
     case ValueKind::Text:
       options.scene = std::string(value);
@@ -153,6 +155,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (std::string problem = Apply(*flag, value, result.options); !problem.empty()) {
       return reject(std::move(problem));
     }
+  }
+  if (result.options.isAutopilot && !result.options.scriptFile.empty()) {
+    return reject("--autopilot and --script both want the controls; give one of them");
   }
   return result;
 }

@@ -27,6 +27,7 @@ struct RunOptions {
   std::filesystem::path logFile;     // empty: no log file
   std::filesystem::path contentDir;  // empty: the build's own content folder
   std::filesystem::path scriptFile;  // empty: no script, the run lasts `seconds`
+  bool isAutopilot = false;          // the autopilot plays for `seconds` (not with a script)
 };
 
 // Longer runs are refused, so that the frame count stays far inside 64 bits (about 31 years).

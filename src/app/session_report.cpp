@@ -62,6 +62,7 @@ std::string FormatSessionReport(const SessionReport& report) {
     text += fmt::format("  uncollected      {:.0f}$ in {} bases\n", economy.uncollectedMoney,
                         economy.bases);
   }
+  if (report.autopilot) text += FormatAutopilotReport(*report.autopilot);
   return text;
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "app/autopilot.h"
 #include "app/run_loop.h"
 #include "economy/economy_census.h"
 
@@ -27,6 +29,7 @@ struct SessionReport {
   int stopSignal = 0;  // the signal behind RunEnd::StopRequested (SIGINT, SIGTERM), else 0
   SessionTotals totals;
   EconomyCensus economy;  // taken when the run ends, before the scene closes
+  std::optional<AutopilotReport> autopilot;  // when the autopilot played
 };
 
 // How the run ended, in a few words: "time up", "the game quit", "interrupted by SIGINT", ...

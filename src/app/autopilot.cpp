@@ -1,0 +1,317 @@
+#include "app/autopilot.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "app/steering.h"
+#include "economy/base_lock_trigger.h"
+#include "economy/base_manager.h"
+#include "economy/base_slot.h"
+#include "economy/deduzizo_controller.h"
+#include "economy/game_manager.h"
+#include "flow/ui_handler.h"
+#include "platform/engine.h"
+#include "platform/game_object.h"
+#include "platform/input/input_service.h"
+#include "platform/input/scripted_input_source.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/transform.h"
+#include "platform/ui/button.h"
+#include "player/detection_handler.h"
+
+namespace dz {
+namespace {
+
+constexpr double kGoalTimeoutSeconds = 30;     // a goal not reached by then is given up
+constexpr float kArrivalMetres = 0.6f;         // near enough to a slot or a stand
+constexpr float kCollectAfterSeconds = 30;     // a slot is worth the walk at this much income
+constexpr double kLockEverySeconds = 240;      // locking shuts the player in: rarely
+constexpr double kStealEverySeconds = 75;      // at most one theft attempt this often
+constexpr double kStealChance = 0.5;           // ... and only sometimes
+constexpr double kFirstStealAfterSeconds = 40;
+
+enum class Goal { None, Buy, Collect, Sell, Lock, Steal, CarryHome };
+
+const char* GoalName(Goal goal) {
+  switch (goal) {
+    case Goal::None: return "none";
+    case Goal::Buy: return "buy";
+    case Goal::Collect: return "collect";
+    case Goal::Sell: return "sell";
+    case Goal::Lock: return "lock";
+    case Goal::Steal: return "steal";
+    case Goal::CarryHome: return "carry home";
+  }
+  return "none";
+}
+
+bool ClickIfShown(const Ref<Button>& ref) {
+  Button* button = ref.get();
+  return button && button->gameObject().activeInHierarchy() && button->Click();
+}
+
+class AutopilotDriver {
+ public:
+  AutopilotDriver(Engine& engine, uint64_t seed)
+      : engine_(engine),
+        rng_(seed),
+        input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()) {}
+
+  void Begin() {
+    lastCash_ = Cash();
+    report_.startCash = lastCash_;
+    startBought_ = Prefs::GetInt(GameManager::kBoughtKey, 0);
+    startSold_ = Prefs::GetInt(GameManager::kSoldKey, 0);
+    startStolen_ = Prefs::GetInt(GameManager::kStolenKey, 0);
+  }
+
+  // One frame's decisions, before the frame runs.
+  void Tick(double now) {
+    now_ = now;
+    const int cash = Cash();
+    if (cash > lastCash_) report_.cashEarned += cash - lastCash_;
+    lastCash_ = cash;
+
+    player_ = FindPlayer(engine_);
+    probe_ = player_ ? player_->gameObject().GetComponentInChildren<DetectionHandler>() : nullptr;
+    home_ = probe_ ? probe_->baseManager.get() : nullptr;
+    if (!player_ || !probe_ || !home_) return Steer(nullptr);
+
+    if (goal_ != Goal::None && (now_ > deadline_ || IsGoalDone())) SetGoal(Goal::None, nullptr);
+    if (goal_ == Goal::None) ChooseGoal();
+    PressButtons();
+    Steer(target_.get());
+  }
+
+  AutopilotReport Finish() {
+    Steer(nullptr);
+    report_.purchases = Prefs::GetInt(GameManager::kBoughtKey, 0) - startBought_;
+    report_.sales = Prefs::GetInt(GameManager::kSoldKey, 0) - startSold_;
+    report_.thefts = Prefs::GetInt(GameManager::kStolenKey, 0) - startStolen_;
+    report_.finalCash = Cash();
+    if (home_) report_.placed = home_->OccupiedSlotCount();
+    return report_;
+  }
+
+ private:
+  static int Cash() {
+    GameManager* hub = GameManager::instance.get();
+    return hub ? hub->PlayerCash() : Prefs::GetInt(GameManager::kPlayerCashKey, 0);
+  }
+
+  void SetGoal(Goal goal, Transform* target) {
+    if (goal != goal_) Log::Message(fmt::format("[autopilot] {}", GoalName(goal)));
+    goal_ = goal;
+    target_ = Ref<Transform>(target);
+    deadline_ = now_ + kGoalTimeoutSeconds;
+  }
+
+  bool Near(const Transform& target) const {
+    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres;
+  }
+
+  bool IsGoalDone() const {
+    Transform* target = target_.get();
+    switch (goal_) {
+      case Goal::Buy: {
+        auto* d = target ? target->gameObject().GetComponent<DeduzIzoController>() : nullptr;
+        return !d || !d->IsRoaming();
+      }
+      case Goal::Collect: return !target || Near(*target);
+      case Goal::Sell: return !probe_->HasPicked && (!target || !SlotOf(*target)->isOccupied);
+      case Goal::Lock: return home_->isLocked;
+      case Goal::Steal: return probe_->HasPicked || !target || !SlotOf(*target)->isOccupied;
+      case Goal::CarryHome: return !probe_->HasPicked;
+      case Goal::None: return true;
+    }
+    return true;
+  }
+
+  static BaseSlot* SlotOf(Transform& t) { return t.gameObject().GetComponent<BaseSlot>(); }
+
+  void ChooseGoal() {
+    if (probe_->HasPicked) {
+      GameObject* point = home_->CollectionPoint.get();
+      if (probe_->IsStealing && point) return SetGoal(Goal::CarryHome, &point->transform());
+      return;  // a DeduzIzo of our own in the hands: the Sell button is pressed below
+    }
+    // A locked door keeps the player on its side of it: inside, the slots; outside, the road.
+    const bool inside = IsInsideHome();
+    const bool reachHome = !home_->isLocked || inside;
+    const bool reachRoad = !home_->isLocked || !inside;
+    if (reachHome) {
+      if (BaseSlot* richest = RichestSlot()) return SetGoal(Goal::Collect, &richest->transform());
+    }
+    if (!reachRoad) return;
+    DeduzIzoController* best = BestAffordable();
+    if (best && home_->GetAvailableSlot()) return SetGoal(Goal::Buy, &best->transform());
+    if (best && !home_->isLocked) {
+      BaseSlot* cheapest = home_->Random_GetAvailableOccupiedSlot();
+      if (cheapest && cheapest->AssignedDeduzIzoData && best->deduzIzoStats &&
+          best->deduzIzoStats->moneyGeneratedPerSecond >
+              cheapest->AssignedDeduzIzoData->moneyGeneratedPerSecond) {
+        return SetGoal(Goal::Sell, &cheapest->transform());
+      }
+    }
+    if (!home_->isLocked && now_ >= nextLock_) {
+      nextLock_ = now_ + kLockEverySeconds;
+      BaseLockTrigger* stand = home_->_BaseLockTrigger.get();
+      if (stand && stand->gameObject().activeInHierarchy()) {
+        return SetGoal(Goal::Lock, &stand->transform());
+      }
+    }
+    if (now_ >= nextSteal_ && home_->GetAvailableSlot()) {
+      nextSteal_ = now_ + kStealEverySeconds;
+      if (Chance(kStealChance)) {
+        if (BaseSlot* victim = StealableSlot()) return SetGoal(Goal::Steal, &victim->transform());
+      }
+    }
+  }
+
+  // Nearer to the lock stand at the back than the collection point out front is.
+  bool IsInsideHome() const {
+    const BaseLockTrigger* stand = home_->_BaseLockTrigger.get();
+    const GameObject* front = home_->CollectionPoint.get();
+    if (!stand || !front) return false;
+    const Vec3 back = stand->transform().position();
+    return GroundDistance(player_->position(), back) <
+           GroundDistance(front->transform().position(), back);
+  }
+
+  bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+  BaseSlot* RichestSlot() const {
+    BaseSlot* best = nullptr;
+    for (const BaseFloor& floor : home_->floors) {
+      if (floor.isLocked) continue;
+      for (const Ref<BaseSlot>& slot : floor.slots) {
+        BaseSlot* s = slot.get();
+        if (!s || s->generatedMoney <= 0) continue;
+        const float income = s->AssignedDeduzIzoData
+                                 ? static_cast<float>(s->AssignedDeduzIzoData->moneyGeneratedPerSecond)
+                                 : 0.0f;  // an emptied slot's money waits for nothing
+        if (s->generatedMoney >= kCollectAfterSeconds * income &&
+            (!best || s->generatedMoney > best->generatedMoney)) {
+          best = s;
+        }
+      }
+    }
+    return best;
+  }
+
+  // The roaming DeduzIzo with the best income that the cash pays for; the nearest of equals.
+  DeduzIzoController* BestAffordable() const {
+    const int cash = Cash();
+    DeduzIzoController* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (DeduzIzoController* d : engine_.FindObjectsOfType<DeduzIzoController>()) {
+      if (!d->IsRoaming() || !d->deduzIzoStats || d->deduzIzoStats->deduzIzoPrice > cash) continue;
+      const float distance = GroundDistance(player_->position(), d->transform().position());
+      const int income = d->deduzIzoStats->moneyGeneratedPerSecond;
+      const int bestIncome = best ? best->deduzIzoStats->moneyGeneratedPerSecond : -1;
+      if (income > bestIncome || (income == bestIncome && distance < bestDistance)) {
+        best = d;
+        bestDistance = distance;
+      }
+    }
+    return best;
+  }
+
+  // An occupied slot of a rival base whose door is open; drawn at random among them.
+  BaseSlot* StealableSlot() {
+    std::vector<BaseSlot*> candidates;
+    for (BaseManager* base : engine_.FindObjectsOfType<BaseManager>()) {
+      if (base == home_ || base->isLocked) continue;
+      for (const BaseFloor& floor : base->floors) {
+        if (floor.isLocked) continue;
+        for (const Ref<BaseSlot>& slot : floor.slots) {
+          if (slot && slot->HoldsDeduzIzo()) candidates.push_back(slot.get());
+        }
+      }
+    }
+    if (candidates.empty()) return nullptr;
+    return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
+  }
+
+  void PressButtons() {
+    UI_Handler* hud = UI_Handler::Instance.get();
+    if (!hud) return;
+    switch (goal_) {
+      case Goal::Buy: ClickIfShown(hud->BuyButton); break;
+      case Goal::Sell:
+        if (!probe_->HasPicked) ClickIfShown(hud->PickDeduzIzoBtn);
+        break;
+      case Goal::Steal: ClickIfShown(hud->StealDeduzIzoBtn); break;
+      default: break;
+    }
+    if (probe_->HasPicked && !probe_->IsStealing) ClickIfShown(hud->SellDeduzIzoBtn);
+  }
+
+  void Steer(const Transform* target) {
+    Vec2 stick = Vec2::zero();
+    if (target && player_) {
+      const Vec3 from = player_->position(), to = target->position();
+      stick = StickToward(from, NextWaypoint(from, to, path_), MainCameraYawDegrees());
+    }
+    input_.SetAxis("Horizontal", stick.x);
+    input_.SetAxis("Vertical", stick.y);
+  }
+
+  Engine& engine_;
+  std::mt19937_64 rng_;
+  ScriptedInputSource& input_;  // owned by the input service, which outlives the run
+  NavMeshPath path_;
+  AutopilotReport report_;
+  Transform* player_ = nullptr;  // looked up every frame
+  DetectionHandler* probe_ = nullptr;
+  BaseManager* home_ = nullptr;
+  Goal goal_ = Goal::None;
+  Ref<Transform> target_;
+  double now_ = 0;
+  double deadline_ = 0;
+  double nextLock_ = 0;
+  double nextSteal_ = kFirstStealAfterSeconds;
+  int lastCash_ = 0;
+  int startBought_ = 0, startSold_ = 0, startStolen_ = 0;
+};
+
+}  // namespace
+
+AutopilotRunResult RunAutopilot(Engine& engine, uint64_t seed, int64_t maxFrames,
+                                const std::function<bool()>& isStopRequested) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  AutopilotRunResult result;
+  AutopilotDriver driver(engine, seed);
+  // The first frame starts the scene (the hub credits its start cash); the driver begins after.
+  result.run = RunHeadless(engine, std::min<int64_t>(1, maxFrames), isStopRequested);
+  driver.Begin();
+  while (result.run.end == RunEnd::TimeUp && result.run.frames < maxFrames) {
+    driver.Tick(static_cast<double>(result.run.frames) * kHeadlessFrameSeconds);
+    const RunResult step = RunHeadless(engine, 1, isStopRequested);
+    result.run.frames += step.frames;
+    result.run.end = step.end;
+    if (step.frames == 0) break;
+  }
+  result.report = driver.Finish();
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
+  result.run.wallSeconds = wall.count();
+  result.run.simulatedSeconds = static_cast<double>(result.run.frames) * kHeadlessFrameSeconds;
+  return result;
+}
+
+std::string FormatAutopilotReport(const AutopilotReport& report) {
+  std::string text;
+  text += fmt::format("  autopilot        {} purchases, {} sales, {} thefts\n", report.purchases,
+                      report.sales, report.thefts);
+  text += fmt::format("  cash earned      {}\n", report.cashEarned);
+  text += fmt::format("  cash start / end {} / {}\n", report.startCash, report.finalCash);
+  text += fmt::format("  base holds       {}\n", report.placed);
+  return text;
+}
+
+}  // namespace dz
