@@ -32,6 +32,25 @@ void DeduzIzoController::Awake() {
   if (!animator) animator = Ref<Animator>(GetComponentInChildren<Animator>(true));
 }
 
+void DeduzIzoController::OnDisable() {
+  if (buyOffer_.get() == this) WithdrawPurchaseOffer();
+}
+
+void DeduzIzoController::OfferPurchase(BaseManager* base) {
+  UI_Handler* hud = UI_Handler::Instance.get();
+  if (!hud) return;
+  Ref<DeduzIzoController> self(this);
+  buyOffer_ = self;
+  hud->ToggleBuyButton(true, base, [self](BaseManager* target) {
+    if (DeduzIzoController* d = self.get()) d->BuyDeduzIzo(target);
+  });
+}
+
+void DeduzIzoController::WithdrawPurchaseOffer() {
+  buyOffer_.reset();
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false, nullptr, nullptr);
+}
+
 void DeduzIzoController::OnTriggerEnter(Collider& other) {
   if (!currentState) return;
   StateCallScope scope(*this);
@@ -111,7 +130,7 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
   IsBeingBought = true;
   GameObject* point = targetbase->CollectionPoint.get();
   OnBought(point ? &point->transform() : nullptr);
-  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false, nullptr, nullptr);
+  WithdrawPurchaseOffer();
   hub->UpdatePlayerCash(-deduzIzoStats->deduzIzoPrice);
   hub->AddBought();
 }

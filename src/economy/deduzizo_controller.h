@@ -47,6 +47,9 @@ class DeduzIzoController : public Component {
 
   void Awake() override;
   void Start() override { UpdateDeduzIzoStatsText(); }
+  // Leaving the world (back to the pool) sends no trigger exit: a Buy offer made for this
+  // DeduzIzo is withdrawn here, or the button would buy it from afar once it walks again.
+  void OnDisable() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
 
@@ -85,6 +88,10 @@ class DeduzIzoController : public Component {
   void ResetForPool();
   void ReturnToPool();
 
+  // The HUD's Buy button is bound to this DeduzIzo / no longer is.
+  void OfferPurchase(BaseManager* base);
+  void WithdrawPurchaseOffer();
+
   void UpdateDeduzIzoStatsText();
   static std::string StatsText(const DeduzIzoData& data);
 
@@ -110,6 +117,7 @@ class DeduzIzoController : public Component {
     DeduzIzoController& c_;
   };
 
+  static inline Ref<DeduzIzoController> buyOffer_;  // the one the Buy button is bound to
   int stateCallDepth_ = 0;
   std::vector<std::unique_ptr<DeduzIzoBaseState>> retiredStates_;
 };

@@ -4,7 +4,6 @@
 #include "economy/deduzizo_collection_trigger.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
-#include "flow/ui_handler.h"
 #include "platform/game_object.h"
 #include "platform/physics/colliders.h"
 #include "platform/prefs.h"
@@ -16,10 +15,6 @@ namespace {
 
 void EnableAgent(DeduzIzoController& deduzIzo) {
   if (NavMeshAgent* agent = deduzIzo.agent.get()) agent->set_enabled(true);
-}
-
-void HideBuyButton() {
-  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false, nullptr, nullptr);
 }
 
 }  // namespace
@@ -54,18 +49,13 @@ void DeduzIzoRoamingState::OnTriggerEnter(Collider& other) {
   }
   DetectionHandler* probe = go.GetComponent<DetectionHandler>();
   if (!probe || !probe->IsPlayer) return;
-  if (UI_Handler* hud = UI_Handler::Instance.get()) {
-    Ref<DeduzIzoController> self(deduzIzo);
-    hud->ToggleBuyButton(true, probe->baseManager.get(), [self](BaseManager* base) {
-      if (DeduzIzoController* d = self.get()) d->BuyDeduzIzo(base);
-    });
-  }
+  deduzIzo->OfferPurchase(probe->baseManager.get());
 }
 
 void DeduzIzoRoamingState::OnTriggerExit(Collider& other) {
   if (other.gameObject().tag() != "Player") return;
   if (Outline* o = outline.get()) o->set_enabled(false);
-  HideBuyButton();
+  deduzIzo->WithdrawPurchaseOffer();
 }
 
 void DeduzIzoBoughtState::Enter() {

@@ -42,7 +42,9 @@ void SlotTrigger::OfferPlace(BaseSlot& target, DetectionHandler& carrier) {
   hud->ToggleDeduzIzo_PlaceBtn(true, [into, by](Transform*) {
     BaseSlot* s = into.get();
     DetectionHandler* c = by.get();
-    if (!s || !c || !c->HasPicked) return;
+    // An arrival may have taken the slot since the offer: putting this one down there would
+    // leave the newcomer standing in no slot (still saved, never earning).
+    if (!s || !c || !c->HasPicked || s->isOccupied) return;
     s->PlaceDeduzIzo(c->DeduzIzoPicked.get());
     c->ClearCarried();
     c->SetHoldingAnimation();
@@ -103,7 +105,8 @@ void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& dete
   }
 }
 
-void SlotTrigger::OnPlayerExit(BaseManager* /*baseManager*/, DetectionHandler& /*detectionHandler*/) {
+void SlotTrigger::OnPlayerExit(BaseManager* /*baseManager*/,
+                               DetectionHandler& /*detectionHandler*/) {
   UI_Handler* hud = UI_Handler::Instance.get();
   if (!hud) return;
   hud->ToggleDeduzIzo_PickBtn(false);

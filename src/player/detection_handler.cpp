@@ -81,9 +81,20 @@ void DetectionHandler::ClearCarried() {
   Slot_Picked.reset();
 }
 
+// The slot it came from, or, when an arrival has taken that one since, the robbed base's
+// first free slot; none when the robbed base is full.
+BaseSlot* DetectionHandler::SlotToPutBack() const {
+  BaseSlot* source = Slot_Picked.get();
+  if (!source || !source->isOccupied) return source;
+  BaseManager* robbed = source->BaseForSlot.get();
+  return robbed ? robbed->GetAvailableSlot() : nullptr;
+}
+
 void DetectionHandler::OnGetHitWhileStealing() {
   if (!IsStealing) return;
-  if (BaseSlot* slot = Slot_Picked.get()) slot->PlaceDeduzIzo(DeduzIzoPicked.get());
+  BaseSlot* slot = SlotToPutBack();
+  if (Slot_Picked && !slot) return;  // nowhere to put it: it stays in the hands
+  if (slot) slot->PlaceDeduzIzo(DeduzIzoPicked.get());
   ClearCarried();
   SetHoldingAnimation();
 }
@@ -96,10 +107,10 @@ void DetectionHandler::PlaceStolenDeduzIzo_player() {
 
 void DetectionHandler::OnGetHitWhileStealing_AI() {
   if (!IsStealing) return;
-  BaseSlot* slot = Slot_Picked.get();
-  if (DeduzIzoController* carried = DeduzIzoPicked.get(); slot && carried) {
-    slot->PlaceDeduzIzo(carried);
-  }
+  BaseSlot* slot = SlotToPutBack();
+  DeduzIzoController* carried = DeduzIzoPicked.get();
+  if (carried && Slot_Picked && !slot) return;  // nowhere to put it: it stays in the hands
+  if (slot && carried) slot->PlaceDeduzIzo(carried);
   ClearCarried();
 }
 

@@ -58,6 +58,7 @@ class DetectionHandler : public Component {
   static void Fields(FieldList<DetectionHandler>& f);
 
  private:
+  BaseSlot* SlotToPutBack() const;
   Event<>::Token stealAlert_;
   Ref<BaseManager> subscribedBase_;
 };

@@ -1,0 +1,234 @@
+#include "economy/base_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+
+#include "economy/economy_scene.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/storage.h"
+#include "platform/time.h"
+
+namespace dz {
+namespace {
+
+using test::EconomyOptions;
+using test::EconomyScene;
+using test::QuietRoad;
+
+class BaseManagerTest : public test::EconomyTest {
+ protected:
+  static std::string Money(const BaseSlot& slot) { return slot.GeneratedMoney_Txt->text; }
+};
+
+TEST_F(BaseManagerTest, SlotSearchesWalkTheUnlockedFloorsInOrder) {
+  EconomyScene& s = Build(QuietRoad());
+  BaseManager& home = *s.home.base;
+  const auto& slot = s.home.slots;
+  ASSERT_EQ(home.SlotCount(), 3);
+  EXPECT_TRUE(home.floors[1].isLocked);  // upper floors start locked and hidden
+  EXPECT_FALSE(slot[2]->gameObject().activeInHierarchy());
+  EXPECT_FALSE(home.CompareSlot(*slot[2]));
+  EXPECT_FALSE(s.rival.base->CompareSlot(*slot[0]));
+
+  EXPECT_EQ(home.GetAvailableSlot(), slot[0]);
+  EXPECT_EQ(home.GetAvailableOccupiedSlot(), nullptr);
+  s.PlaceInSlot(s.home, 0, "Pip");
+  EXPECT_EQ(home.GetAvailableSlot(), slot[1]);
+  EXPECT_EQ(home.GetAvailableOccupiedSlot(), slot[0]);
+  s.PlaceInSlot(s.home, 1, "Zorbo");
+  EXPECT_EQ(home.GetAvailableSlot(), nullptr);
+
+  LogCapture log;
+  home.UnlockNextFloor();
+  EXPECT_TRUE(log.Contains("PlayerBase: Unlocked floor 2"));
+  EXPECT_EQ(home.currentUnlockedFloor, 1);
+  EXPECT_TRUE(slot[2]->gameObject().activeInHierarchy());
+  EXPECT_TRUE(home.CompareSlot(*slot[2]));
+  EXPECT_EQ(home.GetAvailableSlot(), slot[2]);
+
+  home.UnlockNextFloor();  // the last floor: nothing more to unlock
+  EXPECT_EQ(home.currentUnlockedFloor, 1);
+  EXPECT_EQ(log.Count("Unlocked floor"), 1);
+}
+
+TEST_F(BaseManagerTest, OccupiedSlotsEarnTheirIncomeOnceASecondOfGameTime) {
+  EconomyScene& s = Build(QuietRoad());
+  BaseSlot& pip = *s.home.slots[0];
+  BaseSlot& empty = *s.home.slots[1];
+  BaseSlot& locked = *s.home.slots[2];
+  s.PlaceInSlot(s.home, 0, "Pip");
+  s.PlaceInSlot(s.home, 2, "Zorbo");  // on the locked floor
+
+  double last = -1;
+  for (const char* shown : {"10$", "20$", "30$"}) {
+    const float before = pip.generatedMoney;
+    ASSERT_TRUE(s.RunUntil([&] { return pip.generatedMoney != before; }, 1.1));
+    EXPECT_EQ(Money(pip),
+              std::string("<color=white>Collect</color>\n<color=green>") + shown + "</color>");
+    if (last >= 0) {
+      EXPECT_NEAR(Time::timeAsDouble() - last, 1, 0.02);
+    }
+    last = Time::timeAsDouble();
+  }
+  EXPECT_TRUE(pip.GeneratedMoney_Txt->gameObject().activeSelf());
+  EXPECT_FALSE(empty.GeneratedMoney_Txt->gameObject().activeSelf());
+  EXPECT_EQ(locked.generatedMoney, 0);
+
+  Time::set_timeScale(0);  // paused: no income
+  s.RunFor(3);
+  EXPECT_EQ(pip.generatedMoney, 30);
+  Time::set_timeScale(1);
+}
+
+TEST_F(BaseManagerTest, ARivalsFullBaseSellsItsCheapestToMakeRoom) {
+  struct Case {
+    std::vector<std::string> kinds;
+    bool replace;
+    int sold;  // the slot sold, -1 for none (the purchase is refused)
+    int credit;
+  };
+  const Case cases[] = {
+      {{"Zorbo", "Pip", "Lirili"}, true, 1, 50},   // the first of two equal prices
+      {{"Pip", "Zorbo", "Tralala"}, true, 2, 37},  // half of 75, rounded down
+      {{"Lirili", "Zorbo", "Zorbo"}, true, 0, 50},
+      {{"Pip", "Zorbo", "Tralala"}, false, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sold);
+    EconomyOptions o = QuietRoad();
+    o.rival.replaceExisting = c.replace;
+    EconomyScene& s = Restart(o);
+    std::vector<DeduzIzoController*> held;
+    for (int i = 0; i < 3; ++i) held.push_back(&s.PlaceInSlot(s.rival, i, c.kinds[i]));
+    for (BaseSlot* slot : s.rival.slots) slot->generatedMoney = 40;
+    s.SetCash(1000);
+
+    DeduzIzoController& brr = s.SpawnOnRoad("Brr");
+    s.Step();
+    int aiCash = 5000;
+    LogCapture log;
+    ASSERT_EQ(brr.TryBuyForAI(s.rival.base, aiCash), c.sold >= 0);
+    EXPECT_EQ(s.Cash(), 1000 + c.credit);
+    if (c.sold < 0) {
+      EXPECT_EQ(aiCash, 5000);
+      EXPECT_EQ(s.rival.base->OccupiedSlotCount(), 3);
+      continue;
+    }
+    EXPECT_EQ(aiCash, 4000);
+    EXPECT_TRUE(log.Contains("SELL EXISTING TO MAKE SPACE in base RivalBase"));
+    BaseSlot& freed = *s.rival.slots[c.sold];
+    EXPECT_FALSE(freed.isOccupied);
+    EXPECT_EQ(freed.generatedMoney, 0);
+    EXPECT_FALSE(held[c.sold]->gameObject().activeSelf());  // back in the pool
+    ASSERT_TRUE(s.RunUntil([&] { return freed.isOccupied; }));
+    EXPECT_EQ(freed.assignedDeduzIzo.get(), &brr);
+  }
+}
+
+TEST_F(BaseManagerTest, ARivalCollectsItsWholeUnlockedBaseInWholeUnits) {
+  struct Case {
+    float money[3];  // slots 0 and 1 on the ground floor, 2 on the locked floor
+    int collected;
+  };
+  const Case cases[] = {
+      {{12.7f, 0.5f, 7}, 12},  {{30, 0, 0}, 30},           {{0, 0, 99}, 0},
+      {{3e9f, 5, 0}, INT_MAX}, {{2e9f, 2e9f, 0}, INT_MAX},
+  };
+  EconomyScene& s = Build(QuietRoad());
+  for (const Case& c : cases) {
+    for (int i = 0; i < 3; ++i) s.home.slots[i]->generatedMoney = c.money[i];
+    EXPECT_EQ(s.home.base->Get_GeneratedMoney_AI(), c.collected) << c.money[0];
+    EXPECT_EQ(s.home.slots[0]->generatedMoney, 0);
+    EXPECT_EQ(s.home.slots[1]->generatedMoney, 0);
+    EXPECT_EQ(s.home.slots[2]->generatedMoney, c.money[2]);
+  }
+}
+
+TEST_F(BaseManagerTest, ADeduzIzoArrivingAtAFullBaseWaitsAtTheCollectionPoint) {
+  EconomyScene& s = Build(QuietRoad());
+  s.PlaceInSlot(s.home, 0, "Pip");
+  s.SetCash(1000);
+  DeduzIzoController* bought[2];
+  for (DeduzIzoController*& d : bought) {  // one free slot: both purchases go through
+    d = &s.SpawnOnRoad("Lirili");
+    s.Step();
+    s.Move(s.player, d->transform().position());
+    ASSERT_TRUE(s.Press(s.buy));
+    s.Park(s.player);
+  }
+  EXPECT_EQ(s.Cash(), 800);
+  ASSERT_TRUE(s.RunUntil([&] {
+    return bought[0]->IsIn<DeduzIzoPlacedState>() && bought[1]->IsIn<DeduzIzoPlacedState>();
+  }));
+  s.Step();
+  const bool firstPlaced = s.home.slots[1]->assignedDeduzIzo.get() == bought[0];
+  DeduzIzoController& late = *bought[firstPlaced ? 1 : 0];
+  EXPECT_EQ(s.Notice(), "NOT ENOUGH SPACE IN YOUR BASE");
+  EXPECT_EQ(s.home.base->OccupiedSlotCount(), 2);
+  EXPECT_LT(test::HorizontalDistance(late.transform().position(),
+                                     s.home.collectionPoint->transform().position()),
+            1.6f);
+  s.RunFor(3);
+  EXPECT_TRUE(late.IsIn<DeduzIzoPlacedState>());
+}
+
+TEST_F(BaseManagerTest, ARivalsBaseFillsItselfWithThreeToFiveAfterTwoSeconds) {
+  std::set<int> counts;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    Random::InitState(seed);
+    EconomyOptions o = QuietRoad();
+    o.rival.slotsPerFloor = {6};
+    o.rival.autoGenerate = true;
+    LogCapture log;
+    EconomyScene& s = Restart(o);
+    s.RunFor(1.9);
+    EXPECT_EQ(log.Count("Generate"), 0);
+    s.RunFor(0.3);
+    const int generated = log.Count("Generate");
+    EXPECT_GE(generated, 3);
+    EXPECT_LE(generated, 5);
+    EXPECT_EQ(s.rival.base->OccupiedSlotCount(), generated);
+    EXPECT_EQ(s.home.base->OccupiedSlotCount(), 0);
+    EXPECT_TRUE(s.inventory->CurrentIds().empty());
+    counts.insert(generated);
+  }
+  EXPECT_EQ(counts, (std::set<int>{3, 4, 5}));
+}
+
+TEST_F(BaseManagerTest, ThePlayersBaseComesBackAfterARestartWithoutSavingItTwice) {
+  EconomyScene& first = Build(QuietRoad());
+  first.RunFor(3);  // the restore window of an empty base
+  ASSERT_TRUE(first.inventory->canSaveNow);
+  first.PlaceInSlot(first.home, 0, "Pip");
+  first.PlaceInSlot(first.home, 1, "Zorbo");
+  first.inventory->AddPlaced("Ghost");  // a kind the road no longer has
+  const std::string saved = R"({"ids":["Pip","Zorbo","Ghost"]})";
+  EXPECT_EQ(files::ReadText(first.inventory->SavePath()), saved);
+
+  LogCapture log;
+  EconomyScene& s = Restart(QuietRoad());
+  s.RunFor(1.4);
+  EXPECT_EQ(s.home.base->OccupiedSlotCount(), 0);
+  ASSERT_TRUE(s.RunUntil([&] { return s.home.base->OccupiedSlotCount() == 2; }, 0.3));
+  EXPECT_EQ(s.home.slots[0]->AssignedDeduzIzoData->displayName, "Pip");
+  EXPECT_EQ(s.home.slots[1]->AssignedDeduzIzoData->displayName, "Zorbo");
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "No prefab found for ID Ghost"));
+  EXPECT_FALSE(s.inventory->canSaveNow);
+  s.RunFor(1.6);
+  EXPECT_TRUE(s.inventory->canSaveNow);
+  EXPECT_EQ(files::ReadText(s.inventory->SavePath()), saved);  // nothing added twice
+
+  // From now on placements are saved again: Zorbo picked and put back goes to the end.
+  s.Move(s.player, s.home.SlotPosition(1));
+  ASSERT_TRUE(s.Press(s.pick));
+  s.Park(s.player);
+  s.Move(s.player, s.home.SlotPosition(1));
+  ASSERT_TRUE(s.Press(s.place));
+  EXPECT_EQ(files::ReadText(s.inventory->SavePath()), R"({"ids":["Pip","Ghost","Zorbo"]})");
+}
+
+}  // namespace
+}  // namespace dz
