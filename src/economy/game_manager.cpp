@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 #include "analytics/jorv_remote_config.h"
+#include "economy/base_manager.h"
+#include "economy/deduzizo_spawner.h"
 #include "economy/money_format.h"
 
 #include "platform/component_registry.h"
@@ -78,6 +80,16 @@ void GameManager::ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzI
 }
 void GameManager::ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener) {
   if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_StealBtn(enable, std::move(listener));
+}
+
+void GameManager::Fields(FieldList<GameManager>& f) {
+  f("RespawnPosition", &GameManager::RespawnPosition)("RespawnButton", &GameManager::RespawnButton)(
+      "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)(
+      "DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)(
+      "DeduzIzoStolenCount", &GameManager::DeduzIzoStolenCount)("UI_MANAGER", &GameManager::UI_MANAGER)(
+      "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
+      "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds)(
+      "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
 }
 
 void GameManager::Respawn() {

@@ -14,6 +14,9 @@
 
 namespace dz {
 
+class BaseManager;
+class DeduzIzoSpawner;
+
 class GameManager : public Component {
  public:
   static constexpr const char* kPlayerCashKey = "PlayerCash";
@@ -33,6 +36,8 @@ class GameManager : public Component {
   Ref<Text> AdTimerText;
   Ref<GameObject> TimerBar;
   Ref<GameObject> ImmersiveAds;
+  Ref<BaseManager> PlayerBase;
+  Ref<DeduzIzoSpawner> roadSpawner;
 
   // The scene's hub: the last one created; reads empty once it is destroyed.
   static inline Ref<GameManager> instance;
@@ -72,16 +77,7 @@ class GameManager : public Component {
   void ResetAdTimerUI();
   static std::string FormatAdTimer(float secondsLeft);
 
-  static void Fields(FieldList<GameManager>& f) {
-    f("RespawnPosition", &GameManager::RespawnPosition)(
-        "RespawnButton", &GameManager::RespawnButton)("DeduzIzoBoughtCount",
-                                                      &GameManager::DeduzIzoBoughtCount)(
-        "DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)("DeduzIzoStolenCount",
-                                                              &GameManager::DeduzIzoStolenCount)(
-        "UI_MANAGER", &GameManager::UI_MANAGER)("soundManager", &GameManager::soundManager)(
-        "AdTimerText", &GameManager::AdTimerText)("TimerBar", &GameManager::TimerBar)(
-        "ImmersiveAds", &GameManager::ImmersiveAds);
-  }
+  static void Fields(FieldList<GameManager>& f);
 
  private:
   UI_Handler* Hud() const;
