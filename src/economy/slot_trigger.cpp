@@ -26,11 +26,7 @@ void SlotTrigger::OnPlayerEnter(BaseManager* baseManager, DetectionHandler& dete
   if (carrying && !occupied) {
     if (ownSlot) OfferPlace(*target, detectionHandler);
   } else if (!carrying && occupied) {
-    if (ownSlot) {
-      OfferPick(*target, detectionHandler);
-    } else {
-      OfferSteal(*target, detectionHandler);
-    }
+    OfferTake(*target, detectionHandler, !ownSlot);
   }
 }
 
@@ -52,41 +48,36 @@ void SlotTrigger::OfferPlace(BaseSlot& target, DetectionHandler& carrier) {
   });
 }
 
-void SlotTrigger::OfferPick(BaseSlot& target, DetectionHandler& carrier) {
+// Pick from an own slot (the Sell button follows) or steal from a foreign one (the robbed
+// base's alarm goes off).
+void SlotTrigger::OfferTake(BaseSlot& target, DetectionHandler& carrier, bool stealing) {
   UI_Handler* hud = UI_Handler::Instance.get();
   if (!hud) return;
   Ref<BaseSlot> from(&target);
   Ref<DetectionHandler> by(&carrier);
-  hud->ToggleDeduzIzo_PickBtn(true, [from, by](Transform*) {
+  auto take = [from, by, stealing](Transform*) {
     BaseSlot* s = from.get();
     DetectionHandler* c = by.get();
     if (!s || !c || c->HasPicked) return;
     DeduzIzoController* deduzIzo = s->GetAssignedDeduzIzo();
     if (!deduzIzo) return;
-    c->TakeFromSlot(*deduzIzo, *s, false);
-    s->PickDeduzIzo(*c, true);
-    if (UI_Handler* h = UI_Handler::Instance.get()) h->ToggleDeduzIzo_PickBtn(false);
-  });
-}
-
-void SlotTrigger::OfferSteal(BaseSlot& target, DetectionHandler& carrier) {
-  UI_Handler* hud = UI_Handler::Instance.get();
-  if (!hud) return;
-  Ref<BaseSlot> from(&target);
-  Ref<DetectionHandler> by(&carrier);
-  hud->ToggleDeduzIzo_StealBtn(true, [from, by](Transform*) {
-    BaseSlot* s = from.get();
-    DetectionHandler* c = by.get();
-    if (!s || !c || c->HasPicked) return;
-    DeduzIzoController* deduzIzo = s->GetAssignedDeduzIzo();
-    if (!deduzIzo) return;
-    c->TakeFromSlot(*deduzIzo, *s, true);
-    s->PickDeduzIzo(*c, false);
-    if (UI_Handler* h = UI_Handler::Instance.get()) h->ToggleDeduzIzo_StealBtn(false);
+    c->TakeFromSlot(*deduzIzo, *s, stealing);
+    s->PickDeduzIzo(*c, !stealing);
+    UI_Handler* h = UI_Handler::Instance.get();
+    if (!stealing) {
+      if (h) h->ToggleDeduzIzo_PickBtn(false);
+      return;
+    }
+    if (h) h->ToggleDeduzIzo_StealBtn(false);
     if (BaseManager* robbed = s->BaseForSlot.get()) {
       robbed->TriggerStealEvent(&c->transform(), kStealAlarmSeconds);
     }
-  });
+  };
+  if (stealing) {
+    hud->ToggleDeduzIzo_StealBtn(true, take);
+  } else {
+    hud->ToggleDeduzIzo_PickBtn(true, take);
+  }
 }
 
 void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& detectionHandler,

@@ -39,8 +39,7 @@ class SlotTrigger : public Component, public ISlotTrigger {
 
  private:
   void OfferPlace(BaseSlot& target, DetectionHandler& carrier);
-  void OfferPick(BaseSlot& target, DetectionHandler& carrier);
-  void OfferSteal(BaseSlot& target, DetectionHandler& carrier);
+  void OfferTake(BaseSlot& target, DetectionHandler& carrier, bool stealing);
 };
 
 }  // namespace dz
