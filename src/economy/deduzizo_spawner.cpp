@@ -1,5 +1,7 @@
 #include "economy/deduzizo_spawner.h"
 
+#include <fmt/format.h>
+
 #include "economy/deduzizo_controller.h"
 #include "economy/pool_manager.h"
 #include "platform/component_registry.h"
@@ -95,6 +97,7 @@ void DeduzIzoSpawner::SpawnOne() {
   if (!controller) controller = &deduzIzo->AddComponent<DeduzIzoController>();
   controller->Initialize(this, prefab, pool.get(), endPoint.get());
   ++spawned_;
+  Log::Message(fmt::format("DeduzIzoSpawner: spawned {} (#{})", deduzIzo->name(), spawned_));
 }
 
 GameObject* DeduzIzoSpawner::GetDeduzIzo2Spawn() {

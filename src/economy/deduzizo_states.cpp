@@ -6,6 +6,7 @@
 #include "economy/game_manager.h"
 #include "platform/game_object.h"
 #include "platform/physics/colliders.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "player/detection_handler.h"
 
@@ -44,6 +45,7 @@ void DeduzIzoRoamingState::OnTriggerEnter(Collider& other) {
     }
   }
   if (go.tag() == "EndTrigger") {
+    Log::Message(deduzIzo->name() + " reached the road's end: back to the pool");
     deduzIzo->ReturnToPool();
     return;
   }

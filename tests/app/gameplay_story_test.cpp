@@ -63,5 +63,25 @@ TEST(GameplayStoryTest, OnePurchaseFromTheRoadToTheSlotsMoneyInTheCash) {
   EXPECT_EQ(collected % kind->moneyGeneratedPerSecond, 0) << collected;
 }
 
+// Left alone, the road fills every two seconds, DeduzIzos walk off its end back into the
+// pool, and the rivals' bases fill themselves.
+TEST(GameplayStoryTest, TheRoadAndTheRivalsLiveOnTheirOwn) {
+  test::TempFolder folder;
+  const fs::path log = folder.Path() / "run.log";
+  const test::Outcome outcome =
+      test::RunInProcess({"--headless", "--seconds", "40", "--data-dir",
+                          (folder.Path() / "data").string(), "--log-file", log.string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::string text = test::ReadWholeFile(log);
+  for (const char* line : {"[   2.033] message: DeduzIzoSpawner: spawned ",
+                           "[   4.033] message: DeduzIzoSpawner: spawned ",
+                           "[   6.033] message: DeduzIzoSpawner: spawned ",
+                           "reached the road's end: back to the pool", "message: Generate"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("error:"), std::string::npos) << text;
+  EXPECT_NE(test::ReportField(outcome.out, "deduzizos"), "");
+}
+
 }  // namespace
 }  // namespace dz
