@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
-PLAY_ARGS ?= --headless --autopilot --seconds 120
+# Without --headless the game opens its window when there is a display; without one the
+# autopilot plays two minutes headless instead.
+PLAY_ARGS ?=
 
 .PHONY: all deps build build-asan play test test-fast test-asan bench format clean
 

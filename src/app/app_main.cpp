@@ -17,6 +17,8 @@
 #include "app/session.h"
 #include "app/session_report.h"
 #include "app/stop_signal.h"
+#include "app/window_front_end.h"
+#include "platform/desktop/display.h"
 #include "platform/log.h"
 
 namespace dz {
@@ -32,6 +34,31 @@ ExitCode ExitCodeFor(const RunResult& run, int stopSignal) {
   return stopSignal == SIGTERM ? ExitCode::Terminated : ExitCode::Interrupted;
 }
 
+// Without a window the autopilot plays instead, for --seconds or this long.
+constexpr double kFallbackAutopilotSeconds = 120;
+
+void FallBackToAutopilot(RunOptions& options) {
+  options.isAutopilot = true;
+  if (!options.isSecondsGiven) options.seconds = kFallbackAutopilotSeconds;
+}
+
+// Whether the window opens, saying on `err` why not when it was wanted. May turn the run
+// into the autopilot's.
+bool IsWindowRun(RunOptions& options, std::ostream& err) {
+  if (options.isHeadless) return false;
+  if (options.isAutopilot || !options.scriptFile.empty()) {
+    err << "deduzizo: " << (options.isAutopilot ? "the autopilot" : "a script")
+        << " plays headless, in fixed frames; no window opens.\n";
+    return false;
+  }
+  std::string reason;
+  if (desktop::IsDisplayAvailable(&reason)) return true;
+  FallBackToAutopilot(options);
+  err << "deduzizo: no display for the window (" << reason << "); the autopilot plays "
+      << fmt::format("{:g}", options.seconds) << " s headless instead.\n";
+  return false;
+}
+
 }  // namespace
 
 int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -45,10 +72,8 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     case CommandLineAction::Run:
       break;
   }
-  const RunOptions& options = commandLine.options;
-  if (!options.isHeadless) {
-    err << "deduzizo: the window front end is not built yet; running headless.\n";
-  }
+  RunOptions options = commandLine.options;
+  bool isWindowRun = IsWindowRun(options, err);
 
   // The whole script is read before the game starts, so that a mistake in it costs no run.
   std::optional<ParsedScript> script;
@@ -85,7 +110,26 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   report.scene = options.scene;
   const std::function<bool()> isStopRequested = [] { return StopSignalGuard::IsStopRequested(); };
   std::optional<ScriptError> scriptError;
-  if (script) {
+  bool isScreenshotMissing = !options.screenshotFile.empty();
+  if (isWindowRun) {
+    if (options.isSecondsGiven) {
+      err << "deduzizo: --seconds times headless runs; the window runs until it is closed "
+             "(or --quit-after).\n";
+    }
+    const WindowRunResult windowed = RunWindow(session.engine(), options, isStopRequested);
+    if (windowed.isOpened) {
+      report.run = windowed.run;
+      isScreenshotMissing = !windowed.isScreenshotWritten;
+    } else {
+      isWindowRun = false;
+      FallBackToAutopilot(options);
+      err << "deduzizo: the window did not open (" << windowed.error << "); the autopilot plays "
+          << fmt::format("{:g}", options.seconds) << " s headless instead.\n";
+    }
+  }
+  if (isWindowRun) {
+    // The window's run is in the report already.
+  } else if (script) {
     // Without --seconds the script alone decides how long the run lasts.
     const double maxSeconds = options.isSecondsGiven ? options.seconds : kMaxRunSeconds;
     const std::string limit = options.isSecondsGiven
@@ -127,7 +171,12 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     err << FormatScriptError(options.scriptFile, *scriptError) << '\n';
     return ToInt(ExitCode::BadArguments);
   }
-  return ToInt(ExitCodeFor(report.run, report.stopSignal));
+  const ExitCode code = ExitCodeFor(report.run, report.stopSignal);
+  if (isScreenshotMissing && code == ExitCode::Ok) {
+    err << "deduzizo: no screenshot was written to " << options.screenshotFile.string() << '\n';
+    return ToInt(ExitCode::Failure);
+  }
+  return ToInt(code);
 }
 
 }  // namespace dz

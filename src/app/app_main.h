@@ -1,5 +1,6 @@
 // The deduzizo executable as a function, so tests can run it in-process: parses the command
-// line, sets the session up, runs it headless, tears it down and prints the report.
+// line, sets the session up, runs it headless or in the window, tears it down and prints the
+// report.
 #pragma once
 
 #include <ostream>

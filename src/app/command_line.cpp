@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
-    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot] [--help]";
+    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot] [--help]\n"
+    "       deduzizo [--phone] [--screenshot FILE [--at S]] [--quit-after S] [--scene NAME] "
+    "[--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] [--content DIR]";
 
 constexpr std::string_view kFlagHelp =
     "\n"
@@ -26,10 +28,19 @@ constexpr std::string_view kFlagHelp =
     "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
     "                    --seconds too, the run ends at whichever comes first\n"
     "  --autopilot       let the autopilot play (buy, collect, sell, lock, steal) for --seconds\n"
+    "\n"
+    "  Without --headless the game opens a 1280 x 720 window when there is a display, and runs\n"
+    "  until the window is closed; without a display the autopilot plays headless instead, for\n"
+    "  --seconds (default 120).\n"
+    "  --phone           a phone-shaped 2400 x 1080 window, scaled down to fit the desktop\n"
+    "  --screenshot FILE write the frame shown at --at seconds as a PNG file\n"
+    "  --at S            when the screenshot is taken, S >= 0 seconds into the run (default 0)\n"
+    "  --quit-after S    end the run after S seconds, S >= 0\n"
+    "\n"
     "  --help, -h        print this help\n"
     "\n"
-    "exit codes: 0 done, 1 set-up failed, 2 bad arguments or a failed script command,\n"
-    "            130 SIGINT, 143 SIGTERM\n";
+    "exit codes: 0 done, 1 set-up failed or no screenshot written, 2 bad arguments or a\n"
+    "            failed script command, 130 SIGINT, 143 SIGTERM\n";
 
 // What a flag's value must look like, and where it goes.
 enum class ValueKind { None, Text, Path, Seconds, Seed };
@@ -45,6 +56,8 @@ constexpr KnownFlag kFlags[] = {
     {"--data-dir", ValueKind::Path},   {"--device", ValueKind::Path},
     {"--log-file", ValueKind::Path},   {"--content", ValueKind::Path},
     {"--script", ValueKind::Path},     {"--autopilot", ValueKind::None},
+    {"--phone", ValueKind::None},      {"--screenshot", ValueKind::Path},
+    {"--at", ValueKind::Seconds},      {"--quit-after", ValueKind::Seconds},
 };
 
 const KnownFlag* FindFlag(std::string_view name) {
@@ -80,6 +93,7 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
     case ValueKind::None:
       if (flag.name == "--headless") options.isHeadless = true;
       if (flag.name == "--autopilot") options.isAutopilot = true;
+      if (flag.name == "--phone") options.isPhone = true;
       return {};
     case ValueKind::Text:
       options.scene = std::string(value);
@@ -90,16 +104,25 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       if (flag.name == "--log-file") options.logFile = value;
       if (flag.name == "--content") options.contentDir = value;
       if (flag.name == "--script") options.scriptFile = value;
+      if (flag.name == "--screenshot") options.screenshotFile = value;
       return {};
     case ValueKind::Seconds: {
       const std::optional<double> seconds = ParseSeconds(value);
-      if (!seconds) return fmt::format("--seconds needs a number of seconds, got '{}'", value);
-      if (*seconds < 0) return fmt::format("--seconds cannot be negative, got '{}'", value);
+      if (!seconds) return fmt::format("{} needs a number of seconds, got '{}'", flag.name, value);
+      if (*seconds < 0) return fmt::format("{} cannot be negative, got '{}'", flag.name, value);
       if (*seconds > kMaxRunSeconds) {
-        return fmt::format("--seconds is at most {:.0f}, got '{}'", kMaxRunSeconds, value);
+        return fmt::format("{} is at most {:.0f}, got '{}'", flag.name, kMaxRunSeconds, value);
       }
-      options.seconds = *seconds;
-      options.isSecondsGiven = true;
+      if (flag.name == "--seconds") {
+        options.seconds = *seconds;
+        options.isSecondsGiven = true;
+      } else if (flag.name == "--at") {
+        options.screenshotAt = *seconds;
+        options.isScreenshotAtGiven = true;
+      } else {
+        options.quitAfter = *seconds;
+        options.isQuitAfterGiven = true;
+      }
       return {};
     }
     case ValueKind::Seed: {
@@ -156,8 +179,30 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       return reject(std::move(problem));
     }
   }
-  if (result.options.isAutopilot && !result.options.scriptFile.empty()) {
+  const RunOptions& options = result.options;
+  if (options.isAutopilot && !options.scriptFile.empty()) {
     return reject("--autopilot and --script both want the controls; give one of them");
+  }
+  if (options.HasWindowFlags()) {
+    const std::string_view flag = options.isPhone                   ? "--phone"
+                                  : !options.screenshotFile.empty() ? "--screenshot"
+                                  : options.isScreenshotAtGiven     ? "--at"
+                                                                    : "--quit-after";
+    const std::string_view headless = options.isHeadless            ? "--headless"
+                                      : options.isAutopilot         ? "--autopilot"
+                                      : !options.scriptFile.empty() ? "--script"
+                                                                    : "";
+    if (!headless.empty()) {
+      return reject(fmt::format("{} is for the window; {} runs headless", flag, headless));
+    }
+  }
+  if (options.isScreenshotAtGiven && options.screenshotFile.empty()) {
+    return reject("--at needs --screenshot FILE");
+  }
+  if (!options.screenshotFile.empty() && options.isQuitAfterGiven &&
+      options.screenshotAt > options.quitAfter) {
+    return reject(fmt::format("--at {} comes after --quit-after {}: no screenshot would be taken",
+                              options.screenshotAt, options.quitAfter));
   }
   return result;
 }

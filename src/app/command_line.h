@@ -1,11 +1,14 @@
-// The command line of the deduzizo executable:
+// The command line of the deduzizo executable, headless or in a window:
 //
 //   deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]
-//            [--device FILE] [--log-file FILE] [--content DIR] [--script FILE]
+//            [--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot]
+//   deduzizo [--phone] [--screenshot FILE [--at S]] [--quit-after S] [the same set-up flags]
 //
 // A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
 // given twice keeps its last value. Parsing checks only the form of the values; whether the
-// scene exists is known once the content has loaded.
+// scene exists is known once the content has loaded. The window's flags (--phone,
+// --screenshot, --at, --quit-after) are refused with --headless, --script and --autopilot,
+// which play in the headless runner's fixed frames.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,7 @@
 namespace dz {
 
 struct RunOptions {
-  bool isHeadless = false;  // without it the window front end would open (not built yet)
+  bool isHeadless = false;  // without it the window opens, when there is a display
   std::string scene = "GamePlay";
   double seconds = 60;               // simulated seconds to run; [0, kMaxRunSeconds]
   bool isSecondsGiven = false;       // --seconds was given: it also caps a --script run
@@ -28,6 +31,18 @@ struct RunOptions {
   std::filesystem::path contentDir;  // empty: the build's own content folder
   std::filesystem::path scriptFile;  // empty: no script, the run lasts `seconds`
   bool isAutopilot = false;          // the autopilot plays for `seconds` (not with a script)
+
+  // The window's (see app/window_front_end.h); times are seconds of the window's run.
+  bool isPhone = false;                  // a phone-shaped 2400 x 1080 window, scaled to fit
+  std::filesystem::path screenshotFile;  // empty: no screenshot
+  double screenshotAt = 0;               // when the screenshot is taken
+  bool isScreenshotAtGiven = false;      // --at was given: it needs --screenshot
+  double quitAfter = 0;                  // when the run ends, if isQuitAfterGiven
+  bool isQuitAfterGiven = false;         // without it the window runs until it is closed
+
+  bool HasWindowFlags() const {
+    return isPhone || !screenshotFile.empty() || isScreenshotAtGiven || isQuitAfterGiven;
+  }
 };
 
 // Longer runs are refused, so that the frame count stays far inside 64 bits (about 31 years).
@@ -48,7 +63,8 @@ struct CommandLine {
 // `args` are the arguments after the program name. Stops at the first problem or at --help.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
-// The one-line synopsis, beginning "usage: deduzizo".
+// The synopsis, beginning "usage: deduzizo --headless": one line for the headless runner,
+// a second for the window.
 std::string_view UsageLine();
 
 // The usage line followed by one line per flag and the exit codes.

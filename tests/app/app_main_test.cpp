@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -131,14 +132,35 @@ TEST_F(SessionRunTest, LogFileLinesCarrySimulatedTime) {
   EXPECT_LT(warning, end);
 }
 
-TEST_F(SessionRunTest, WithoutHeadlessItSaysSoAndRunsHeadless) {
+TEST_F(SessionRunTest, WithoutHeadlessOrADisplayTheAutopilotPlaysHeadless) {
   WriteContent(R"("creditOnStart": 0)");
-  const Outcome outcome =
-      test::RunInProcess({"--data-dir", data().string(), "--content", content().string(), "--scene",
-                          "Plain", "--seconds", "1"});
-  EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.err, "deduzizo: the window front end is not built yet; running headless.\n");
-  EXPECT_EQ(test::ReportField(outcome.out, "frames"), "60");
+  // No display, whatever the machine running the tests has.
+  const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const struct {
+    std::vector<std::string> seconds;
+    const char* frames;
+    const char* played;
+  } cases[] = {
+      {{"--seconds", "1"}, "60", "1 s"},
+      {{}, "7200", "120 s"},  // two minutes when --seconds leaves it open
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--data-dir",       data().string(), "--content",
+                                  content().string(), "--scene",       "Plain"};
+    args.insert(args.end(), c.seconds.begin(), c.seconds.end());
+    const Outcome outcome = test::RunInProcess(args);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, std::string("deduzizo: no display for the window (no DISPLAY or "
+                                       "WAYLAND_DISPLAY is set); the autopilot plays ") +
+                               c.played + " headless instead.\n");
+    EXPECT_EQ(test::ReportField(outcome.out, "frames"), c.frames);
+    EXPECT_NE(test::ReportField(outcome.out, "autopilot"), "") << outcome.out;
+  }
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
 TEST_F(SessionRunTest, SetUpFailuresExitWithTheirCodeAndSaveNothing) {

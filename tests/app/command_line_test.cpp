@@ -42,6 +42,25 @@ TEST(CommandLineTest, EveryFlagReachesItsOption) {
   EXPECT_TRUE(parsed.options.isSecondsGiven);
 }
 
+TEST(CommandLineTest, TheWindowsFlags) {
+  const Args args{"--phone", "--screenshot", "shot.png", "--at", "2.5", "--quit-after=4"};
+  const CommandLine parsed = ParseCommandLine(args);
+  ASSERT_EQ(parsed.action, CommandLineAction::Run) << parsed.error;
+  EXPECT_FALSE(parsed.options.isHeadless);
+  EXPECT_TRUE(parsed.options.isPhone);
+  EXPECT_EQ(parsed.options.screenshotFile, "shot.png");
+  EXPECT_EQ(parsed.options.screenshotAt, 2.5);
+  EXPECT_TRUE(parsed.options.isQuitAfterGiven);
+  EXPECT_EQ(parsed.options.quitAfter, 4);
+  EXPECT_TRUE(parsed.options.HasWindowFlags());
+
+  const CommandLine plain = ParseCommandLine(Args{"--screenshot", "at-the-start.png"});
+  ASSERT_EQ(plain.action, CommandLineAction::Run) << plain.error;
+  EXPECT_EQ(plain.options.screenshotAt, 0);  // the first frame
+  EXPECT_FALSE(plain.options.isQuitAfterGiven);
+  EXPECT_FALSE(ParseCommandLine(Args{}).options.HasWindowFlags());
+}
+
 struct NumberCase {
   Args args;
   double seconds;
@@ -104,6 +123,17 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
        "--seed needs a whole number from 0 to 18446744073709551615, got "
        "'18446744073709551616'"},
       {{"--bogus", "--help"}, "unknown flag '--bogus'"},  // the first problem stops parsing
+      {{"--phone=yes"}, "--phone takes no value"},
+      {{"--at", "soon"}, "--at needs a number of seconds, got 'soon'"},
+      {{"--quit-after", "-1"}, "--quit-after cannot be negative, got '-1'"},
+      {{"--headless", "--phone"}, "--phone is for the window; --headless runs headless"},
+      {{"--autopilot", "--quit-after", "2"},
+       "--quit-after is for the window; --autopilot runs headless"},
+      {{"--script", "p.txt", "--screenshot", "a.png"},
+       "--screenshot is for the window; --script runs headless"},
+      {{"--at", "2"}, "--at needs --screenshot FILE"},
+      {{"--screenshot", "a.png", "--at", "5", "--quit-after", "4"},
+       "--at 5 comes after --quit-after 4: no screenshot would be taken"},
   };
   for (const RejectCase& c : cases) {
     const CommandLine parsed = ParseCommandLine(c.args);
@@ -115,8 +145,9 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
 TEST(CommandLineTest, HelpStartsWithTheUsageLine) {
   EXPECT_TRUE(UsageLine().starts_with("usage: deduzizo --headless"));
   EXPECT_TRUE(HelpText().starts_with(UsageLine()));
-  for (std::string_view flag : {"--scene", "--seconds", "--seed", "--data-dir", "--device",
-                                "--log-file", "--content", "--script", "--help"}) {
+  for (std::string_view flag :
+       {"--scene", "--seconds", "--seed", "--data-dir", "--device", "--log-file", "--content",
+        "--script", "--autopilot", "--help", "--phone", "--screenshot", "--at", "--quit-after"}) {
     EXPECT_NE(UsageLine().find(flag), std::string_view::npos) << flag;
   }
 }

@@ -1,0 +1,339 @@
+#include "app/window_front_end.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+#include <imgui.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/window_game_controls.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/desktop/audio/sdl_mixer_backend.h"
+#include "platform/desktop/desktop_input.h"
+#include "platform/desktop/frame_pacing.h"
+#include "platform/desktop/hud_renderer.h"
+#include "platform/desktop/imgui_layer.h"
+#include "platform/desktop/overlay.h"
+#include "platform/desktop/render/scene_renderer.h"
+#include "platform/desktop/screenshot.h"
+#include "platform/desktop/window.h"
+#include "platform/engine.h"
+#include "platform/input/input_service.h"
+#include "platform/log.h"
+#include "platform/navigation/navigation_service.h"
+#include "platform/time.h"
+#include "platform/ui/raycast.h"
+
+namespace dz {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr desktop::WindowSize kLandscapeSize{1280, 720};
+constexpr desktop::WindowSize kPhoneSize{2400, 1080};
+constexpr double kFirstFrameSeconds = 1.0 / 60;
+constexpr int kMinimisedWaitMilliseconds = 100;
+
+double SecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+bool IsHeld(TouchPhase phase) {
+  return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
+}
+
+class WindowRun {
+ public:
+  WindowRun(Engine& engine, const RunOptions& options, const std::function<bool()>& isStopRequested,
+            const WindowRunHooks& hooks)
+      : engine_(engine),
+        options_(options),
+        isStopRequested_(isStopRequested),
+        hooks_(hooks),
+        screenBefore_{Screen::width(), Screen::height()} {}
+
+  ~WindowRun() {
+    if (isAudioInstalled_) AudioBackend::SetCurrent(std::move(previousAudio_));
+    if (input_) engine_.Service<InputService>().SetSource(nullptr);
+    Screen::SetSize(screenBefore_.width, screenBefore_.height);
+  }
+
+  bool Open(std::string& error) {
+    desktop::WindowSettings settings;
+    settings.size = options_.isPhone ? kPhoneSize : kLandscapeSize;
+    window_ = desktop::Window::Open(settings, error);
+    if (!window_) return false;
+    imgui_ = desktop::ImGuiLayer::Open(*window_, error);
+    if (!imgui_) return false;
+    renderer_ = std::make_unique<desktop::SceneRenderer>();
+    if (!renderer_->Initialize(error)) return false;
+    displayHz_ = window_->displayRefreshHz();
+
+    std::string soundError;
+    if (std::unique_ptr<desktop::SdlMixerAudioBackend> sound =
+            desktop::SdlMixerAudioBackend::Open(soundError)) {
+      previousAudio_ = AudioBackend::SetCurrent(std::move(sound));
+      isAudioInstalled_ = true;
+    } else {
+      Log::Message(fmt::format("No sound: {}", soundError));
+    }
+    input_ = &engine_.Service<InputService>().EmplaceSource<desktop::DesktopInputSource>();
+    SyncScreen();
+    return true;
+  }
+
+  void Run(WindowRunResult& result) {
+    const desktop::WindowSize size = window_->drawableSize();
+    Log::Message(fmt::format("Window session: scene {}, {} window {}x{}, seed {}", options_.scene,
+                             options_.isPhone ? "phone" : "landscape", size.width, size.height,
+                             options_.seed));
+    RunResult& run = result.run;
+    Pace();  // the swap interval of the first frame
+    const Clock::time_point wallStart = Clock::now();
+    Clock::time_point last = wallStart - std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double>(kFirstFrameSeconds));
+    for (;;) {
+      if (hooks_.beforeEvents) hooks_.beforeEvents(engine_, runSeconds_);
+      // 1. events
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) HandleEvent(event);
+      if (isClosed_) {
+        run.end = RunEnd::GameQuit;
+        break;
+      }
+      if (isStopRequested_ && isStopRequested_()) {
+        run.end = RunEnd::StopRequested;
+        break;
+      }
+      if (isMinimised_) {
+        SDL_WaitEventTimeout(nullptr, kMinimisedWaitMilliseconds);
+        last = Clock::now();  // time away is not played
+        continue;
+      }
+      const Clock::time_point frameStart = Clock::now();
+      const double frameSeconds = std::min(SecondsBetween(last, frameStart), kMaxFrameSeconds);
+      last = frameStart;
+      SyncScreen();
+
+      // 2. the game
+      controls_.BeforeFrame(engine_, *input_);
+      engine_.Step(frameSeconds);
+      controls_.AfterFrame(*input_);
+      const Clock::time_point simulated = Clock::now();
+      ++run.frames;
+      runSeconds_ += frameSeconds;
+      if (engine_.IsQuitting()) {
+        run.end = RunEnd::GameQuit;
+        break;
+      }
+
+      // 3.-5. drawing
+      Draw();
+      const Clock::time_point drawn = Clock::now();  // the swap may wait for the display
+      TakeScreenshotWhenDue(result);
+      window_->Swap();
+      times_.Add(SecondsBetween(previousFrameStart_, frameStart),
+                 SecondsBetween(frameStart, simulated), SecondsBetween(simulated, drawn));
+      previousFrameStart_ = frameStart;
+
+      if (options_.isQuitAfterGiven && runSeconds_ >= options_.quitAfter) {
+        run.end = RunEnd::TimeUp;
+        break;
+      }
+      // 6. pacing
+      const double minFrameSeconds = Pace();
+      if (minFrameSeconds > 0) {
+        std::this_thread::sleep_until(frameStart +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(minFrameSeconds)));
+      }
+    }
+    run.simulatedSeconds = runSeconds_;
+    run.wallSeconds = SecondsBetween(wallStart, Clock::now());
+  }
+
+ private:
+  void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        isClosed_ = true;
+        return;
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window.event);
+        return;
+      case SDL_KEYDOWN:
+        if (!event.key.repeat) {
+          if (event.key.keysym.scancode == SDL_SCANCODE_F3) {
+            isOverlayShown_ = !isOverlayShown_;
+            return;
+          }
+          if (controls_.HandleKeyDown(event.key.keysym.scancode)) return;
+        }
+        break;
+      default:
+        break;
+    }
+    input_->Handle(event);
+  }
+
+  void HandleWindowEvent(Uint8 what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_CLOSE:
+        isClosed_ = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        hasFocus_ = false;
+        input_->ReleaseAll();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        hasFocus_ = true;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        isMinimised_ = true;
+        input_->ReleaseAll();
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        isMinimised_ = false;
+        break;
+      case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        displayHz_ = window_->displayRefreshHz();
+        break;
+      default:
+        return;
+    }
+    // The game hears of it as a phone app hears of going to the background and back.
+    engine_.SetApplicationPaused(isMinimised_ || !hasFocus_);
+  }
+
+  // The game's screen is the drawable area; pointers map onto it.
+  void SyncScreen() {
+    const desktop::WindowSize pixels = window_->drawableSize();
+    const desktop::WindowSize units = window_->size();
+    if (pixels.width > 0 && pixels.height > 0) Screen::SetSize(pixels.width, pixels.height);
+    input_->SetMapping({units.width, units.height, pixels.width, pixels.height});
+  }
+
+  void Draw() {
+    const desktop::WindowSize pixels = window_->drawableSize();
+    renderer_->Render(engine_, pixels.width, pixels.height);
+    imgui_->BeginFrame();
+    const std::vector<Selectable*>& pressed = PressedWidgets();
+    const desktop::HudView view{Screen::height(), ImGui::GetIO().DisplayFramebufferScale.x,
+                                pressed};
+    const int hudDrawn =
+        desktop::DrawHud(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
+    if (isOverlayShown_) {
+      const NavigationService* navigation = engine_.FindService<NavigationService>();
+      desktop::OverlayStats stats;
+      stats.times = &times_;
+      stats.objects = engine_.ObjectCount();
+      stats.navigationAgents = navigation ? navigation->AgentsOnMesh() : 0;
+      stats.sceneObjectsDrawn = renderer_->LastStats().objects;
+      stats.hudWidgetsDrawn = hudDrawn;
+      desktop::DrawOverlay(stats, imgui_->overlayFont());
+    }
+    imgui_->EndFrame();
+  }
+
+  // The widgets under the pointers held now, drawn pressed.
+  const std::vector<Selectable*>& PressedWidgets() {
+    pressed_.clear();
+    const InputService& input = engine_.Service<InputService>();
+    for (const Touch& touch : input.touches()) {
+      if (!IsHeld(touch.phase)) continue;
+      if (Selectable* widget = UiRaycast(engine_, touch.position)) pressed_.push_back(widget);
+    }
+    if (input.GetMouseButton(0)) {
+      if (Selectable* widget = UiRaycast(engine_, input.mousePosition()))
+        pressed_.push_back(widget);
+    }
+    return pressed_;
+  }
+
+  void TakeScreenshotWhenDue(WindowRunResult& result) {
+    if (options_.screenshotFile.empty() || isScreenshotTaken_ ||
+        runSeconds_ < options_.screenshotAt) {
+      return;
+    }
+    isScreenshotTaken_ = true;
+    const desktop::WindowSize pixels = window_->drawableSize();
+    std::string error;
+    if (desktop::SaveScreenshot(options_.screenshotFile, pixels.width, pixels.height, error)) {
+      result.isScreenshotWritten = true;
+      Log::Message(fmt::format("Screenshot of {}x{} at {:.2f} s written to {}", pixels.width,
+                               pixels.height, runSeconds_, options_.screenshotFile.string()));
+    } else {
+      result.screenshotError = error;
+      Log::Error(fmt::format("The screenshot was not written: {}", error));
+    }
+  }
+
+  // Applies the game's wishes of the moment; returns how far apart frames must start.
+  double Pace() {
+    const int target = Application::targetFrameRate();
+    const int vSync = QualitySettings::vSyncCount();
+    desktop::FramePacing pacing = desktop::PaceFrames(target, vSync, displayHz_);
+    if (pacing.swapInterval != swapInterval_ && pacing.swapInterval != refusedInterval_) {
+      if (window_->SetSwapInterval(pacing.swapInterval)) {
+        swapInterval_ = pacing.swapInterval;
+      } else {
+        refusedInterval_ = pacing.swapInterval;  // asked once, not every frame
+      }
+    }
+    if (pacing.swapInterval == refusedInterval_) {
+      if (swapInterval_ != 0 && window_->SetSwapInterval(0)) swapInterval_ = 0;
+      pacing = desktop::PaceFrames(target, vSync, displayHz_, /*isSwapIntervalRefused=*/true);
+    }
+    return pacing.minFrameSeconds;
+  }
+
+  Engine& engine_;
+  const RunOptions& options_;
+  const std::function<bool()>& isStopRequested_;
+  const WindowRunHooks& hooks_;
+  desktop::WindowSize screenBefore_;
+
+  // Declared in the order they are made; destroyed the other way round.
+  std::unique_ptr<desktop::Window> window_;
+  std::unique_ptr<desktop::ImGuiLayer> imgui_;
+  std::unique_ptr<desktop::SceneRenderer> renderer_;
+  std::unique_ptr<AudioBackend> previousAudio_;
+  bool isAudioInstalled_ = false;
+  desktop::DesktopInputSource* input_ = nullptr;  // owned by the engine's input service
+
+  WindowGameControls controls_;
+  desktop::FrameTimeAverage times_;
+  std::vector<Selectable*> pressed_;
+  Clock::time_point previousFrameStart_ = Clock::now();
+  double runSeconds_ = 0;
+  int displayHz_ = 0;
+  int swapInterval_ = -1;     // as last set; -1 before the first
+  int refusedInterval_ = -1;  // the driver would not take it
+  bool hasFocus_ = true;
+  bool isMinimised_ = false;
+  bool isClosed_ = false;
+  bool isOverlayShown_ = false;
+  bool isScreenshotTaken_ = false;
+};
+
+}  // namespace
+
+WindowRunResult RunWindow(Engine& engine, const RunOptions& options,
+                          const std::function<bool()>& isStopRequested,
+                          const WindowRunHooks& hooks) {
+  WindowRunResult result;
+  WindowRun window(engine, options, isStopRequested, hooks);
+  if (!window.Open(result.error)) return result;
+  result.isOpened = true;
+  window.Run(result);
+  return result;
+}
+
+}  // namespace dz

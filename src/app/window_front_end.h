@@ -1,0 +1,54 @@
+// The window front end: the game in a desktop window, played by touch, mouse and keyboard
+// (controls: platform/desktop/desktop_input.h and app/window_game_controls.h).
+//
+// Each frame, as a list of phases:
+//   1. the window's events: closing, focus and size changes, F3 (the overlay), the game's
+//      keys, then everything else into the input source
+//   2. the engine steps by the real time since the previous frame, at most kMaxFrameSeconds
+//   3. the scene renderer draws the main camera's view
+//   4. the HUD is drawn over it, then the F3 overlay
+//   5. the screenshot, when its time has come; then the swap
+//   6. the pause until the next frame, as the game's frame rate and vertical sync ask
+//
+// App life: losing focus or being minimised raises the pause hooks with true, coming back
+// with false; while minimised no frames run. Closing the window ends the run as the game
+// quitting does; the caller then quits the session (quit hooks, stores flushed).
+// The run's time (--at, --quit-after) is the real time the engine was stepped by.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/run_loop.h"
+
+namespace dz {
+
+class Engine;
+
+// A slow frame (a window drag, a breakpoint) counts as at most this much time.
+inline constexpr double kMaxFrameSeconds = 0.25;
+
+struct WindowRunHooks {
+  // Called at the start of every frame, before the events are read, with the run's time so
+  // far: tests push SDL events here (SDL_PushEvent), as a player would press keys.
+  std::function<void(Engine&, double runSeconds)> beforeEvents;
+};
+
+struct WindowRunResult {
+  bool isOpened = false;  // false: nothing ran, `error` says why
+  std::string error;
+  RunResult run;  // GameQuit also when the window was closed; TimeUp after --quit-after
+  bool isScreenshotWritten = false;
+  std::string screenshotError;  // when the screenshot was due but could not be written
+};
+
+// Opens the window (--phone: phone-shaped), runs the session's engine in it until the window
+// is closed, the game quits, --quit-after has passed or `isStopRequested` returns true, and
+// closes it again. The engine gets the window's input source for the run and keeps no source
+// afterwards; the screen size and the sound output are put back as they were.
+WindowRunResult RunWindow(Engine& engine, const RunOptions& options,
+                          const std::function<bool()>& isStopRequested,
+                          const WindowRunHooks& hooks = {});
+
+}  // namespace dz

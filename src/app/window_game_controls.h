@@ -1,0 +1,59 @@
+// The game's side of the window's controls, on top of the platform's input mapping
+// (platform/desktop/desktop_input.h):
+//
+//   - the HUD's joystick (PlayerControls/Joystick) is the input source's stick area, and its
+//     attack button holds "AttackBat", each while it is shown; the knob follows the thumb
+//   - the mouse wheel zooms the follow camera (JorvCameraFollow::scrollInput, for one frame)
+//   - E presses the context button that is shown (Buy, Pick, Place, Sell or Steal)
+//   - Esc works as a phone's back key: it closes the open pause, settings or backpack panel,
+//     or opens the pause panel
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/math.h"
+#include "platform/ref.h"
+
+namespace dz {
+
+class Engine;
+class JorvCameraFollow;
+class RectTransform;
+class UI_Handler;
+
+namespace desktop {
+class DesktopInputSource;
+}
+
+// Zoom input per "Mouse ScrollWheel" unit: a notch towards the screen (0.1) brings the camera
+// 0.2 x DistanceMovementSpeed (1 m by default) closer.
+inline constexpr float kZoomPerWheelUnit = -2;
+
+class WindowGameControls {
+ public:
+  // Before a frame runs: the on-screen layer's areas as the HUD shows them now, and the
+  // wheel's zoom for the frame.
+  void BeforeFrame(Engine& engine, desktop::DesktopInputSource& input);
+  // After it: the knob under the thumb; the zoom wears off.
+  void AfterFrame(const desktop::DesktopInputSource& input);
+  // A key press the game handles itself (E, Esc), between frames; false for other keys.
+  bool HandleKeyDown(SDL_Scancode key);
+
+ private:
+  Ref<RectTransform> knob_;
+  Vec2 knobRest_;                 // the knob's anchored position with the thumb away
+  float knobTravel_ = 0;          // the joystick's radius in the knob's units
+  Ref<JorvCameraFollow> zoomed_;  // the camera given this frame's zoom
+  float zoomBefore_ = 0;
+};
+
+// Clicks the first of Buy, Pick, Place, Sell and Steal that is shown and takes input; false
+// when none does.
+bool PressContextButton(UI_Handler& hud);
+
+// Esc: closes the pause panel (resuming the game), else the settings panel, else the backpack;
+// with none of them open and the game running, opens the pause panel. Does nothing while
+// another screen holds the game (the table game's win and lose screens).
+void BackKey(UI_Handler& hud);
+
+}  // namespace dz

@@ -1,0 +1,90 @@
+#include "platform/desktop/imgui_layer.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <filesystem>
+
+#include "platform/desktop/window.h"
+#include "platform/log.h"
+
+namespace dz::desktop {
+namespace {
+
+const char* const kFaceFiles[2][2] = {{"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf"},
+                                      {"DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf"}};
+
+ImFont* LoadFont(const char* fileName, float pixels) {
+  const std::filesystem::path file = std::filesystem::path(DEDUZIZO_FONT_DIR) / fileName;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return nullptr;
+  return ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), pixels);
+}
+
+}  // namespace
+
+std::unique_ptr<ImGuiLayer> ImGuiLayer::Open(Window& window, std::string& error) {
+  std::unique_ptr<ImGuiLayer> layer(new ImGuiLayer());
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the overlay is worth a file in the working folder
+  io.LogFilename = nullptr;
+  ImGui::StyleColorsDark();
+  layer->LoadFonts();
+  if (!ImGui_ImplSDL2_InitForOpenGL(window.sdlWindow(), window.glContext())) {
+    error = "ImGui's SDL2 backend did not start";
+    return nullptr;
+  }
+  layer->isSdlStarted_ = true;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    error = "ImGui's OpenGL 3 backend did not start";
+    return nullptr;
+  }
+  layer->isOpenGlStarted_ = true;
+  return layer;
+}
+
+ImGuiLayer::~ImGuiLayer() {
+  if (isOpenGlStarted_) ImGui_ImplOpenGL3_Shutdown();
+  if (isSdlStarted_) ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+void ImGuiLayer::LoadFonts() {
+  ImFont* regular = nullptr;
+  for (int bold = 0; bold < 2; ++bold) {
+    for (int italic = 0; italic < 2; ++italic) {
+      ImFont* font = LoadFont(kFaceFiles[bold][italic], HudFonts::kHudFontPixels);
+      if (bold == 0 && italic == 0) regular = font;
+      hudFonts_.faces[bold][italic] = font;
+    }
+  }
+  overlayFont_ = LoadFont(kFaceFiles[0][0], kOverlayFontPixels);
+  if (!regular) {
+    Log::Warning(std::string("The HUD font DejaVuSans.ttf is not in ") + DEDUZIZO_FONT_DIR +
+                 "; drawing with ImGui's own font.");
+    regular = ImGui::GetIO().Fonts->AddFontDefault();
+  }
+  if (!overlayFont_) overlayFont_ = regular;
+  // A missing face is drawn in the regular one.
+  for (auto& row : hudFonts_.faces) {
+    for (ImFont*& face : row) {
+      if (!face) face = regular;
+    }
+  }
+}
+
+void ImGuiLayer::BeginFrame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+void ImGuiLayer::EndFrame() {
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+}  // namespace dz::desktop

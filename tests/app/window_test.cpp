@@ -1,0 +1,322 @@
+// The window front end. The end-to-end cases run on a virtual display of their own
+// (xvfb-run), with Mesa's software renderer and SDL's silent audio driver: the built
+// executable for the screenshot, and this test binary itself, started again under the display,
+// for the keyboard (its front end runs in-process, fed SDL key events as a player's keys
+// would arrive). The game's own keys and the on-screen layer are checked without a window.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/session.h"
+#include "app/steering.h"
+#include "app/window_front_end.h"
+#include "app/window_game_controls.h"
+#include "flow/hud_test_scene.h"
+#include "platform/audio.h"
+#include "platform/desktop/desktop_input.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/time.h"
+#include "platform/transform.h"
+#include "platform/ui/rect_transform.h"
+#include "player/jorv_camera_follow.h"
+#include "support/temp_folder.h"
+
+extern char** environ;
+
+namespace dz {
+namespace {
+namespace fs = std::filesystem;
+
+// Set in the copy of this binary that runs under the virtual display.
+constexpr const char* kUnderDisplayVariable = "DEDUZIZO_TEST_UNDER_VIRTUAL_DISPLAY";
+
+// Under the sanitizers the leak check stays off in the window's processes, as in the desktop
+// tests: the GL driver SDL loads and unloads keeps allocations the check cannot even name.
+constexpr const char* kNoLeakCheck = "detect_leaks=0";
+
+struct ChildResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Runs `args` under `xvfb-run -a` with a 1920 x 1080 screen, the environment of this process
+// plus the display settings, output into files in `folder`.
+ChildResult RunUnderVirtualDisplay(const std::vector<std::string>& args, const fs::path& folder,
+                                   const std::vector<std::string>& extraEnvironment = {}) {
+  std::vector<std::string> environment;
+  std::string sanitizerOptions = kNoLeakCheck;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.starts_with("ASAN_OPTIONS=")) {
+      sanitizerOptions = entry.substr(entry.find('=') + 1) + ":" + kNoLeakCheck;  // last wins
+    } else if (!entry.starts_with("DISPLAY=")) {
+      environment.push_back(entry);
+    }
+  }
+  environment.push_back("ASAN_OPTIONS=" + sanitizerOptions);
+  environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+  environment.push_back("SDL_AUDIODRIVER=dummy");
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+
+  std::vector<std::string> argvText{"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv, envp;
+  for (std::string& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const fs::path outFile = folder / "child-out.txt", errFile = folder / "child-err.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ChildResult result;
+  if (spawned != 0) {
+    result.err = "xvfb-run could not be started";
+    return result;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.out = test::ReadWholeFile(outFile);
+  result.err = test::ReadWholeFile(errFile);
+  return result;
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgb;  // top row first
+
+  // Distinct colours in the area [x0, x1) x [y0, y1), rows counted from the top.
+  std::set<int> Colours(int x0, int y0, int x1, int y1) const {
+    std::set<int> colours;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) {
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+        colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+      }
+    }
+    return colours;
+  }
+};
+
+Picture ReadPng(const fs::path& file) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(file.c_str(), &picture.width, &picture.height, &channels, 3);
+  if (pixels) {
+    picture.rgb.assign(pixels, pixels + picture.width * picture.height * 3);
+    stbi_image_free(pixels);
+  }
+  return picture;
+}
+
+TEST(WindowEndToEndTest, AScreenshotOfTheGameplaySceneShowsTheHud) {
+  ASSERT_FALSE(test::DeduzIzoBinary().empty());
+  test::TempFolder folder;
+  const fs::path shot = folder.Path() / "shot.png";
+  const ChildResult run = RunUnderVirtualDisplay(
+      {test::DeduzIzoBinary().string(), "--data-dir", (folder.Path() / "data").string(),
+       "--screenshot", shot.string(), "--at", "3", "--quit-after", "4"},
+      folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(test::ReportField(run.out, "scene"), "GamePlay");
+  EXPECT_EQ(test::ReportField(run.out, "ended"), "time up") << run.out;
+
+  const Picture picture = ReadPng(shot);
+  ASSERT_EQ(picture.width, 1280) << run.err;
+  ASSERT_EQ(picture.height, 720);
+  EXPECT_GE(picture.Colours(0, 0, 1280, 720).size(), 8u) << "the picture is nearly blank";
+  // The cash label: 360 x 90 canvas units, 20 below the top centre, on a 1920 x 1080
+  // reference canvas, so 240 x 60 pixels, 13 below the top, here. Its text draws over its
+  // backing in more than one colour.
+  EXPECT_GE(picture.Colours(530, 20, 750, 66).size(), 3u);
+}
+
+// Runs one test of this binary again under the virtual display, where it runs for real.
+void RunThisTestUnderTheDisplay(const char* testName) {
+  test::TempFolder folder;
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const ChildResult run =
+      RunUnderVirtualDisplay({self, std::string("--gtest_filter=") + testName}, folder.Path(),
+                             {std::string(kUnderDisplayVariable) + "=1"});
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("[  PASSED  ] 1 test"), std::string::npos) << run.out << run.err;
+}
+
+void PushKey(SDL_Scancode key, bool isDown) {
+  SDL_Event event{};
+  event.type = isDown ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.state = isDown ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = key;
+  SDL_PushEvent(&event);
+}
+
+TEST(WindowInProcessTest, KeysWalkThePlayerAndEscapePausesTheGame) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay("WindowInProcessTest.KeysWalkThePlayerAndEscapePausesTheGame");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.isQuitAfterGiven = true;
+  options.quitAfter = 4;
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+
+  // Standing still for a second, then W held for two, then Esc.
+  Vec3 atRest, atPress;
+  bool isPressed = false, isReleased = false, isEscaped = false;
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine& engine, double seconds) {
+    const Transform* player = FindPlayer(engine);
+    if (!player) return;
+    if (seconds < 0.5) atRest = player->position();
+    if (seconds >= 1 && !isPressed) {
+      atPress = player->position();
+      PushKey(SDL_SCANCODE_W, true);
+      isPressed = true;
+    }
+    if (seconds >= 3 && !isReleased) {
+      PushKey(SDL_SCANCODE_W, false);
+      isReleased = true;
+    }
+    if (seconds >= 3.5 && !isEscaped) {
+      PushKey(SDL_SCANCODE_ESCAPE, true);
+      PushKey(SDL_SCANCODE_ESCAPE, false);
+      isEscaped = true;
+    }
+  };
+  const WindowRunResult result = RunWindow(opened.session->engine(), options, nullptr, hooks);
+  ASSERT_TRUE(result.isOpened) << result.error;
+  EXPECT_EQ(result.run.end, RunEnd::TimeUp);
+  ASSERT_TRUE(isEscaped);
+
+  const Transform* player = FindPlayer(opened.session->engine());
+  ASSERT_TRUE(player);
+  EXPECT_LT(GroundDistance(atRest, atPress), 0.1f);
+  EXPECT_GT(GroundDistance(atPress, player->position()), 5.0f);  // about 13 m/s for 2 s
+  UI_Handler* hud = UI_Handler::Instance.get();
+  ASSERT_TRUE(hud);
+  EXPECT_TRUE(hud->PausePanel->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0);
+  opened.session->Close();
+}
+
+// The game's keys and the on-screen layer, on the HUD alone.
+class WindowGameControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Time::set_timeScale(1); }
+
+  AudioRecording audio;  // the panels play clicks and pause the listener
+  Engine engine;
+  test::HudScene scene{engine};
+  UI_Handler& hud = scene.hud();
+  desktop::DesktopInputSource& input =
+      engine.Service<InputService>().EmplaceSource<desktop::DesktopInputSource>();
+  WindowGameControls controls;
+};
+
+TEST_F(WindowGameControlsTest, EPressesTheContextButtonOnShow) {
+  EXPECT_FALSE(PressContextButton(hud));
+  std::vector<std::string> clicked;
+  hud.ToggleDeduzIzo_SellBtn(true, nullptr,
+                             [&](DeduzIzoController*) { clicked.push_back("sell"); });
+  EXPECT_TRUE(controls.HandleKeyDown(SDL_SCANCODE_E));
+  hud.ToggleDeduzIzo_PickBtn(true, [&](Transform*) { clicked.push_back("pick"); });
+  EXPECT_TRUE(PressContextButton(hud));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"sell", "pick"}));
+  EXPECT_FALSE(controls.HandleKeyDown(SDL_SCANCODE_Q));  // not the game's
+}
+
+TEST_F(WindowGameControlsTest, EscapeOpensThePausePanelAndClosesWhatIsOpen) {
+  BackKey(hud);
+  EXPECT_TRUE(scene.IsShown("PausePanel"));
+  EXPECT_EQ(Time::timeScale(), 0);
+  BackKey(hud);
+  EXPECT_FALSE(scene.IsShown("PausePanel"));
+  EXPECT_EQ(Time::timeScale(), 1);
+  for (const char* opener : {"SettingsButton", "BackPackButton"}) {
+    ASSERT_TRUE(scene.Click(opener));
+    EXPECT_EQ(Time::timeScale(), 0) << opener;
+    BackKey(hud);
+    EXPECT_FALSE(scene.IsShown("SettingsPanel")) << opener;
+    EXPECT_FALSE(scene.IsShown("BackPackPanel")) << opener;
+    EXPECT_FALSE(scene.IsShown("PausePanel")) << opener;
+    EXPECT_EQ(Time::timeScale(), 1) << opener;
+  }
+}
+
+TEST_F(WindowGameControlsTest, TheHudsJoystickAttackButtonAndWheelReachTheGame) {
+  JorvCameraFollow& camera = engine.CreateObject("Camera").AddComponent<JorvCameraFollow>();
+  const Rect stick = scene.Get<RectTransform>("PlayerControls/Joystick").ScreenRect();
+  RectTransform& knob = scene.Get<RectTransform>("PlayerControls/Joystick/Knob");
+  const Vec2 knobRest = knob.anchoredPosition;
+  scene.Object("PlayerControls/AttackButton").SetActive(true);
+  const Rect attack = scene.Get<RectTransform>("PlayerControls/AttackButton").ScreenRect();
+
+  auto press = [&](Vec2 at, bool isDown) {
+    SDL_Event e{};
+    e.type = isDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = Screen::height() - static_cast<int>(at.y);
+    input.Handle(e);
+  };
+  auto frame = [&] {
+    controls.BeforeFrame(engine, input);
+    engine.Step(1.0 / 60);
+    controls.AfterFrame(input);
+  };
+
+  frame();  // the areas are known from the first frame
+  press(stick.center() + Vec2{stick.width / 2, 0}, true);  // the stick's right edge
+  frame();
+  EXPECT_NEAR(Input::GetAxisRaw("Horizontal"), 1, 0.02f);
+  EXPECT_GT(knob.anchoredPosition.x, knobRest.x + 100);  // the knob under the thumb
+  press(stick.center(), false);
+  frame();
+  EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
+  EXPECT_EQ(knob.anchoredPosition, knobRest);
+
+  press(attack.center(), true);
+  frame();
+  EXPECT_TRUE(Input::GetButton("AttackBat"));
+  press(attack.center(), false);
+  frame();
+  EXPECT_FALSE(Input::GetButton("AttackBat"));
+
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = 1;
+  input.Handle(wheel);
+  controls.BeforeFrame(engine, input);
+  EXPECT_FLOAT_EQ(camera.scrollInput, 0.1f * kZoomPerWheelUnit);  // nearer by a notch
+  engine.Step(1.0 / 60);
+  controls.AfterFrame(input);
+  EXPECT_EQ(camera.scrollInput, 0);
+}
+
+}  // namespace
+}  // namespace dz
