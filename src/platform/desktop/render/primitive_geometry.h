@@ -1,0 +1,61 @@
+// The unit primitives the scene renderer draws, built once on the CPU. Every shape fits the
+// box -0.5..0.5 on each axis (the plane lies in y = 0, facing up and down) and is stretched
+// to MeshRenderer::size when drawn:
+//   local = position * scale + (0, stretch * shift, 0)
+// where scale is the size and shift 0 for every shape but the capsule, whose hemispheres
+// keep their round profile: scale = (size.x, 2r, size.z), shift = size.y / 2 - r, with r
+// the smaller horizontal half size (at most size.y / 2). See ShapeStretch.
+//
+// Each triangle belongs to one part; part i takes the renderer's material slot i, or slot 0
+// when there are fewer slots (the random material changer swaps slot 3, the accent):
+//   Box:    0 the faces' centres, 1 a frame along every face's edges (rim, trim, bars),
+//           2 a plate in the middle of the front (+Z) face, 3 the top face's centre
+//   Sphere, Capsule, Cylinder: 0 the body, 1 a belly patch on the front (+Z), 2 a thin
+//           ring below the top, 3 the top cap (the cylinder's top disc)
+//   Plane:  0 the centre, 1 a frame along the edges
+// Triangles are counter-clockwise seen from outside (the world is left-handed, so their
+// plain cross product points inward).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/renderer.h"
+
+namespace dz::desktop {
+
+inline constexpr int kPrimitivePartCount = 4;
+inline constexpr int kPrimitiveShapeCount = 5;  // PrimitiveShape's members
+
+struct PrimitiveVertex {
+  Vec3 position;  // unit space, before the stretch
+  Vec3 normal;    // unit; flat across a face's edge, for lighting
+  // Unit; the mean of the normals at this position, so that a hull pushed out along it
+  // stays closed at edges and corners (the outline).
+  Vec3 outlineNormal;
+  float part = 0;     // 0..kPrimitivePartCount - 1
+  float stretch = 0;  // capsule: -1 bottom hemisphere .. +1 top hemisphere; 0 elsewhere
+};
+
+struct PrimitiveGeometry {
+  std::vector<PrimitiveVertex> vertices;
+  std::vector<uint32_t> indices;  // triangles
+};
+
+PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape);
+
+// How a shape of the given size is stretched (see the top of this file).
+struct ShapeStretch {
+  Vec3 scale;
+  float shift = 0;
+};
+ShapeStretch StretchFor(PrimitiveShape shape, Vec3 size);
+
+// The vertex's place with a capsule's stretch at a reference shift of 0.5 (a capsule twice
+// as tall as wide); the position itself for the other shapes.
+inline Vec3 ReferencePosition(const PrimitiveVertex& v) {
+  return v.position + Vec3{0, v.stretch * 0.5f, 0};
+}
+
+}  // namespace dz::desktop

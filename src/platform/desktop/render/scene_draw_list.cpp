@@ -1,0 +1,147 @@
+#include "platform/desktop/render/scene_draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/desktop/render/pose.h"
+#include "platform/engine.h"
+#include "platform/outline.h"
+#include "platform/renderer.h"
+#include "platform/ui/world_text.h"
+
+namespace dz::desktop {
+namespace {
+
+// The main camera as Camera::main() picks it, but of this engine, current or not.
+const Camera* MainCameraOf(const Engine& engine) {
+  for (const Camera* c : engine.FindObjectsOfType<Camera>()) {
+    if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+  }
+  return nullptr;
+}
+
+bool IsUsable(const Camera& c, float aspect) {
+  return c.fieldOfView > 0 && c.fieldOfView < 180 && c.nearClipPlane > 0 &&
+         c.farClipPlane > c.nearClipPlane && aspect > 0 && std::isfinite(aspect);
+}
+
+Vec3 Column(const Mat4& m, int column) { return {m(0, column), m(1, column), m(2, column)}; }
+
+}  // namespace
+
+void SceneDrawList::Clear() {
+  meshes_.clear();
+  outlines_.clear();
+  labels_.clear();
+  poses_.clear();
+  outlined_.clear();
+  culled_ = 0;
+}
+
+bool SceneDrawList::IsVisible(Vec3 centre, float radius) const {
+  for (const Vec4& p : frustum_) {
+    if (p.x * centre.x + p.y * centre.y + p.z * centre.z + p.w < -radius) return false;
+  }
+  return true;
+}
+
+bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) {
+  Clear();
+  const Camera* camera = MainCameraOf(engine);
+  if (!camera || !IsUsable(*camera, aspect)) return false;
+
+  const Transform& eye = camera->transform();
+  view_.cameraPosition = eye.position();
+  view_.cameraForward = eye.forward();
+  view_.farClip = camera->farClipPlane;
+  view_.viewProjection =
+      Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane) *
+      camera->worldToCameraMatrix();
+  // The clip-space planes (Gribb and Hartmann): row 3 plus or minus rows 0, 1, 2.
+  const Mat4& vp = view_.viewProjection;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    Vec4 plane{vp(3, 0) + sign * vp(row, 0), vp(3, 1) + sign * vp(row, 1),
+               vp(3, 2) + sign * vp(row, 2), vp(3, 3) + sign * vp(row, 3)};
+    const float length = Magnitude(Vec3{plane.x, plane.y, plane.z});
+    frustum_[static_cast<size_t>(i)] = length > 0 ? plane / length : Vec4{};
+  }
+
+  for (const Animator* animator : engine.FindObjectsOfType<Animator>()) {
+    const CharacterPose pose = PoseFor(*animator, seconds);
+    if (!pose.IsIdle()) poses_.push_back({&animator->transform(), pose.Matrix(), 0});
+  }
+  std::sort(poses_.begin(), poses_.end());
+  for (const Outline* outline : engine.FindObjectsOfType<Outline>()) {
+    if (!outline->IsShown()) continue;
+    outlined_.push_back({&outline->transform(), Mat4{}, static_cast<int>(outlines_.size())});
+    outlines_.push_back({outline->OutlineColor, outline->OutlineWidth});
+  }
+  std::sort(outlined_.begin(), outlined_.end());
+
+  auto find = [](const std::vector<Marked>& marks, const Transform* t) -> const Marked* {
+    auto it = std::lower_bound(marks.begin(), marks.end(), Marked{t, Mat4{}, 0});
+    return it != marks.end() && it->transform == t ? &*it : nullptr;
+  };
+
+  for (const MeshRenderer* renderer : engine.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->enabled()) continue;
+    MeshDraw draw;
+    // The world matrix, walked up by hand so that a pose slots in at its animator's object.
+    for (const Transform* t = &renderer->transform(); t; t = t->parent()) {
+      const Mat4 local = Mat4::TRS(t->localPosition(), t->localRotation(), t->localScale());
+      const Marked* posed = find(poses_, t);
+      draw.model = posed ? local * posed->pose * draw.model : local * draw.model;
+      if (draw.outline < 0) {
+        if (const Marked* outlined = find(outlined_, t)) draw.outline = outlined->index;
+      }
+    }
+
+    const Vec3 size = renderer->size;
+    const Vec3 a0 = Column(draw.model, 0), a1 = Column(draw.model, 1), a2 = Column(draw.model, 2);
+    const float radius = 0.5f * std::sqrt(SqrMagnitude(a0 * size.x) + SqrMagnitude(a1 * size.y) +
+                                          SqrMagnitude(a2 * size.z));
+    if (!IsVisible(draw.model.MultiplyPoint3x4(Vec3::zero()), radius)) {
+      ++culled_;
+      continue;
+    }
+
+    draw.shape = renderer->shape;
+    draw.stretch = StretchFor(renderer->shape, size);
+    // Normals take the cofactors of the linear part (its inverse transpose times its
+    // determinant), which stay defined for a flat shape; the determinant's sign keeps
+    // them pointing out of a mirrored one.
+    const Vec3 s = draw.stretch.scale;
+    const Vec3 c0 = a0 * s.x, c1 = a1 * s.y, c2 = a2 * s.z;
+    const float det = Dot(c0, Cross(c1, c2));
+    draw.mirrored = det < 0;
+    const float sign = draw.mirrored ? -1.0f : 1.0f;
+    const Vec3 n0 = Cross(c1, c2) * sign, n1 = Cross(c2, c0) * sign, n2 = Cross(c0, c1) * sign;
+    draw.normalMatrix = {n0.x, n0.y, n0.z, n1.x, n1.y, n1.z, n2.x, n2.y, n2.z};
+
+    const auto& materials = renderer->materials;
+    for (size_t part = 0; part < draw.colors.size(); ++part) {
+      if (materials.empty()) {
+        draw.colors[part] = Color::white();
+      } else {
+        draw.colors[part] = (part < materials.size() ? materials[part] : materials[0]).color;
+      }
+    }
+    meshes_.push_back(draw);
+  }
+
+  for (const WorldText* text : engine.FindObjectsOfType<WorldText>()) {
+    if (!text->enabled() || text->text.empty() || !(text->fontSize > 0)) continue;
+    const Vec3 anchor = text->AnchorPosition();
+    // Behind the camera by more than a few lines: nothing of it can show.
+    if (Dot(anchor - view_.cameraPosition, view_.cameraForward) < -4 * text->fontSize) continue;
+    const Quat rotation = text->DrawRotation(*camera);
+    labels_.push_back({text, anchor, rotation * Vec3::right() * text->fontSize,
+                       rotation * Vec3::up() * text->fontSize});
+  }
+  return true;
+}
+
+}  // namespace dz::desktop

@@ -1,0 +1,123 @@
+#include "platform/desktop/render/scene_draw_list.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/animator.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/outline.h"
+#include "platform/renderer.h"
+#include "platform/ui/world_text.h"
+
+namespace dz::desktop {
+namespace {
+
+Vec3 Origin(const Mat4& m) { return m.MultiplyPoint3x4(Vec3::zero()); }
+
+// A camera 5 m behind the origin looking along +Z.
+class SceneDrawListTest : public ::testing::Test {
+ protected:
+  SceneDrawListTest() {
+    camera.set_tag("MainCamera");
+    camera.transform().set_position({0, 1, -5});
+    camera.AddComponent<Camera>();
+  }
+  MeshRenderer& AddShape(const char* name, Vec3 position, Transform* parent = nullptr) {
+    GameObject& go = engine.CreateObject(name, parent);
+    go.transform().set_localPosition(position);
+    return go.AddComponent<MeshRenderer>();
+  }
+  bool Collect(double seconds = 0) { return list.Collect(engine, 4.0f / 3.0f, seconds); }
+
+  Engine engine;
+  GameObject& camera = engine.CreateObject("Main Camera");
+  SceneDrawList list;
+};
+
+TEST_F(SceneDrawListTest, WorldMatricesFollowTheHierarchyAndNormalsStayOutward) {
+  GameObject& parent = engine.CreateObject("Parent");
+  parent.transform().set_position({1, 0, 2});
+  parent.transform().set_eulerAngles({0, 90, 0});
+  parent.transform().set_localScale({2, 2, 2});
+  MeshRenderer& child = AddShape("Child", {0.5f, 0, 0}, &parent.transform());
+  child.size = {1, 2, 3};
+  child.materials = {{"Skin", Color::red()}, {"Belly", Color::green()}};
+  ASSERT_TRUE(Collect());
+  ASSERT_EQ(list.meshes().size(), 1u);
+  const MeshDraw& d = list.meshes()[0];
+  EXPECT_TRUE(Approximately(d.model, child.transform().localToWorldMatrix(), 1e-5f));
+  EXPECT_EQ(d.stretch.scale, (Vec3{1, 2, 3}));
+  // Slots by part; the parts past the last slot take slot 0.
+  EXPECT_EQ(d.colors[1], Color::green());
+  EXPECT_EQ(d.colors[3], Color::red());
+  EXPECT_FALSE(d.mirrored);
+
+  // A mirrored object: its winding flips and its normals still point out.
+  parent.transform().set_eulerAngles({0, 0, 0});
+  parent.transform().set_localScale({-1, 1, 1});
+  ASSERT_TRUE(Collect());
+  const MeshDraw& m = list.meshes()[0];
+  EXPECT_TRUE(m.mirrored);
+  // The unit +X face ends up on the world's -X side, so its normal must point to -X.
+  EXPECT_LT(m.normalMatrix[0], 0);
+}
+
+TEST_F(SceneDrawListTest, APoseMovesItsAnimatorsSubtreeOnly) {
+  GameObject& model = engine.CreateObject("Model");
+  Animator& animator = model.AddComponent<Animator>();
+  AddShape("Body", {0, 1, 0}, &model.transform());
+  AddShape("Bystander", {2, 1, 0});
+  animator.SetBool("IsJump", true);
+  ASSERT_TRUE(Collect());
+  ASSERT_EQ(list.meshes().size(), 2u);
+  EXPECT_NEAR(Origin(list.meshes()[0].model).y, 1.3f, 1e-5f);
+  EXPECT_NEAR(Origin(list.meshes()[1].model).y, 1.0f, 1e-5f);
+
+  animator.set_enabled(false);
+  ASSERT_TRUE(Collect());
+  EXPECT_NEAR(Origin(list.meshes()[0].model).y, 1.0f, 1e-5f);
+}
+
+TEST_F(SceneDrawListTest, AShownOutlineMarksTheObjectsUnderIt) {
+  GameObject& model = engine.CreateObject("Model");
+  Outline& outline = model.AddComponent<Outline>();
+  outline.OutlineColor = Color::red();
+  GameObject& body = engine.CreateObject("Body", &model.transform());
+  AddShape("Eye", {0, 1, 0}, &body.transform());
+  AddShape("Bystander", {2, 1, 0});
+  ASSERT_TRUE(Collect());
+  ASSERT_EQ(list.outlines().size(), 1u);
+  EXPECT_EQ(list.outlines()[0].color, Color::red());
+  EXPECT_EQ(list.meshes()[0].outline, 0);
+  EXPECT_EQ(list.meshes()[1].outline, -1);
+
+  outline.set_enabled(false);
+  ASSERT_TRUE(Collect());
+  EXPECT_TRUE(list.outlines().empty());
+  EXPECT_EQ(list.meshes()[0].outline, -1);
+}
+
+TEST_F(SceneDrawListTest, LeavesOutWhatCannotShow) {
+  AddShape("Front", {0, 1, 0});
+  AddShape("Behind", {0, 1, -8});
+  AddShape("FarLeft", {-100, 1, 0});
+  AddShape("Disabled", {0, 1, 0}).set_enabled(false);
+  AddShape("Inactive", {0, 1, 0}).gameObject().SetActive(false);
+  GameObject& label = engine.CreateObject("Label");
+  label.AddComponent<WorldText>().text = "hello";
+  engine.CreateObject("Empty").AddComponent<WorldText>();
+  ASSERT_TRUE(Collect());
+  EXPECT_EQ(list.meshes().size(), 1u);
+  EXPECT_EQ(list.culled(), 2);
+  ASSERT_EQ(list.labels().size(), 1u);
+  // Facing the camera straight on: the text's x runs along the camera's right.
+  EXPECT_TRUE(Approximately(Normalized(list.labels()[0].right), Vec3::right(), 1e-3f));
+
+  camera.set_tag("Untagged");
+  EXPECT_FALSE(Collect());
+  EXPECT_TRUE(list.meshes().empty());
+  EXPECT_TRUE(list.labels().empty());
+}
+
+}  // namespace
+}  // namespace dz::desktop

@@ -1,0 +1,180 @@
+#include "platform/desktop/render/scene_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/camera.h"
+#include "platform/desktop/gl_test_context.h"
+#include "platform/engine.h"
+#include "platform/outline.h"
+#include "platform/renderer.h"
+#include "platform/ui/world_text.h"
+
+namespace dz::desktop {
+namespace {
+
+using Pixel = test::GlTestContext::Pixel;
+
+bool IsRed(Pixel p) { return p.r > 120 && p.g < 60 && p.b < 60; }
+bool IsGreen(Pixel p) { return p.g > 200 && p.r < 60 && p.b < 60; }
+bool IsYellow(Pixel p) { return p.r > 200 && p.g > 180 && p.b < 80; }
+bool IsNear(Pixel p, Color c) {
+  auto near = [](uint8_t v, float f) {
+    return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= 2;
+  };
+  return near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
+}
+
+// A camera at eye height 5 m behind the origin, looking along +Z, over a 320 x 240 frame.
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    std::string error;
+    ASSERT_TRUE(renderer.Initialize(error)) << error;
+    GameObject& eye = engine.CreateObject("Main Camera");
+    eye.set_tag("MainCamera");
+    eye.transform().set_position({0, 1, -5});
+    eye.AddComponent<Camera>();
+  }
+
+  MeshRenderer& AddShape(const std::string& name, PrimitiveShape shape, Vec3 position, Vec3 size,
+                         std::initializer_list<Color> colors, Transform* parent = nullptr) {
+    GameObject& go = engine.CreateObject(name, parent);
+    go.transform().set_position(position);
+    auto& renderer = go.AddComponent<MeshRenderer>();
+    renderer.shape = shape;
+    renderer.size = size;
+    for (Color c : colors) renderer.materials.push_back({"slot", c});
+    return renderer;
+  }
+
+  void Render() {
+    renderer.Render(engine, gl.width(), gl.height());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  int Count(const std::function<bool(Pixel)>& match) {
+    int n = 0;
+    for (Pixel p : gl.ReadAll()) n += match(p) ? 1 : 0;
+    return n;
+  }
+
+  test::GlTestContext gl{320, 240};
+  Engine engine;
+  SceneRenderer renderer;
+};
+
+TEST_F(SceneRendererTest, DrawsTheMainCamerasViewOverSkyAndGround) {
+  AddShape("Box", PrimitiveShape::Box, {0, 1, 0}, {1, 1, 1}, {Color::red()});
+  AddShape("Behind", PrimitiveShape::Sphere, {0, 1, -10}, {1, 1, 1}, {Color::blue()});
+  Render();
+
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+  const Color sky = renderer.look().sky;
+  EXPECT_TRUE(IsNear(gl.ReadPixel(1, 238), sky));
+  EXPECT_TRUE(IsNear(gl.ReadPixel(318, 238), sky));
+  const Pixel ground = gl.ReadPixel(1, 1);
+  EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b);
+  EXPECT_EQ(renderer.LastStats().objects, 1);
+  EXPECT_EQ(renderer.LastStats().culled, 1);
+
+  // Lit from above: the box's top (seen from a higher camera) is brighter than its front.
+  engine.Find("Main Camera")->transform().set_position({0, 4, -4});
+  engine.Find("Main Camera")->transform().LookAt({0, 1, 0});
+  Render();
+  EXPECT_GT(gl.ReadPixel(160, 137).r, gl.ReadPixel(160, 105).r + 20);
+
+  // Without a main camera there is only the sky.
+  engine.Find("Main Camera")->set_tag("Untagged");
+  Render();
+  EXPECT_TRUE(IsNear(gl.ReadPixel(160, 120), sky));
+  EXPECT_EQ(renderer.LastStats().objects, 0);
+}
+
+TEST_F(SceneRendererTest, MaterialSlotsColourTheirPartsAndTheAccentShowsOnTop) {
+  // A pad seen from straight above: slot 0 the body, slot 1 its rim, slot 3 the top.
+  Transform& eye = engine.Find("Main Camera")->transform();
+  eye.set_position({0, 4, 0});
+  eye.set_eulerAngles({90, 0, 0});
+  MeshRenderer& pad = AddShape("Pad", PrimitiveShape::Box, {0, 0, 0}, {3, 0.2f, 3},
+                               {Color::red(), Color::white(), Color::green(), Color::blue()});
+  Render();
+  const Pixel top = gl.ReadPixel(160, 120);
+  EXPECT_TRUE(top.b > 100 && top.r < 40 && top.g < 40);
+  // The rim: just inside the pad's edge (1.2 to 1.5 m out, 64 to 80 px from the middle).
+  const Pixel rim = gl.ReadPixel(160, 120 + 72);
+  EXPECT_TRUE(rim.r > 150 && rim.g > 150 && rim.b > 150);
+
+  // With one slot every part takes it.
+  pad.materials.resize(1);
+  Render();
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120 + 72)));
+}
+
+TEST_F(SceneRendererTest, AShownOutlineRingsItsObjectsInItsColour) {
+  GameObject& model = engine.CreateObject("Model");
+  Outline& outline = model.AddComponent<Outline>();
+  outline.OutlineColor = Color::green();
+  outline.OutlineWidth = 4;
+  AddShape("Body", PrimitiveShape::Box, {0, 1, 0}, {1, 1, 1}, {Color::red()}, &model.transform());
+  // An eye on the body's front: the outline goes round the whole, not round the eye.
+  AddShape("Eye", PrimitiveShape::Sphere, {0, 1, -0.5f}, {0.3f, 0.3f, 0.3f}, {Color::white()},
+           &model.transform());
+  Render();
+
+  // Along the middle row: red, then green just past the box's edge, then sky.
+  int edge = 172;  // past the eye
+  while (edge < 319 && IsRed(gl.ReadPixel(edge + 1, 120))) ++edge;
+  ASSERT_GT(edge, 176);
+  EXPECT_TRUE(IsGreen(gl.ReadPixel(edge + 2, 120)));
+  EXPECT_FALSE(IsGreen(gl.ReadPixel(edge + 8, 120)));
+  for (int x = 150; x <= 170; ++x) EXPECT_FALSE(IsGreen(gl.ReadPixel(x, 120))) << x;
+  EXPECT_EQ(renderer.LastStats().outlines, 2);
+
+  outline.set_enabled(false);
+  Render();
+  EXPECT_EQ(Count(IsGreen), 0);
+  outline.set_enabled(true);
+  outline.OutlineWidth = 0;
+  Render();
+  EXPECT_EQ(Count(IsGreen), 0);
+}
+
+TEST_F(SceneRendererTest, AWorldTextDrawsItsColourMarkupFacingTheCamera) {
+  GameObject& go = engine.CreateObject("Label");
+  go.transform().set_position({0, 1, 0});
+  // Turned away: facing the camera is the renderer's job.
+  go.transform().set_eulerAngles({0, 180, 0});
+  WorldText& label = go.AddComponent<WorldText>();
+  label.text = "<color=yellow>10$/s</color>";
+  label.fontSize = 1;
+  Render();
+  EXPECT_GT(Count(IsYellow), 100);
+  EXPECT_EQ(renderer.LastStats().labels, 1);
+  // Centred on its anchor: as much yellow left of the middle as right of it.
+  int left = 0, right = 0;
+  const auto pixels = gl.ReadAll();
+  for (int y = 0; y < gl.height(); ++y) {
+    for (int x = 0; x < gl.width(); ++x) {
+      if (IsYellow(pixels[static_cast<size_t>(y * gl.width() + x)])) (x < 160 ? left : right)++;
+    }
+  }
+  EXPECT_NEAR(left, right, (left + right) / 4);
+
+  label.text = "10$/s";  // the white base colour: no yellow
+  Render();
+  EXPECT_EQ(Count(IsYellow), 0);
+  EXPECT_GT(Count([](Pixel p) { return p.r > 240 && p.g > 240 && p.b > 240; }), 100);
+
+  // Hidden behind a box in front of it.
+  label.text = "<color=yellow>10$/s</color>";
+  AddShape("Wall", PrimitiveShape::Box, {0, 1, -1}, {4, 3, 0.2f}, {Color::gray()});
+  Render();
+  EXPECT_EQ(Count(IsYellow), 0);
+}
+
+}  // namespace
+}  // namespace dz::desktop
