@@ -16,14 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSavedCash = 10000000;  // enough for nearly any kind on the road
+constexpr int kSavedCash = 2000000000;  // enough for any kind on the road
 constexpr int kStartCredit = 1000;    // the hub's credit at every start
 
-// The one-purchase story: stand at the roadside, buy the first DeduzIzo that walks into
-// you, watch it walk home, wait for the door to open, walk into its slot to collect.
+// The one-purchase story: step from the roadside (where the player starts, facing home)
+// onto the road, buy the first DeduzIzo that walks into you, watch it walk home, wait for
+// the door to open, walk into its slot to collect.
 constexpr const char* kOnePurchaseStory = R"(wait 1
-walk_to PlayerBase/CollectionPoint
-hold Vertical 1 1.2
+hold Vertical 1 0.4
 wait_for 40 BuyButton
 press BuyButton
 wait 70
