@@ -9,29 +9,11 @@
 
 namespace dz {
 
-namespace {
-
-// Switched on from the object up to the floor's root. The base collects its slots in its
-// Awake, and a scene wakes parents before children, so the slots under the base do not
-// read as active in the hierarchy yet.
-bool SwitchedOnUpTo(const GameObject& go, const Transform& root) {
-  for (const Transform* t = &go.transform(); t; t = t->parent()) {
-    if (!t->gameObject().activeSelf()) return false;
-    if (t == &root) return true;
-  }
-  return true;
-}
-
-}  // namespace
-
 void BaseFloor::CollectSlots(BaseManager& base) {
   if (Transform* root = floorRoot.get()) {
     std::vector<BaseSlot*> found;
-    root->gameObject().GetComponentsInChildren<BaseSlot>(found, true);
-    slots.clear();
-    for (BaseSlot* slot : found) {
-      if (SwitchedOnUpTo(slot->gameObject(), *root)) slots.emplace_back(slot);
-    }
+    root->gameObject().GetComponentsInChildren<BaseSlot>(found);
+    slots.assign(found.begin(), found.end());
   }
   for (const Ref<BaseSlot>& slot : slots) {
     if (BaseSlot* s = slot.get()) s->BaseForSlot = Ref<BaseManager>(&base);

@@ -115,26 +115,40 @@ void Engine::ComponentEnabledChanged(Component& c) {
   }
 }
 
+// Two passes, as a hierarchy switches on or off as a whole: first every object's flag, so
+// that a hook sees its whole subtree already active (or inactive); then the hooks, parents
+// before children, each object's components in order.
 void Engine::RefreshActive(GameObject& go) {
-  Transform* parent = go.transform_->parent_;
-  bool active = go.activeSelf_ && go.sceneHandle_ != kTemplateScene && !go.destroying_ &&
-                (!parent || parent->gameObject_->activeInHierarchy_);
-  if (active != go.activeInHierarchy_) {
-    go.activeInHierarchy_ = active;
-    // Index loops: hooks may add components or children.
-    for (size_t i = 0; i < go.components_.size(); ++i) {
-      Component& c = *go.components_[i];
+  std::vector<Ref<GameObject>> changed;
+  CollectActivityChanges(go, changed);
+  for (const Ref<GameObject>& ref : changed) {
+    GameObject* target = ref.get();
+    if (!target) continue;
+    const bool active = target->activeInHierarchy_;
+    // Index loop: hooks may add components or children.
+    for (size_t i = 0; i < target->components_.size(); ++i) {
+      Component& c = *target->components_[i];
       if (c.destroying_) continue;
       if (active) {
         Wake(c);
       } else {
         DisableHook(c);
       }
-      if (go.activeInHierarchy_ != active) return;  // a hook flipped it again; that call cascaded
+      if (target->activeInHierarchy_ != active) break;  // a hook flipped it again; that call cascaded
     }
   }
+}
+
+void Engine::CollectActivityChanges(GameObject& go, std::vector<Ref<GameObject>>& changed) {
+  Transform* parent = go.transform_->parent_;
+  const bool active = go.activeSelf_ && go.sceneHandle_ != kTemplateScene && !go.destroying_ &&
+                      (!parent || parent->gameObject_->activeInHierarchy_);
+  if (active != go.activeInHierarchy_) {
+    go.activeInHierarchy_ = active;
+    changed.emplace_back(&go);
+  }
   for (size_t i = 0; i < go.transform_->children_.size(); ++i) {
-    RefreshActive(*go.transform_->children_[i]->gameObject_);
+    CollectActivityChanges(*go.transform_->children_[i]->gameObject_, changed);
   }
 }
 

@@ -177,6 +177,7 @@ class Engine {
   void EnableHook(Component& c);       // OnEnable + Start queue
   void DisableHook(Component& c);      // OnDisable + stop routines
   void RefreshActive(GameObject& go);  // recompute activeInHierarchy, cascade hooks
+  void CollectActivityChanges(GameObject& go, std::vector<Ref<GameObject>>& changed);
   void AttachComponent(GameObject& go, std::unique_ptr<Component> c);
   void ComponentEnabledChanged(Component& c);
   void ScheduleFrameHooks(Component& c);

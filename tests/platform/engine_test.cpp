@@ -95,6 +95,27 @@ TEST_F(EngineTest, DeactivatingAParentCascadesAndReactivationWakesOnce) {
   EXPECT_EQ(journal(), (Journal{"p.OnEnable", "c.OnEnable"}));
 }
 
+// A hierarchy switches on as a whole: a parent's Awake already sees its children active, as
+// a base collecting its slots at creation needs.
+TEST_F(EngineTest, AParentsAwakeSeesItsChildrenActive) {
+  struct ChildCounter : Component {
+    int activeChildren = -1;
+    void Awake() override {
+      activeChildren = 0;
+      for (int i = 0; i < transform().childCount(); ++i) {
+        activeChildren += transform().GetChild(i)->gameObject().activeInHierarchy();
+      }
+    }
+  };
+  GameObject& parent = engine.CreateObject("p");
+  parent.SetActive(false);
+  engine.CreateObject("a", &parent.transform());
+  engine.CreateObject("b", &parent.transform()).SetActive(false);
+  ChildCounter& counter = parent.AddComponent<ChildCounter>();
+  parent.SetActive(true);
+  EXPECT_EQ(counter.activeChildren, 1);
+}
+
 TEST_F(EngineTest, InactiveObjectAwakesOnFirstActivation) {
   GameObject& go = engine.CreateObject("a");
   go.SetActive(false);
