@@ -76,15 +76,33 @@ fs::path DeduzIzoBinary() {
   return !ec && fs::exists(beside, ec) ? beside : fs::path();
 }
 
-DeduzIzoProcess::DeduzIzoProcess(const std::vector<std::string>& args, const fs::path& folder)
-    : outFile_(folder / "stdout.txt"), errFile_(folder / "stderr.txt") {
+namespace {
+
+std::vector<std::string> WithBinary(const std::vector<std::string>& args) {
   const fs::path binary = DeduzIzoBinary();
-  if (binary.empty()) return;
-  std::vector<std::string> argvText{binary.string()};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvText) argv.push_back(arg.data());
-  argv.push_back(nullptr);
+  if (binary.empty()) return {};
+  std::vector<std::string> argv{binary.string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const fs::path& folder,
+                           const std::vector<std::string>* environment)
+    : outFile_(folder / "stdout.txt"), errFile_(folder / "stderr.txt") {
+  if (argv.empty()) return;
+  std::vector<std::string> argvText = argv;
+  std::vector<std::string> envText = environment ? *environment : std::vector<std::string>{};
+  std::vector<char*> argvPointers = PointersTo(argvText);
+  std::vector<char*> envPointers = PointersTo(envText);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -93,22 +111,25 @@ DeduzIzoProcess::DeduzIzoProcess(const std::vector<std::string>& args, const fs:
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile_.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
+  if (posix_spawnp(&pid, argvPointers[0], &actions, nullptr, argvPointers.data(),
+                   environment ? envPointers.data() : environ) == 0) {
+    pid_ = pid;
+  }
   posix_spawn_file_actions_destroy(&actions);
 }
 
-DeduzIzoProcess::~DeduzIzoProcess() {
+ChildProcess::~ChildProcess() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   int status = 0;
   waitpid(pid_, &status, 0);
 }
 
-void DeduzIzoProcess::Signal(int signalNumber) {
+void ChildProcess::Signal(int signalNumber) {
   if (pid_ > 0) kill(pid_, signalNumber);
 }
 
-ProcessResult DeduzIzoProcess::Wait() {
+ProcessResult ChildProcess::Wait() {
   ProcessResult result;
   if (pid_ <= 0) return result;
   int status = 0;
@@ -121,6 +142,9 @@ ProcessResult DeduzIzoProcess::Wait() {
   result.err = ReadWholeFile(errFile_);
   return result;
 }
+
+DeduzIzoProcess::DeduzIzoProcess(const std::vector<std::string>& args, const fs::path& folder)
+    : ChildProcess(WithBinary(args), folder) {}
 
 ProcessResult RunDeduzIzoBinary(const std::vector<std::string>& args, const fs::path& folder) {
   DeduzIzoProcess process(args, folder);

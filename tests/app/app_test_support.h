@@ -49,14 +49,16 @@ struct ProcessResult {
   std::string err;
 };
 
-// The executable running as a child with its standard output and error in files under
-// `folder`. The destructor kills and reaps a child that is still running.
-class DeduzIzoProcess {
+// A child process with its standard output and error in files under `folder`. argv[0] is
+// looked up on PATH when it has no slash; `environment` ("NAME=value" entries) replaces this
+// process's environment when given. The destructor kills and reaps a child still running.
+class ChildProcess {
  public:
-  DeduzIzoProcess(const std::vector<std::string>& args, const std::filesystem::path& folder);
-  ~DeduzIzoProcess();
-  DeduzIzoProcess(const DeduzIzoProcess&) = delete;
-  DeduzIzoProcess& operator=(const DeduzIzoProcess&) = delete;
+  ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+               const std::vector<std::string>* environment = nullptr);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool IsStarted() const { return pid_ > 0; }
   void Signal(int signalNumber);
@@ -66,6 +68,12 @@ class DeduzIzoProcess {
   pid_t pid_ = -1;
   std::filesystem::path outFile_;
   std::filesystem::path errFile_;
+};
+
+// The executable running as a child (not started when it cannot be found).
+class DeduzIzoProcess : public ChildProcess {
+ public:
+  DeduzIzoProcess(const std::vector<std::string>& args, const std::filesystem::path& folder);
 };
 
 // Runs the executable to its end.

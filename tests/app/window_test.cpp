@@ -4,14 +4,10 @@
 // for the keyboard (its front end runs in-process, fed SDL key events as a player's keys
 // would arrive). The game's own keys and the on-screen layer are checked without a window.
 #include <SDL.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -70,36 +66,12 @@ ChildResult RunUnderVirtualDisplay(const std::vector<std::string>& args, const f
   environment.push_back("SDL_AUDIODRIVER=dummy");
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
 
-  std::vector<std::string> argvText{"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (std::string& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  const fs::path outFile = folder / "child-out.txt", errFile = folder / "child-err.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ChildResult result;
-  if (spawned != 0) {
-    result.err = "xvfb-run could not be started";
-    return result;
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.out = test::ReadWholeFile(outFile);
-  result.err = test::ReadWholeFile(errFile);
-  return result;
+  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  test::ChildProcess child(argv, folder, &environment);
+  if (!child.IsStarted()) return {-1, "", "xvfb-run could not be started"};
+  const test::ProcessResult run = child.Wait();
+  return {run.exitCode, run.out, run.err};
 }
 
 struct Picture {
