@@ -84,9 +84,9 @@ void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& dete
                             AI_Player* /*aiPlayer*/) {
   BaseSlot* target = slot.get();
   if (!target || detectionHandler.HasPicked) return;
-  // The rival takes the first slot it touches that is its chosen one or occupied.
-  const bool chosen = false;  // the rival's chosen slot comes with the rivals' stealing
-  if (!chosen && !target->isOccupied) return;
+  // The rival takes the first occupied slot it touches (its own chosen slot, once rivals
+  // choose one, counts too).
+  if (!target->isOccupied) return;
   DeduzIzoController* deduzIzo = target->GetAssignedDeduzIzo();
   if (!deduzIzo) return;
   detectionHandler.TakeFromSlot(*deduzIzo, *target, true);
