@@ -196,6 +196,59 @@ TEST(WindowInProcessTest, KeysWalkThePlayerAndEscapePausesTheGame) {
   opened.session->Close();
 }
 
+void PushWindowEvent(Uint8 what) {
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = what;
+  SDL_PushEvent(&event);
+}
+
+// Writes down what the game hears of going to the background and back.
+struct PauseRecorder : Component {
+  std::vector<bool> heard;
+  void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+TEST(WindowInProcessTest, FocusAndMinimisingRaiseThePauseHooksAndClosingQuits) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay(
+        "WindowInProcessTest.FocusAndMinimisingRaiseThePauseHooksAndClosingQuits");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.isQuitAfterGiven = true;
+  options.quitAfter = 10;  // the close below ends it first
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+  Engine& engine = opened.session->engine();
+  PauseRecorder& recorder = engine.CreateObject("PauseRecorder").AddComponent<PauseRecorder>();
+
+  const std::pair<double, Uint8> events[] = {
+      {0.5, SDL_WINDOWEVENT_FOCUS_LOST}, {1.0, SDL_WINDOWEVENT_FOCUS_GAINED},
+      {1.5, SDL_WINDOWEVENT_MINIMIZED},  {2.0, SDL_WINDOWEVENT_RESTORED},
+      {2.5, SDL_WINDOWEVENT_CLOSE},
+  };
+  size_t next = 0;
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine&, double seconds) {
+    // While minimised the game does not step, so the run's clock waits there: restore by
+    // count of frames seen since, not by the clock.
+    if (next < std::size(events) && seconds >= events[next].first) {
+      PushWindowEvent(events[next++].second);
+    } else if (next == 3 && !recorder.heard.empty() && recorder.heard.back()) {
+      PushWindowEvent(events[next++].second);
+    }
+  };
+  const WindowRunResult result = RunWindow(engine, options, nullptr, hooks);
+  ASSERT_TRUE(result.isOpened) << result.error;
+  EXPECT_EQ(result.run.end, RunEnd::GameQuit);
+  EXPECT_EQ(next, std::size(events));
+  EXPECT_EQ(recorder.heard, (std::vector<bool>{true, false, true, false}));
+  opened.session->Close();
+}
+
 // The game's keys and the on-screen layer, on the HUD alone.
 class WindowGameControlsTest : public ::testing::Test {
  protected:
