@@ -77,7 +77,9 @@ class AutopilotDriver {
     if (cash > lastCash_) report_.cashEarned += cash - lastCash_;
     lastCash_ = cash;
 
-    player_ = FindPlayer(engine_);
+    // Looked up again only when gone: the search walks every object.
+    if (!playerRef_) playerRef_ = Ref<Transform>(FindPlayer(engine_));
+    player_ = playerRef_.get();
     probe_ = player_ ? player_->gameObject().GetComponentInChildren<DetectionHandler>() : nullptr;
     home_ = probe_ ? probe_->baseManager.get() : nullptr;
     if (!player_ || !probe_ || !home_) return Steer(nullptr);
@@ -267,7 +269,8 @@ class AutopilotDriver {
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
   NavMeshPath path_;
   AutopilotReport report_;
-  Transform* player_ = nullptr;  // looked up every frame
+  Ref<Transform> playerRef_;
+  Transform* player_ = nullptr;  // this frame's
   DetectionHandler* probe_ = nullptr;
   BaseManager* home_ = nullptr;
   Goal goal_ = Goal::None;
