@@ -81,13 +81,16 @@ bool BaseManager::CompareSlot(const BaseSlot& slot) const {
   return false;
 }
 
+void BaseManager::MakeRoomIfFull(const std::string& logPrefix) {
+  if (GetAvailableSlot() || !ReplaceExistingDeduzIzos) return;
+  BaseSlot* cheapest = Random_GetAvailableOccupiedSlot();
+  if (!cheapest) return;
+  cheapest->SellDeduzIzo(cheapest->GetAssignedDeduzIzo());
+  Log::Message(logPrefix + gameObject().name());
+}
+
 void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
-  if (!GetAvailableSlot() && ReplaceExistingDeduzIzos) {
-    if (BaseSlot* cheapest = Random_GetAvailableOccupiedSlot()) {
-      cheapest->SellDeduzIzo(cheapest->GetAssignedDeduzIzo());
-      Log::Message("SELL EXISITNG TO MAKE SPACE in base" + gameObject().name());
-    }
-  }
+  MakeRoomIfFull("SELL EXISITNG TO MAKE SPACE in base");
   BaseSlot* slot = GetAvailableSlot();
   if (!slot) {
     Log::Warning(baseName + ": No available slots to place DeduzIzo!");

@@ -70,6 +70,9 @@ class BaseManager : public Component {
   bool CompareSlot(const BaseSlot& slot) const;
 
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);
+  // When full and allowed to: sells the cheapest DeduzIzo (half its price to the player) and
+  // logs `logPrefix` followed by the base object's name.
+  void MakeRoomIfFull(const std::string& logPrefix);
   void UnlockNextFloor();
   void SavePlacedDeduzIzoID(const DeduzIzoData& data);
   void RemovePlacedDeduzIzoID(const DeduzIzoData& data);
@@ -99,7 +102,6 @@ class BaseManager : public Component {
   static void Fields(FieldList<BaseManager>& f);
 
  private:
-  void SellToMakeRoom(const char* logPrefix);
   DeduzIzoController* PrepareArrival(GameObject& deduzIzo);
 };
 

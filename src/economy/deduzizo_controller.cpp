@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "economy/base_manager.h"
-#include "economy/base_slot.h"
 #include "economy/deduzizo_spawner.h"
 #include "economy/game_manager.h"
 #include "economy/money_format.h"
@@ -138,12 +137,7 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
 bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {
   if (IsBeingBought || !IsRoaming() || !targetbase || !deduzIzoStats) return false;
   if (aiCash < deduzIzoStats->deduzIzoPrice) return false;
-  if (!targetbase->GetAvailableSlot() && targetbase->ReplaceExistingDeduzIzos) {
-    if (BaseSlot* cheapest = targetbase->Random_GetAvailableOccupiedSlot()) {
-      cheapest->SellDeduzIzo(cheapest->GetAssignedDeduzIzo());
-      Log::Message("SELL EXISTING TO MAKE SPACE in base " + targetbase->gameObject().name());
-    }
-  }
+  targetbase->MakeRoomIfFull("SELL EXISTING TO MAKE SPACE in base ");
   if (!targetbase->GetAvailableSlot()) return false;
   GameObject* point = targetbase->CollectionPoint.get();
   OnBought(point ? &point->transform() : nullptr);
