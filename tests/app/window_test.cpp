@@ -1,5 +1,5 @@
 // The window front end. The end-to-end cases run on a virtual display of their own
-// (xvfb-run), with Mesa's software renderer and SDL's silent audio driver: the built
+// (one Xvfb server each), with Mesa's software renderer and SDL's silent audio driver: the built
 // executable for the screenshot, and this test binary itself, started again under the display,
 // for the keyboard (its front end runs in-process, fed SDL key events as a player's keys
 // would arrive). The game's own keys and the on-screen layer are checked without a window.
@@ -47,7 +47,7 @@ struct ChildResult {
   std::string out, err;
 };
 
-// Runs `args` under `xvfb-run -a` with a 1920 x 1080 screen, the environment of this process
+// Runs `args` on a virtual display of its own with a 1920 x 1080 screen, the environment of this process
 // plus the display settings, output into files in `folder`.
 ChildResult RunUnderVirtualDisplay(const std::vector<std::string>& args, const fs::path& folder,
                                    const std::vector<std::string>& extraEnvironment = {}) {
@@ -64,12 +64,13 @@ ChildResult RunUnderVirtualDisplay(const std::vector<std::string>& args, const f
   environment.push_back("ASAN_OPTIONS=" + sanitizerOptions);
   environment.push_back("LIBGL_ALWAYS_SOFTWARE=1");
   environment.push_back("SDL_AUDIODRIVER=dummy");
+  environment.push_back("DEDUZIZO_SCREEN=1920x1080x24");
   environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
 
-  std::vector<std::string> argv{"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24"};
+  std::vector<std::string> argv{DEDUZIZO_VIRTUAL_DISPLAY_SCRIPT};
   argv.insert(argv.end(), args.begin(), args.end());
   test::ChildProcess child(argv, folder, &environment);
-  if (!child.IsStarted()) return {-1, "", "xvfb-run could not be started"};
+  if (!child.IsStarted()) return {-1, "", "the virtual display could not be started"};
   const test::ProcessResult run = child.Wait();
   return {run.exitCode, run.out, run.err};
 }
