@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace dz {
 namespace {

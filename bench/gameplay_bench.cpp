@@ -14,8 +14,8 @@
 #include "app/session.h"
 #include "economy/deduzizo_spawner.h"
 #include "economy/economy_census.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {

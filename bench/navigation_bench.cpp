@@ -12,13 +12,13 @@
 
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/navigation/navigation_service.h"
-#include "platform/random.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 namespace {

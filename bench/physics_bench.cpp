@@ -15,12 +15,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/physics/physics_world.h"
-#include "platform/random.h"
-#include "platform/transform.h"
+#include "platform/foundation/random.h"
+#include "platform/core/transform.h"
 
 namespace dz {
 namespace {

@@ -19,7 +19,7 @@
 #include "app/stop_signal.h"
 #include "app/window_front_end.h"
 #include "platform/desktop/display.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace dz {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

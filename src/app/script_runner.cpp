@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/steering.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input_source.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/nav_mesh.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 #include "platform/ui/button.h"
 
 namespace dz {

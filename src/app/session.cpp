@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "economy/deduzizo_data.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/content.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/content/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/content/content.h"
+#include "platform/device/device.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/settings.h"
-#include "platform/storage.h"
+#include "platform/storage/prefs.h"
+#include "platform/foundation/random.h"
+#include "platform/content/settings.h"
+#include "platform/storage/storage.h"
 
 namespace dz {
 namespace {

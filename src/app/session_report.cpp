@@ -4,7 +4,7 @@
 
 #include <csignal>
 
-#include "platform/prefs.h"
+#include "platform/storage/prefs.h"
 
 namespace dz {
 namespace {

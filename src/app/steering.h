@@ -3,7 +3,7 @@
 // the main camera. Shared by scripted play and the autopilot.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 #include "platform/navigation/nav_mesh.h"
 
 namespace dz {

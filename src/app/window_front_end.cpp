@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/window_game_controls.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
+#include "platform/audio/audio.h"
+#include "platform/camera/camera.h"
 #include "platform/desktop/audio/sdl_mixer_backend.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/frame_pacing.h"
@@ -21,11 +21,11 @@
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/input/input_service.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/raycast.h"
 
 namespace dz {

@@ -4,9 +4,9 @@
 
 #include "flow/ui_handler.h"
 #include "platform/desktop/desktop_input.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/transform.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
 #include "platform/ui/rect_transform.h"
 #include "player/jorv_camera_follow.h"
 

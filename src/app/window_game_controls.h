@@ -11,8 +11,8 @@
 
 #include <SDL.h>
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/foundation/math.h"
+#include "platform/core/ref.h"
 
 namespace dz {
 

@@ -2,8 +2,8 @@
 #include <fmt/format.h>
 
 #include "economy/base_manager.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 

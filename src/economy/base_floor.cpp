@@ -3,9 +3,9 @@
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 

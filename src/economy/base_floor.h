@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fields.h"
-#include "platform/ref.h"
-#include "platform/transform.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/transform.h"
 
 namespace dz {
 

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "economy/base_manager.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/colliders.h"
 #include "player/detection_handler.h"
 

@@ -3,9 +3,9 @@
 // locks the player's base for two minutes of game time.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/routines.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/routines.h"
 #include "platform/ui/world_text.h"
 
 namespace dz {

@@ -7,11 +7,11 @@
 #include "economy/deduzizo_base_inventory.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
-#include "platform/component_registry.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "economy/base_floor.h"
-#include "platform/component.h"
-#include "platform/events.h"
-#include "platform/fields.h"
-#include "platform/json_enum.h"
-#include "platform/routines.h"
+#include "platform/core/component.h"
+#include "platform/core/events.h"
+#include "platform/core/fields.h"
+#include "platform/content/json_enum.h"
+#include "platform/core/routines.h"
 #include "platform/ui/world_text.h"
 
 namespace dz {

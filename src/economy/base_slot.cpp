@@ -7,9 +7,9 @@
 #include "economy/whole_money.h"
 #include "flow/sound_manager.h"
 #include "flow/ui_handler.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
 #include "player/detection_handler.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "economy/deduzizo_data.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
 #include "platform/ui/world_text.h"
 
 namespace dz {

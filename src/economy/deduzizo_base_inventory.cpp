@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/core/component_registry.h"
+#include "platform/foundation/log.h"
+#include "platform/storage/storage.h"
 
 namespace dz {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dz {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "economy/deduzizo_states.h"
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dz {
 

@@ -8,9 +8,9 @@
 #include "economy/money_format.h"
 #include "economy/pool_manager.h"
 #include "flow/ui_handler.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/nav_mesh.h"
 
 namespace dz {

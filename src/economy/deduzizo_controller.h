@@ -9,11 +9,11 @@
 
 #include "economy/deduzizo_data.h"
 #include "economy/deduzizo_states.h"
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/animation/animator.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 #include "platform/navigation/nav_mesh_agent.h"
-#include "platform/outline.h"
+#include "platform/render/outline.h"
 #include "platform/ui/world_text.h"
 
 namespace dz {

@@ -1,8 +1,8 @@
 #include "economy/deduzizo_data.h"
 
-#include "platform/json.h"
-#include "platform/log.h"
-#include "platform/math_json.h"
+#include "platform/content/json.h"
+#include "platform/foundation/log.h"
+#include "platform/content/math_json.h"
 
 namespace dz {
 namespace {

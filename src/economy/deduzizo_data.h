@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/json_enum.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/content/json_enum.h"
+#include "platform/foundation/math.h"
+#include "platform/core/ref.h"
 
 namespace dz {
 

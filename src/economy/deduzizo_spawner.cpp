@@ -4,10 +4,10 @@
 
 #include "economy/deduzizo_controller.h"
 #include "economy/pool_manager.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/routines.h"
+#include "platform/content/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/routines.h"
 
 namespace dz {
 

@@ -4,10 +4,10 @@
 #include "economy/deduzizo_collection_trigger.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/colliders.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
+#include "platform/foundation/log.h"
+#include "platform/storage/prefs.h"
 #include "player/detection_handler.h"
 
 namespace dz {

@@ -4,8 +4,8 @@
 // still; Sold returns the object to its pool.
 #pragma once
 
-#include "platform/ref.h"
-#include "platform/transform.h"
+#include "platform/core/ref.h"
+#include "platform/core/transform.h"
 
 namespace dz {
 

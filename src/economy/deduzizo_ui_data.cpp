@@ -1,7 +1,7 @@
 #include "economy/deduzizo_ui_data.h"
 
 #include "economy/money_format.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace dz {
 

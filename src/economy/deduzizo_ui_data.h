@@ -2,8 +2,8 @@
 #pragma once
 
 #include "economy/deduzizo_data.h"
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 

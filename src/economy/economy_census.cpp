@@ -2,7 +2,7 @@
 
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace dz {
 

@@ -9,10 +9,10 @@
 #include "economy/deduzizo_spawner.h"
 #include "economy/money_format.h"
 
-#include "platform/component_registry.h"
-#include "platform/math.h"
-#include "platform/prefs.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/foundation/math.h"
+#include "platform/storage/prefs.h"
+#include "platform/core/time.h"
 
 namespace dz {
 

@@ -8,8 +8,8 @@
 
 #include "flow/sound_manager.h"
 #include "flow/ui_handler.h"
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 #include "platform/ui/text.h"
 
 namespace dz {

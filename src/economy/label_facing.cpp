@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/time.h"
-#include "platform/transform.h"
+#include "platform/core/component_registry.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
 
 namespace dz {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/renderer.h"
+#include "platform/camera/camera.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/render/renderer.h"
 
 namespace dz {
 

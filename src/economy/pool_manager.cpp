@@ -1,7 +1,7 @@
 #include "economy/pool_manager.h"
 
-#include "platform/component_registry.h"
-#include "platform/engine.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
 
 namespace dz {
 

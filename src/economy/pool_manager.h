@@ -5,9 +5,9 @@
 #include <deque>
 #include <unordered_map>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
 
 namespace dz {
 

@@ -4,8 +4,8 @@
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
 #include "flow/ui_handler.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 #include "player/detection_handler.h"
 
 namespace dz {

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/math.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

@@ -8,10 +8,10 @@
 //     bottomValue above the parent's bottom anchor and the top edge topValue below the top.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/ref.h"
-#include "platform/routines.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/ref.h"
+#include "platform/core/routines.h"
 #include "platform/ui/rect_transform.h"
 
 namespace dz {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/component_registry.h"
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/device/device.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
+#include "platform/core/time.h"
 
 namespace dz {
 

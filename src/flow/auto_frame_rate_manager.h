@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dz {
 

@@ -2,9 +2,9 @@
 
 #include "flow/settings_panel.h"
 #include "flow/ui_handler.h"
-#include "platform/component_registry.h"
-#include "platform/scene.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 
 namespace dz {
 

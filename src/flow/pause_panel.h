@@ -3,9 +3,9 @@
 // menu buttons. Leaving goes through a loading screen whose own component changes scene.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/routines.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/routines.h"
 #include "platform/ui/button.h"
 
 namespace dz {

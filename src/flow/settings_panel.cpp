@@ -1,10 +1,10 @@
 #include "flow/settings_panel.h"
 
 #include "flow/ui_handler.h"
-#include "platform/audio.h"
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component_registry.h"
+#include "platform/foundation/log.h"
+#include "platform/content/settings.h"
 
 namespace dz {
 

@@ -1,9 +1,9 @@
 #include "flow/sound_manager.h"
 
-#include "platform/component_registry.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 namespace {

@@ -5,9 +5,9 @@
 #include "analytics/jorv_remote_config.h"
 #include "economy/game_manager.h"
 #include "flow/sound_manager.h"
-#include "platform/component_registry.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/foundation/log.h"
+#include "platform/core/time.h"
 
 namespace dz {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/routines.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/routines.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 

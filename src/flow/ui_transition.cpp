@@ -1,8 +1,8 @@
 #include "flow/ui_transition.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
 
 namespace dz {
 

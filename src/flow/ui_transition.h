@@ -3,11 +3,11 @@
 // panels animate while the game is paused by its time scale.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/json_enum.h"
-#include "platform/math.h"
-#include "platform/routines.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/content/json_enum.h"
+#include "platform/foundation/math.h"
+#include "platform/core/routines.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"

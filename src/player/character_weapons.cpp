@@ -1,7 +1,7 @@
 #include "player/character_weapons.h"
 
 #include "flow/ui_handler.h"
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace dz {
 namespace {

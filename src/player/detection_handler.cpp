@@ -5,9 +5,9 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
 #include "economy/slot_trigger.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
 #include "player/third_person_controller.h"
 

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/events.h"
-#include "platform/fields.h"
-#include "platform/transform.h"
+#include "platform/core/component.h"
+#include "platform/core/events.h"
+#include "platform/core/fields.h"
+#include "platform/core/transform.h"
 
 namespace dz {
 

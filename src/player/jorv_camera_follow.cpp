@@ -5,11 +5,11 @@
 #include <cmath>
 #include <span>
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/foundation/log.h"
+#include "platform/core/time.h"
 
 namespace dz {
 namespace {

@@ -12,14 +12,14 @@
 #include <array>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/camera/camera.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/foundation/math.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_queries.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace dz {
 

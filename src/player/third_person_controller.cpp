@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/component_registry.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/camera/camera.h"
+#include "platform/core/component_registry.h"
+#include "platform/input/input.h"
+#include "platform/foundation/log.h"
+#include "platform/core/time.h"
 #include "player/detection_handler.h"
 
 namespace dz {

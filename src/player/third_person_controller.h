@@ -8,15 +8,15 @@
 
 #include <string>
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/events.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/animation/animator.h"
+#include "platform/core/component.h"
+#include "platform/core/events.h"
+#include "platform/core/fields.h"
+#include "platform/foundation/math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/routines.h"
-#include "platform/transform.h"
+#include "platform/core/routines.h"
+#include "platform/core/transform.h"
 #include "player/character_weapons.h"
 #include "player/weapon_damage_handler.h"
 

@@ -1,8 +1,8 @@
 // The knockback a hit plays: an arc away from the blow, then a short random stun.
 #include <algorithm>
 
-#include "platform/random.h"
-#include "platform/time.h"
+#include "platform/foundation/random.h"
+#include "platform/core/time.h"
 #include "player/third_person_controller.h"
 
 namespace dz {

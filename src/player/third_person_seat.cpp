@@ -1,6 +1,6 @@
 // Sitting down at a chair for the table game and standing up again.
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/foundation/log.h"
+#include "platform/core/time.h"
 #include "player/third_person_controller.h"
 
 namespace dz {

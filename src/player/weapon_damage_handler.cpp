@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 #include "platform/physics/colliders.h"
 #include "player/character_weapons.h"
 

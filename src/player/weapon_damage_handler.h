@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

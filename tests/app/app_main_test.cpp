@@ -12,7 +12,7 @@
 
 #include "app/app_test_support.h"
 #include "app/session_probe.h"
-#include "platform/prefs.h"
+#include "platform/storage/prefs.h"
 #include "support/temp_folder.h"
 
 namespace dz {

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/prefs.h"
+#include "platform/storage/prefs.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "support/temp_folder.h"
 
 namespace dz {

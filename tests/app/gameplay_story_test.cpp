@@ -7,8 +7,8 @@
 
 #include "app_test_support.h"
 #include "economy/deduzizo_data.h"
-#include "platform/json.h"
-#include "platform/prefs.h"
+#include "platform/content/json.h"
+#include "platform/storage/prefs.h"
 #include "support/temp_folder.h"
 
 namespace dz {

@@ -2,12 +2,12 @@
 
 #include <csignal>
 
-#include "platform/component_registry.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/random.h"
-#include "platform/time.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
+#include "platform/storage/prefs.h"
+#include "platform/foundation/random.h"
+#include "platform/core/time.h"
 
 namespace dz::test {
 

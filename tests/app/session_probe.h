@@ -4,8 +4,8 @@
 // can tell that the quit hooks ran and their changes were saved.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace dz::test {
 

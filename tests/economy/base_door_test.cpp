@@ -3,7 +3,7 @@
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
 #include "economy/economy_scene.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 namespace dz {
 namespace {

@@ -6,10 +6,10 @@
 #include <set>
 
 #include "economy/economy_scene.h"
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/storage.h"
-#include "platform/time.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
+#include "platform/storage/storage.h"
+#include "platform/core/time.h"
 
 namespace dz {
 namespace {

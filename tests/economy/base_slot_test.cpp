@@ -4,7 +4,7 @@
 
 #include "economy/economy_scene.h"
 #include "economy/slot_trigger.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {

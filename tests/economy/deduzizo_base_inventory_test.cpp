@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "platform/log.h"
-#include "platform/storage.h"
+#include "platform/foundation/log.h"
+#include "platform/storage/storage.h"
 #include "support/game_world.h"
 
 namespace dz {

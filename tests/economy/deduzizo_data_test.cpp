@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "economy/deduzizo_ui_data.h"
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "support/temp_folder.h"
 
 namespace dz {

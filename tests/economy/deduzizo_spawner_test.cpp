@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/economy_scene.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {

@@ -3,11 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include "economy/slot_trigger.h"
-#include "platform/assets.h"
+#include "platform/content/assets.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/physics/colliders.h"
-#include "platform/storage.h"
+#include "platform/storage/storage.h"
 
 namespace dz::test {
 

@@ -34,7 +34,7 @@
 #include "economy/game_manager.h"
 #include "economy/pool_manager.h"
 #include "flow/ui_handler.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 #include "player/detection_handler.h"
 #include "support/game_world.h"
 

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "analytics/jorv_remote_config.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "support/game_world.h"
 
 namespace dz {

@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 namespace {

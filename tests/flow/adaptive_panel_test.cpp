@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/rect_transform.h"
 
 namespace dz {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/device.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/time.h"
+#include "platform/device/device.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
+#include "platform/core/time.h"
 
 namespace dz {
 namespace {

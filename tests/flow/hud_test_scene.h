@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "flow/ui_handler.h"
-#include "platform/content.h"
-#include "platform/engine.h"
-#include "platform/json.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/content/json.h"
 #include "platform/ui/button.h"
 
 namespace dz::test {

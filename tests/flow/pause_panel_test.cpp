@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/hud_test_scene.h"
-#include "platform/audio.h"
-#include "platform/time.h"
+#include "platform/audio/audio.h"
+#include "platform/core/time.h"
 
 namespace dz {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "flow/hud_test_scene.h"
-#include "platform/audio.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/audio/audio.h"
+#include "platform/foundation/log.h"
+#include "platform/content/settings.h"
 #include "platform/ui/slider.h"
 #include "support/game_world.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/component_registry.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
+#include "platform/foundation/random.h"
 
 namespace dz {
 namespace {

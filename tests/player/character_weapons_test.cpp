@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flow/ui_handler.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 
 namespace dz {

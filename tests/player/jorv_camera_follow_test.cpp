@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
+#include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_queries.h"
 

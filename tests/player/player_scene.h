@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/animation/animator.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/colliders.h"
-#include "platform/random.h"
+#include "platform/foundation/random.h"
 #include "player/third_person_controller.h"
 
 namespace dz::test {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 #include "player/player_scene.h"
 
 namespace dz {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 #include "player/player_scene.h"
 #include "player/third_person_controller.h"
 

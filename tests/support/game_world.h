@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/engine.h"
-#include "platform/prefs.h"
+#include "platform/core/engine.h"
+#include "platform/storage/prefs.h"
 #include "support/temp_folder.h"
 
 namespace dz::test {

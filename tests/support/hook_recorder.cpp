@@ -1,6 +1,6 @@
 #include "support/hook_recorder.h"
 
-#include "platform/component_registry.h"
+#include "platform/core/component_registry.h"
 
 namespace dz::test {
 

@@ -10,7 +10,7 @@
 
 #include "platform/desktop/hud_text_layout.h"
 #include "platform/desktop/imgui_layer.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

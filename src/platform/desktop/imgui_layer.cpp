@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/desktop/window.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz::desktop {
 namespace {

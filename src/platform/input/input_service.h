@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/input/input_source.h"
 #include "platform/input/pointer_router.h"
 #include "platform/input/touch.h"

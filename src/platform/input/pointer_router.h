@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/input/touch.h"
-#include "platform/ref.h"
+#include "platform/core/ref.h"
 #include "platform/ui/selectable.h"
 
 namespace dz {

@@ -1,7 +1,7 @@
 // Touch: one finger on the screen as game code reads it, for the current frame.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

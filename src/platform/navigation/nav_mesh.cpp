@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"
 
 namespace dz {

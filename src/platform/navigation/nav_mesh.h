@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

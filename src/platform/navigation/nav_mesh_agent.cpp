@@ -1,8 +1,8 @@
 #include "platform/navigation/nav_mesh_agent.h"
 
-#include "platform/component_registry.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"
 
 namespace dz {

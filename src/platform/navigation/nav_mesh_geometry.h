@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/nav_mesh_settings.h"
 
 namespace dz {

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/navigation/detour_handles.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_builder.h"
 #include "platform/navigation/nav_mesh_settings.h"
-#include "platform/ref.h"
+#include "platform/core/ref.h"
 
 namespace dz {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/navigation_internal.h"
 #include "platform/navigation/navigation_service.h"

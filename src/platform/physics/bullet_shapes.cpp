@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/colliders.h"
 

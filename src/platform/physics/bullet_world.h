@@ -22,11 +22,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_queries.h"
-#include "platform/ref.h"
+#include "platform/core/ref.h"
 
 namespace dz {
 

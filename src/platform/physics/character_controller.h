@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "platform/fields.h"
+#include "platform/core/fields.h"
 #include "platform/physics/colliders.h"
 
 namespace dz {

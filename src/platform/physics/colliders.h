@@ -20,10 +20,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/json_enum.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/content/json_enum.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

@@ -10,7 +10,7 @@
 
 #include <span>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 #include "platform/physics/layer_mask.h"
 
 namespace dz {

@@ -2,10 +2,10 @@
 // their poses back, then trigger events go out (trigger_events.cpp).
 #include <algorithm>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace dz::physics_detail {
 

@@ -22,8 +22,8 @@
 #include <memory>
 #include <span>
 
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/core/engine.h"
+#include "platform/foundation/math.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_queries.h"
 

@@ -1,7 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
-#include "platform/component_registry.h"
-#include "platform/engine.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/physics_world.h"
 

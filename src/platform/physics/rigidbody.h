@@ -11,10 +11,10 @@
 // keeping its velocity.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/json_enum.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/content/json_enum.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

@@ -2,7 +2,7 @@
 // manifolds), what changed since the last step, and the calls to the components.
 #include <algorithm>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/bullet_world.h"
 
 namespace dz::physics_detail {

@@ -6,9 +6,9 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/bullet_world.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace dz::physics_detail {
 

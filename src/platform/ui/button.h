@@ -2,8 +2,8 @@
 // tap on it does (taps reach it through UiRaycast and the input service's pointer routing).
 #pragma once
 
-#include "platform/events.h"
-#include "platform/fields.h"
+#include "platform/core/events.h"
+#include "platform/core/fields.h"
 #include "platform/ui/selectable.h"
 
 namespace dz {

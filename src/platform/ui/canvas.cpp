@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/camera/camera.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 
 namespace dz {
 

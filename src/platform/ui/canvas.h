@@ -9,10 +9,10 @@
 // a plain rectangle. Visibility is the object's active flag.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/json_enum.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/content/json_enum.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/rect.h"
 
 namespace dz {

@@ -1,7 +1,7 @@
 #include "platform/ui/canvas_group.h"
 
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 
 namespace dz {
 

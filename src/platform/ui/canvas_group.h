@@ -5,8 +5,8 @@
 // has no effect.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 #include "platform/ui/fraction.h"
 
 namespace dz {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

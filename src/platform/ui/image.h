@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/json_enum.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/content/json_enum.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/fraction.h"
 
 namespace dz {

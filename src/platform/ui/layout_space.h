@@ -2,7 +2,7 @@
 // Internal to the UI: RectTransform, Canvas and the hit-testing share it.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/rect.h"
 
 namespace dz {

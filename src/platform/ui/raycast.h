@@ -14,7 +14,7 @@
 // that do not block raycasts take no taps.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

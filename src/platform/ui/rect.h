@@ -2,7 +2,7 @@
 // are those of the space it is given in (canvas units, or screen pixels for ScreenRect).
 #pragma once
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/camera.h"
-#include "platform/component_registry.h"
-#include "platform/game_object.h"
+#include "platform/camera/camera.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_space.h"
 

@@ -16,9 +16,9 @@
 // A world-space Canvas lays its rectangle out against nothing: its size is its sizeDelta.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/rect.h"
 
 namespace dz {

@@ -7,8 +7,8 @@
 // that pointer's drags and its release; a release over the same widget is also a click.
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 

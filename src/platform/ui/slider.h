@@ -5,8 +5,8 @@
 // rounding moves it; SetValueWithoutNotify does not raise it.
 #pragma once
 
-#include "platform/events.h"
-#include "platform/fields.h"
+#include "platform/core/events.h"
+#include "platform/core/fields.h"
 #include "platform/ui/selectable.h"
 
 namespace dz {

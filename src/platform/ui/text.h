@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/rich_text.h"
 
 namespace dz {

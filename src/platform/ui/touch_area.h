@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "platform/fields.h"
+#include "platform/core/fields.h"
 #include "platform/ui/selectable.h"
 
 namespace dz {

@@ -1,10 +1,10 @@
 // The small widgets: buttons, sliders, the look pad and the labels, and the registration of
 // every UI component.
-#include "platform/camera.h"
-#include "platform/component_registry.h"
-#include "platform/engine.h"
+#include "platform/camera/camera.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
 #include "platform/input/input_service.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

@@ -5,8 +5,8 @@
 // left alone, so the label may sit on the DeduzIzo itself).
 #pragma once
 
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/core/fields.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/text.h"
 
 namespace dz {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/touch_area.h"
 #include "platform/ui/ui_test_scene.h"

@@ -11,7 +11,7 @@
 #include "platform/desktop/imgui_layer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

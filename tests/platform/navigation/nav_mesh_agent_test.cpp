@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "navigation_test_level.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/navigation_service.h"
 

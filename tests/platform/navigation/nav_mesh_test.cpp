@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "navigation_test_level.h"
-#include "platform/component_registry.h"
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/core/component_registry.h"
+#include "platform/content/content.h"
+#include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"
 
 namespace dz {

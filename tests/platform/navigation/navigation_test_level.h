@@ -8,7 +8,7 @@
 // ends near x = 19.5 and the pillar's hole spans about -2.5..2.5.
 #pragma once
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/navigation/nav_mesh_agent.h"
 #include "platform/navigation/nav_mesh_source.h"
 

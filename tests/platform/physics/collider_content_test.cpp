@@ -1,8 +1,8 @@
 // Colliders and bodies as scene files and Instantiate see them.
 #include <gtest/gtest.h>
 
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/foundation/log.h"
 #include "platform/physics/physics_fixture.h"
 
 namespace dz {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {

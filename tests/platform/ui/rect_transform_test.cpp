@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 #include "ui_test_scene.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 

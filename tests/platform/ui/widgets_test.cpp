@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"

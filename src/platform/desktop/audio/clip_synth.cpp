@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/desktop/audio/synth_tools.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz::desktop {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/desktop/audio/clip_synth.h"
-#include "platform/log.h"
+#include "platform/foundation/log.h"
 
 namespace dz::desktop {
 namespace {

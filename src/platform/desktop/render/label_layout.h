@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 #include "platform/ui/rich_text.h"
 
 namespace dz::desktop {

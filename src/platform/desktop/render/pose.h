@@ -10,8 +10,8 @@
 // swing and the bob. Pure CPU code, no OpenGL.
 #pragma once
 
-#include "platform/animator.h"
-#include "platform/math.h"
+#include "platform/animation/animator.h"
+#include "platform/foundation/math.h"
 
 namespace dz::desktop {
 

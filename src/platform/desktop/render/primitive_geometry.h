@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/renderer.h"
+#include "platform/foundation/math.h"
+#include "platform/render/renderer.h"
 
 namespace dz::desktop {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/desktop/render/pose.h"
-#include "platform/engine.h"
-#include "platform/outline.h"
-#include "platform/renderer.h"
+#include "platform/core/engine.h"
+#include "platform/render/outline.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/world_text.h"
 
 namespace dz::desktop {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/desktop/render/primitive_geometry.h"
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 class Engine;

@@ -10,8 +10,8 @@
 #include "platform/desktop/render/primitive_meshes.h"
 #include "platform/desktop/render/scene_draw_list.h"
 #include "platform/desktop/render/scene_shaders.h"
-#include "platform/engine.h"
-#include "platform/time.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
 
 namespace dz::desktop {
 namespace {

@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 class Engine;

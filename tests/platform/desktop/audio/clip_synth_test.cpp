@@ -9,8 +9,8 @@
 #include <limits>
 #include <string>
 
-#include "platform/json.h"
-#include "platform/log.h"
+#include "platform/content/json.h"
+#include "platform/foundation/log.h"
 
 namespace dz::desktop {
 namespace {

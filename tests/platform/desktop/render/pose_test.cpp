@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/engine.h"
+#include "platform/core/engine.h"
 
 namespace dz::desktop {
 namespace {

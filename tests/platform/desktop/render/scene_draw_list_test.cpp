@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/outline.h"
-#include "platform/renderer.h"
+#include "platform/animation/animator.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/render/outline.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/world_text.h"
 
 namespace dz::desktop {

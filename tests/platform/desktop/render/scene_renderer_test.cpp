@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/camera.h"
+#include "platform/camera/camera.h"
 #include "platform/desktop/gl_test_context.h"
-#include "platform/engine.h"
-#include "platform/outline.h"
-#include "platform/renderer.h"
+#include "platform/core/engine.h"
+#include "platform/render/outline.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/world_text.h"
 
 namespace dz::desktop {

@@ -1,9 +1,0 @@
-#include "platform/outline.h"
-
-#include "platform/component_registry.h"
-
-namespace dz {
-
-DZ_REGISTER_COMPONENT(Outline);
-
-}  // namespace dz

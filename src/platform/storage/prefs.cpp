@@ -1,0 +1,534 @@
+#include "platform/storage/prefs.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+
+#include "platform/foundation/log.h"
+#include "platform/storage/storage.h"
+
+namespace dz {
+namespace {
+
+static_assert(sizeof(int) == 4, "preference ints are 32-bit");
+
+constexpr int kSchemaVersion = 1;
+// How long a read or save waits for another program that holds the file, in milliseconds.
+// Short: the game calls Save() on the main thread.
+constexpr int kBusyWaitMs = 200;
+constexpr const char* kCorruptSuffix = ".corrupt";
+// Files SQLite keeps beside a store; they move aside with it so a journal of the damaged
+// file is never applied to the fresh one ("x-journal" becomes "x.corrupt-journal", which is
+// where SQLite looks for the journal of "x.corrupt").
+constexpr std::array<const char*, 2> kSidecarSuffixes = {"-journal", "-wal"};
+
+constexpr const char* kCreateTableSql =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind INTEGER NOT NULL,"
+    " value,"
+    " CHECK ((kind = 0 AND typeof(value) = 'integer'"
+    "         AND value BETWEEN -2147483648 AND 2147483647)"
+    "     OR (kind = 1 AND typeof(value) IN ('real', 'null'))"
+    "     OR (kind = 2 AND typeof(value) = 'text'))"
+    ") WITHOUT ROWID";
+
+enum class ValueKind { Int = 0, Float = 1, String = 2 };
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+struct SqlFailure {
+  int code = SQLITE_ERROR;
+  std::string text;
+};
+
+SqlFailure FailureOf(sqlite3* db, int code) {
+  const char* text = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+  return {code, text != nullptr ? text : "unknown error"};
+}
+
+// A failure that says nothing about the file's content: another program holds it, or the
+// machine is short of memory, or it cannot be written back to (a hot journal that cannot be
+// rolled back). The file is left alone.
+bool IsFileUnavailable(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<SqlFailure> OpenDatabase(const std::filesystem::path& file, int flags, Database& db) {
+  sqlite3* raw = nullptr;
+  int code = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  db.reset(raw);  // sqlite3_open_v2 hands out a handle even when it fails
+  if (code != SQLITE_OK) return FailureOf(db.get(), code);
+  sqlite3_extended_result_codes(db.get(), 1);
+  sqlite3_busy_timeout(db.get(), kBusyWaitMs);
+  return std::nullopt;
+}
+
+std::optional<SqlFailure> Prepare(sqlite3* db, const char* sql, Statement& statement) {
+  sqlite3_stmt* raw = nullptr;
+  int code = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  statement.reset(raw);
+  if (code != SQLITE_OK) return FailureOf(db, code);
+  return std::nullopt;
+}
+
+std::optional<SqlFailure> Execute(sqlite3* db, const char* sql) {
+  int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) return FailureOf(db, code);
+  return std::nullopt;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  if (text == nullptr) return {};
+  return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// Runs a statement that yields one row and returns its first column as an integer.
+std::optional<SqlFailure> QueryInteger(sqlite3* db, const char* sql, int64_t& result) {
+  Statement statement;
+  if (auto failure = Prepare(db, sql, statement)) return failure;
+  int code = sqlite3_step(statement.get());
+  if (code != SQLITE_ROW) return FailureOf(db, code);
+  result = sqlite3_column_int64(statement.get(), 0);
+  return std::nullopt;
+}
+
+enum class LoadOutcome { Loaded, Unavailable, Invalid };
+
+struct LoadResult {
+  LoadOutcome outcome = LoadOutcome::Loaded;
+  std::string reason;  // why it was not loaded
+  PrefsStore::ValueMap values;
+  int skippedRows = 0;  // rows whose kind and value disagree
+};
+
+LoadResult Fail(const SqlFailure& failure) {
+  LoadResult result;
+  result.outcome =
+      IsFileUnavailable(failure.code) ? LoadOutcome::Unavailable : LoadOutcome::Invalid;
+  result.reason = failure.text;
+  return result;
+}
+
+LoadResult Invalid(std::string reason) {
+  LoadResult result;
+  result.outcome = LoadOutcome::Invalid;
+  result.reason = std::move(reason);
+  return result;
+}
+
+// Writes the row's value into `out`; false when kind and value disagree. (An out
+// parameter rather than optional<variant>: g++ 12 warns falsely about the latter.)
+bool RowValue(sqlite3_stmt* row, PrefsStore::Value& out) {
+  int64_t kind = sqlite3_column_int64(row, 1);
+  int type = sqlite3_column_type(row, 2);
+  if (kind == static_cast<int64_t>(ValueKind::Int) && type == SQLITE_INTEGER) {
+    int64_t value = sqlite3_column_int64(row, 2);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+      return false;
+    out.emplace<0>(static_cast<int>(value));
+    return true;
+  }
+  if (kind == static_cast<int64_t>(ValueKind::Float) && type == SQLITE_FLOAT) {
+    out.emplace<1>(static_cast<float>(sqlite3_column_double(row, 2)));
+    return true;
+  }
+  if (kind == static_cast<int64_t>(ValueKind::Float) && type == SQLITE_NULL) {
+    // SQLite keeps no NaN; a NaN float is saved as NULL.
+    out.emplace<1>(std::numeric_limits<float>::quiet_NaN());
+    return true;
+  }
+  if (kind == static_cast<int64_t>(ValueKind::String) && type == SQLITE_TEXT) {
+    out.emplace<2>(ColumnText(row, 2));
+    return true;
+  }
+  return false;
+}
+
+LoadResult LoadStore(const std::filesystem::path& file) {
+  // Read-write, so that a journal left by a crash mid-save can be rolled back; no create.
+  Database db;
+  if (auto failure = OpenDatabase(file, SQLITE_OPEN_READWRITE, db)) return Fail(*failure);
+
+  // The whole file, including the key index: a truncated or overwritten page shows here.
+  {
+    Statement check;
+    if (auto failure = Prepare(db.get(), "PRAGMA quick_check(1)", check)) return Fail(*failure);
+    int code = sqlite3_step(check.get());
+    if (code != SQLITE_ROW) return Fail(FailureOf(db.get(), code));
+    std::string verdict = ColumnText(check.get(), 0);
+    if (verdict != "ok") return Invalid(verdict);
+  }
+
+  // A database without any objects is what a crash during the very first save leaves.
+  int64_t objectCount = 0;
+  if (auto failure = QueryInteger(db.get(), "SELECT count(*) FROM sqlite_master", objectCount)) {
+    return Fail(*failure);
+  }
+  if (objectCount == 0) return {};
+
+  int64_t version = 0;
+  if (auto failure = QueryInteger(db.get(), "PRAGMA user_version", version)) return Fail(*failure);
+  if (version != kSchemaVersion) {
+    return Invalid(fmt::format("not a preference store (layout version {})", version));
+  }
+
+  Statement rows;
+  if (auto failure = Prepare(db.get(), "SELECT key, kind, value FROM prefs", rows)) {
+    return Invalid(fmt::format("not a preference store ({})", failure->text));
+  }
+  LoadResult result;
+  while (true) {
+    int code = sqlite3_step(rows.get());
+    if (code == SQLITE_DONE) break;
+    if (code != SQLITE_ROW) return Fail(FailureOf(db.get(), code));
+    PrefsStore::Value value;
+    if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT || !RowValue(rows.get(), value)) {
+      ++result.skippedRows;
+      continue;
+    }
+    result.values.insert_or_assign(ColumnText(rows.get(), 0), std::move(value));
+  }
+  return result;
+}
+
+// Moves the damaged store and its sidecar files to "<file>.corrupt…". False, with the
+// file left where it was, when that fails.
+bool MoveAside(const std::filesystem::path& file) {
+  const std::string base = file.string();
+  const std::string corrupt = base + kCorruptSuffix;
+  for (const char* suffix : kSidecarSuffixes) {
+    const std::filesystem::path sidecar = base + suffix;
+    const std::filesystem::path corruptSidecar = corrupt + suffix;
+    if (files::Exists(sidecar)) {
+      if (!files::Move(sidecar, corruptSidecar)) return false;
+    } else if (!files::Delete(corruptSidecar)) {  // belongs to an older .corrupt copy
+      return false;
+    }
+  }
+  return files::Move(file, corrupt);
+}
+
+std::optional<SqlFailure> BindText(sqlite3* db, sqlite3_stmt* statement, int index,
+                                   std::string_view text) {
+  int code = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+  if (code != SQLITE_OK) return FailureOf(db, code);
+  return std::nullopt;
+}
+
+std::optional<SqlFailure> BindValue(sqlite3* db, sqlite3_stmt* statement,
+                                    const PrefsStore::Value& value) {
+  int code = sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
+  if (code != SQLITE_OK) return FailureOf(db, code);
+  if (const int* number = std::get_if<0>(&value)) {
+    code = sqlite3_bind_int(statement, 3, *number);
+  } else if (const float* real = std::get_if<1>(&value)) {
+    // Every float is exactly a double, so the round trip keeps its bits.
+    code = sqlite3_bind_double(statement, 3, static_cast<double>(*real));
+  } else {
+    return BindText(db, statement, 3, std::get<2>(value));
+  }
+  if (code != SQLITE_OK) return FailureOf(db, code);
+  return std::nullopt;
+}
+
+std::optional<SqlFailure> StepToEnd(sqlite3* db, sqlite3_stmt* statement) {
+  int code = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (code != SQLITE_DONE) return FailureOf(db, code);
+  return std::nullopt;
+}
+
+// The statements of one save; run inside its transaction.
+std::optional<SqlFailure> WriteChanges(sqlite3* db, const PrefsStore::ValueMap& values,
+                                       const std::set<std::string, std::less<>>& changedKeys,
+                                       bool isClearPending) {
+  if (auto failure = Execute(db, kCreateTableSql)) return failure;
+  if (auto failure = Execute(db, "PRAGMA user_version = 1")) return failure;
+  if (isClearPending) {
+    if (auto failure = Execute(db, "DELETE FROM prefs")) return failure;
+  }
+  Statement upsert;
+  Statement erase;
+  if (auto failure = Prepare(
+          db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", upsert)) {
+    return failure;
+  }
+  if (auto failure = Prepare(db, "DELETE FROM prefs WHERE key = ?1", erase)) return failure;
+  for (const std::string& key : changedKeys) {
+    auto found = values.find(key);
+    sqlite3_stmt* statement = found != values.end() ? upsert.get() : erase.get();
+    if (auto failure = BindText(db, statement, 1, key)) return failure;
+    if (found != values.end()) {
+      if (auto failure = BindValue(db, statement, found->second)) return failure;
+    }
+    if (auto failure = StepToEnd(db, statement)) return failure;
+  }
+  return std::nullopt;
+}
+
+std::optional<SqlFailure> SaveChanges(const std::filesystem::path& file,
+                                      const PrefsStore::ValueMap& values,
+                                      const std::set<std::string, std::less<>>& changedKeys,
+                                      bool isClearPending) {
+  Database db;
+  if (auto failure = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db)) {
+    return failure;
+  }
+  if (auto failure = Execute(db.get(), "PRAGMA journal_mode = DELETE")) return failure;
+  if (auto failure = Execute(db.get(), "PRAGMA synchronous = FULL")) return failure;
+  // IMMEDIATE takes the write lock now, so a busy file fails before any work is done.
+  if (auto failure = Execute(db.get(), "BEGIN IMMEDIATE")) return failure;
+  std::optional<SqlFailure> failure = WriteChanges(db.get(), values, changedKeys, isClearPending);
+  if (!failure) failure = Execute(db.get(), "COMMIT");
+  if (failure) Execute(db.get(), "ROLLBACK");  // a failed COMMIT can leave it open
+  return failure;
+}
+
+bool IsSameValue(const PrefsStore::Value& a, const PrefsStore::Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* real = std::get_if<1>(&a)) {
+    // By bits: 0 and -0 differ, and a NaN equals the same NaN.
+    return std::bit_cast<uint32_t>(*real) == std::bit_cast<uint32_t>(std::get<1>(b));
+  }
+  return a == b;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
+PrefsStore::~PrefsStore() = default;
+
+std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
+  std::unique_ptr<PrefsStore> store(new PrefsStore(std::move(file)));
+  const std::string name = store->file_.string();
+
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(store->file_, error);
+  if (status.type() == std::filesystem::file_type::not_found) return store;
+  if (error) {
+    Log::Error(
+        fmt::format("Preferences file '{}' cannot be inspected ({}); starting with empty "
+                    "preferences in memory only, nothing will be saved this run",
+                    name, error.message()));
+    store->isMemoryOnly_ = true;
+    return store;
+  }
+  if (status.type() != std::filesystem::file_type::regular) {
+    // Not ours to move: a folder or device in the way. Saving retries and fails loudly.
+    Log::Error(
+        fmt::format("Preferences file '{}' is not a regular file; starting with empty "
+                    "preferences, saving will fail until it is removed",
+                    name));
+    return store;
+  }
+
+  LoadResult loaded = LoadStore(store->file_);
+  switch (loaded.outcome) {
+    case LoadOutcome::Loaded:
+      store->values_ = std::move(loaded.values);
+      if (loaded.skippedRows > 0) {
+        Log::Warning(fmt::format("Preferences file '{}': ignored {} entries of unknown type", name,
+                                 loaded.skippedRows));
+      }
+      break;
+    case LoadOutcome::Unavailable:
+      store->isMemoryOnly_ = true;
+      Log::Error(
+          fmt::format("Preferences file '{}' cannot be read now ({}); starting with empty "
+                      "preferences in memory only, nothing will be saved this run",
+                      name, loaded.reason));
+      break;
+    case LoadOutcome::Invalid:
+      if (MoveAside(store->file_)) {
+        Log::Error(
+            fmt::format("Preferences file '{}' is damaged or not a preference store ({}); "
+                        "kept it as '{}{}' and started with empty preferences",
+                        name, loaded.reason, name, kCorruptSuffix));
+      } else {
+        store->isMemoryOnly_ = true;
+        Log::Error(
+            fmt::format("Preferences file '{}' is damaged or not a preference store ({}) "
+                        "and could not be moved aside; starting with empty preferences "
+                        "in memory only, nothing will be saved this run",
+                        name, loaded.reason));
+      }
+      break;
+  }
+  return store;
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return defaultValue;
+  const int* value = std::get_if<0>(&found->second);
+  return value != nullptr ? *value : defaultValue;
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return defaultValue;
+  const float* value = std::get_if<1>(&found->second);
+  return value != nullptr ? *value : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  auto found = values_.find(key);
+  if (found == values_.end()) return std::string(defaultValue);
+  const std::string* value = std::get_if<2>(&found->second);
+  return value != nullptr ? *value : std::string(defaultValue);
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  Put(key, Value(std::in_place_index<0>, value));
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+  Put(key, Value(std::in_place_index<1>, value));
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  Put(key, Value(std::in_place_index<2>, std::string(value)));
+}
+
+void PrefsStore::Put(std::string_view key, Value value) {
+  auto found = values_.find(key);
+  if (found != values_.end()) {
+    if (IsSameValue(found->second, value)) return;  // not a change: Save() stays a no-op
+    found->second = std::move(value);
+  } else {
+    values_.emplace(std::string(key), std::move(value));
+  }
+  changedKeys_.emplace(key);
+}
+
+bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  auto found = values_.find(key);
+  if (found == values_.end()) return;
+  values_.erase(found);
+  changedKeys_.emplace(key);
+}
+
+void PrefsStore::DeleteAll() {
+  values_.clear();
+  changedKeys_.clear();
+  isClearPending_ = true;
+}
+
+bool PrefsStore::Save() {
+  if (!HasUnsavedChanges()) return true;
+  if (isMemoryOnly_) return false;  // logged once at Open
+  if (auto failure = SaveChanges(file_, values_, changedKeys_, isClearPending_)) {
+    Log::Error(fmt::format("Could not save preferences to '{}' ({}); the changes stay pending",
+                           file_.string(), failure->text));
+    return false;
+  }
+  changedKeys_.clear();
+  isClearPending_ = false;
+  return true;
+}
+
+namespace {
+
+struct FacadeState {
+  PrefsStore* store = nullptr;
+  bool isWarned = false;
+};
+
+FacadeState& Facade() {
+  static FacadeState state;
+  return state;
+}
+
+// The attached store, or nullptr after warning (once) that values are not kept.
+PrefsStore* AttachedStore() {
+  FacadeState& state = Facade();
+  if (state.store == nullptr && !state.isWarned) {
+    state.isWarned = true;
+    Log::Warning("Preferences used with no store attached; values are not kept");
+  }
+  return state.store;
+}
+
+}  // namespace
+
+void Prefs::Attach(PrefsStore* store) {
+  Facade().store = store;
+  Facade().isWarned = false;
+}
+
+void Prefs::Detach() { Attach(nullptr); }
+bool Prefs::IsAttached() { return Facade().store != nullptr; }
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+  PrefsStore* store = AttachedStore();
+  return store != nullptr ? store->GetInt(key, defaultValue) : defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+  if (PrefsStore* store = AttachedStore()) store->SetInt(key, value);
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  PrefsStore* store = AttachedStore();
+  return store != nullptr ? store->GetFloat(key, defaultValue) : defaultValue;
+}
+
+void Prefs::SetFloat(std::string_view key, float value) {
+  if (PrefsStore* store = AttachedStore()) store->SetFloat(key, value);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+  PrefsStore* store = AttachedStore();
+  return store != nullptr ? store->GetString(key, defaultValue) : std::string(defaultValue);
+}
+
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  if (PrefsStore* store = AttachedStore()) store->SetString(key, value);
+}
+
+bool Prefs::HasKey(std::string_view key) {
+  PrefsStore* store = AttachedStore();
+  return store != nullptr && store->HasKey(key);
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+  if (PrefsStore* store = AttachedStore()) store->DeleteKey(key);
+}
+
+void Prefs::DeleteAll() {
+  if (PrefsStore* store = AttachedStore()) store->DeleteAll();
+}
+
+bool Prefs::Save() {
+  PrefsStore* store = AttachedStore();
+  return store != nullptr && store->Save();
+}
+
+}  // namespace dz
