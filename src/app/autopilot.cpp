@@ -22,7 +22,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/core/transform.h"
 #include "platform/ui/button.h"
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 namespace dz {
 namespace {

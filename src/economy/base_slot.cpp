@@ -11,7 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 namespace dz {
 

@@ -6,7 +6,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/colliders.h"
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 namespace dz {
 

@@ -8,7 +8,7 @@
 #include "platform/physics/colliders.h"
 #include "platform/foundation/log.h"
 #include "platform/storage/prefs.h"
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 namespace dz {
 

@@ -7,7 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 namespace dz {
 namespace {

@@ -17,6 +17,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/core/routines.h"
 #include "platform/core/transform.h"
+#include "economy/carrying_character.h"
 #include "player/character_weapons.h"
 #include "player/weapon_damage_handler.h"
 
@@ -25,7 +26,7 @@ namespace dz {
 // Only declared: its header needs the base and slot types in full.
 class DetectionHandler;
 
-class ThirdPersonController : public Component, public HitReceiver {
+class ThirdPersonController : public Component, public HitReceiver, public CarryingCharacter {
  public:
   // Movement (units/s and seconds).
   float velocity = 5;  // base walking speed; the probe sets 9 while carrying, 13 otherwise
@@ -114,7 +115,8 @@ class ThirdPersonController : public Component, public HitReceiver {
   // scale is at least 0.01. A new hit restarts the arc from where the character is.
   void ApplyHit(int damage, Vec3 hitOrigin, float forceScale) override;
   // Both blend floats to 1 while a DeduzIzo is carried, else 0.
-  void SetHoldingAnimation(bool isHolding);
+  void SetHoldingAnimation(bool isHolding) override;
+  void SetWalkingSpeed(float unitsPerSecond) override { velocity = unitsPerSecond; }
   // Opens or closes the weapon set's damage window: open exactly while the attack is held.
   void SetWeaponDamage(bool on);
 

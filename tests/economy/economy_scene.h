@@ -35,7 +35,7 @@
 #include "economy/pool_manager.h"
 #include "flow/ui_handler.h"
 #include "platform/content/content.h"
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 #include "support/game_world.h"
 
 namespace dz::test {

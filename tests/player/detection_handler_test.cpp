@@ -1,4 +1,4 @@
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST_F(DetectionHandlerTest, TheFirstCarryChangeSetsTheWalkingSpeedsThirteenAndN
   ThirdPersonController& controller = Player();
   DetectionHandler& probe = controller.gameObject().AddComponent<DetectionHandler>();
   probe.IsPlayer = true;
-  EXPECT_EQ(probe.thirdPersonController.get(), &controller);
+  EXPECT_EQ(probe.Character(), static_cast<CarryingCharacter*>(&controller));
   EXPECT_EQ(controller.velocity, 5);  // the controller's own, until the carried state changes
 
   probe.HasPicked = true;

@@ -1,7 +1,8 @@
-#include "player/detection_handler.h"
+#include "economy/detection_handler.h"
 
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
+#include "economy/carrying_character.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
 #include "economy/slot_trigger.h"
@@ -9,7 +10,6 @@
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
-#include "player/third_person_controller.h"
 
 namespace dz {
 
@@ -17,14 +17,11 @@ DZ_REGISTER_COMPONENT(DetectionHandler);
 
 void DetectionHandler::Fields(FieldList<DetectionHandler>& f) {
   f("IsPlayer", &DetectionHandler::IsPlayer)("baseManager", &DetectionHandler::baseManager)(
-      "PlayerHands", &DetectionHandler::PlayerHands)(
-      "thirdPersonController", &DetectionHandler::thirdPersonController);
+      "PlayerHands", &DetectionHandler::PlayerHands);
 }
 
 void DetectionHandler::Awake() {
-  if (!thirdPersonController) {
-    thirdPersonController = Ref<ThirdPersonController>(GetComponent<ThirdPersonController>());
-  }
+  character_ = Ref<Component>(dynamic_cast<Component*>(GetComponent<CarryingCharacter>()));
 }
 
 void DetectionHandler::OnEnable() {
@@ -53,6 +50,10 @@ void DetectionHandler::OnTriggerExit(Collider& other) {
   if (slotTrigger && IsPlayer) slotTrigger->OnPlayerExit(baseManager.get(), *this);
 }
 
+CarryingCharacter* DetectionHandler::Character() const {
+  return dynamic_cast<CarryingCharacter*>(character_.get());
+}
+
 void DetectionHandler::Notify_Player() {
   if (GameManager* hub = GameManager::instance.get()) hub->Notify_NoSpaceLeft(kStealNotice);
 }
@@ -60,9 +61,9 @@ void DetectionHandler::Notify_Player() {
 void DetectionHandler::SetHoldingAnimation() {
   if (!IsPlayer) return;
   Log::Message(HasPicked ? "Picked" : "Not Picked Up");
-  if (ThirdPersonController* controller = thirdPersonController.get()) {
-    controller->SetHoldingAnimation(HasPicked);
-    controller->velocity = HasPicked ? kCarryingSpeed : kWalkingSpeed;
+  if (CarryingCharacter* character = Character()) {
+    character->SetHoldingAnimation(HasPicked);
+    character->SetWalkingSpeed(HasPicked ? kCarryingSpeed : kWalkingSpeed);
   }
 }
 

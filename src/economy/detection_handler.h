@@ -18,7 +18,7 @@ namespace dz {
 class BaseManager;
 class BaseSlot;
 class DeduzIzoController;
-class ThirdPersonController;
+class CarryingCharacter;
 
 class DetectionHandler : public Component {
  public:
@@ -29,7 +29,6 @@ class DetectionHandler : public Component {
   bool IsStealing = false;  // the carried DeduzIzo came from another base's slot
   Ref<DeduzIzoController> DeduzIzoPicked;
   Ref<BaseSlot> Slot_Picked;
-  Ref<ThirdPersonController> thirdPersonController;
 
   static constexpr const char* kStealNotice = " SOMEONE IS STEALING YOUR DEDUZIZO";
   static constexpr float kCarryingSpeed = 9;  // units/s while a DeduzIzo is in the hands
@@ -55,12 +54,16 @@ class DetectionHandler : public Component {
   void OnGetHitWhileStealing_AI();
   void PlaceStolenDeduzIzo_AI() { ClearCarried(); }
 
+  // The character that shows the carried state (found on the probe's object); null when none.
+  CarryingCharacter* Character() const;
+
   static void Fields(FieldList<DetectionHandler>& f);
 
  private:
   BaseSlot* SlotToPutBack() const;
   Event<>::Token stealAlert_;
   Ref<BaseManager> subscribedBase_;
+  Ref<Component> character_;  // a component that is a CarryingCharacter
 };
 
 }  // namespace dz
