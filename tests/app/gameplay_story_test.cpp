@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/content/content.h"
 #include "app_test_support.h"
 #include "economy/deduzizo_data.h"
 #include "platform/content/json.h"
@@ -54,7 +55,7 @@ TEST(GameplayStoryTest, OnePurchaseFromTheRoadToTheSlotsMoneyInTheCash) {
   const auto base = ReadJsonFile(data / "deduzizo_base.json");
   ASSERT_TRUE(base.has_value());
   ASSERT_EQ((*base)["ids"].size(), 1u) << base->dump();
-  ASSERT_TRUE(DeduzIzoCatalogue::Load(fs::path(DEDUZIZO_CONTENT_DIR) / "catalogue.json"));
+  ASSERT_TRUE(DeduzIzoCatalogue::Load(ContentPaths::BuiltIn() / "catalogue.json"));
   const DeduzIzoDataRef kind = DeduzIzoCatalogue::Find((*base)["ids"][0].get<std::string>());
   ASSERT_NE(kind, nullptr);
   const int cash = std::stoi(test::ReportField(outcome.out, "cash"));

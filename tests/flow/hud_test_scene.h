@@ -17,7 +17,7 @@
 namespace dz::test {
 
 inline const std::filesystem::path kHudTemplateFile =
-    std::filesystem::path(DEDUZIZO_CONTENT_DIR) / "templates" / "ui" / "GameplayHud.json";
+    ContentPaths::BuiltIn() / "templates" / "ui" / "GameplayHud.json";
 
 class HudScene {
  public:

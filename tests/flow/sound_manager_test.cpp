@@ -1,4 +1,5 @@
 #include "flow/sound_manager.h"
+#include "platform/content/content.h"
 
 #include <gtest/gtest.h>
 
@@ -287,7 +288,7 @@ class PathResolver : public LoadContext {
 
 TEST_F(SoundManagerTest, ASceneSetsEveryFieldByNameAndPath) {
   ASSERT_TRUE(
-      AudioClips::Load(std::filesystem::path(DEDUZIZO_CONTENT_DIR) / "audio" / "clips.json"));
+      AudioClips::Load(ContentPaths::BuiltIn() / "audio" / "clips.json"));
   const ComponentType* type = ComponentRegistry::Find("Sound_Manager");
   ASSERT_NE(type, nullptr);
   std::vector<std::string> names;

@@ -1,4 +1,5 @@
 #include "flow/ui_handler.h"
+#include "platform/content/content.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_F(UiHandlerTest, BackPackCloseHonoursTheRemoteInterstitialSwitchEitherWay) 
 // The shipped gameplay scene, which places the HUD from its template.
 TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   namespace fs = std::filesystem;
-  const fs::path content = DEDUZIZO_CONTENT_DIR;
+  const fs::path content = ContentPaths::BuiltIn();
   LogCapture log;
   JorvRemoteConfig::ResetToDefaults();
   ASSERT_TRUE(AudioClips::Load(content / "audio" / "clips.json"));

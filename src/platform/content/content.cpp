@@ -18,6 +18,7 @@ const std::vector<std::string> kNoLabels;
 }  // namespace
 
 const std::filesystem::path& ContentPaths::Root() { return RootPath(); }
+std::filesystem::path ContentPaths::BuiltIn() { return DEDUZIZO_CONTENT_DIR; }
 void ContentPaths::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
 
 // One file being built: creates the objects dormant, collects references, resolves them.

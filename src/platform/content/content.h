@@ -32,6 +32,8 @@ class ContentPaths {
  public:
   // The content folder: the build's own by default, or the --content flag's.
   static const std::filesystem::path& Root();
+  // The content folder of this source tree, the root until SetRoot changes it.
+  static std::filesystem::path BuiltIn();
   static void SetRoot(std::filesystem::path root);
 };
 

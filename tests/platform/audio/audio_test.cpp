@@ -1,4 +1,5 @@
 #include "platform/audio/audio.h"
+#include "platform/content/content.h"
 
 #include <gtest/gtest.h>
 
@@ -421,7 +422,7 @@ TEST_F(AudioClipsTest, AnInvalidAddedClipIsRefused) {
 
 TEST_F(AudioClipsTest, ShippedClipsLoadWithKnownKinds) {
   LogCapture log;
-  ASSERT_TRUE(AudioClips::Load(fs::path(DEDUZIZO_CONTENT_DIR) / "audio" / "clips.json"));
+  ASSERT_TRUE(AudioClips::Load(ContentPaths::BuiltIn() / "audio" / "clips.json"));
   EXPECT_TRUE(log.Records().empty());
   const std::set<std::string> kinds = {"coin",  "click",    "swing",   "hit",    "grab",
                                        "steal", "confetti", "music_a", "music_b"};

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "platform/content/content.h"
 #include "platform/device/device.h"
 #include "platform/content/json.h"
 #include "platform/foundation/log.h"
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kContent = DEDUZIZO_CONTENT_DIR;
+const fs::path kContent = ContentPaths::BuiltIn();
 constexpr std::array kTiers = {"Default", "Gold", "Diamond", "Rainbow"};
 constexpr std::array kCategories = {"Common", "Rare", "Epic", "Legendary", "Mythic", "Secret"};
 

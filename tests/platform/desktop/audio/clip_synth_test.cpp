@@ -1,4 +1,5 @@
 #include "platform/desktop/audio/clip_synth.h"
+#include "platform/content/content.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ void ExpectSeamless(const PcmClip& pcm) {
 }
 
 TEST(ClipSynthTest, EveryClipTheGameShipsSoundsForItsWholeLengthWithinRange) {
-  const auto file = std::filesystem::path(DEDUZIZO_CONTENT_DIR) / "audio" / "clips.json";
+  const auto file = ContentPaths::BuiltIn() / "audio" / "clips.json";
   const std::optional<nlohmann::json> root = ReadJsonFile(file);
   ASSERT_TRUE(root && root->contains("clips"));
   ASSERT_FALSE((*root)["clips"].empty());
