@@ -1,0 +1,166 @@
+// What drawing one frame of the gameplay scene costs before any GPU work: collecting the
+// scene's draw list (SceneDrawList), filling the HUD's ImGui draw list (the OpenGL backend
+// that submits it is left out, so no window or GPU is needed) and one UI hit-test.
+//
+// The scene plays for a while first, so that the road is full and the bases have filled.
+// The counter allocs/frame is the heap allocations one frame makes on the drawing thread
+// (operator new, and ImGui's own allocator); in the steady state it should read 0.
+#include <benchmark/benchmark.h>
+#include <imgui.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "alloc_counter.h"
+#include "app/session.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/desktop/hud_renderer.h"
+#include "platform/desktop/imgui_layer.h"
+#include "platform/desktop/render/scene_draw_list.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/raycast.h"
+
+namespace dz {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kWarmUpFrames = 20 * 60;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
+
+// The headless game with its gameplay scene, played for a while, in a temporary data folder.
+class PlayedSession {
+ public:
+  PlayedSession() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "dz-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      failure_ = "no temporary folder";
+      return;
+    }
+    folder_ = pattern;
+    Log::SetFilter(LogLevel::Error);
+    Log::SetStderrEcho(false);
+    RunOptions options;
+    options.isHeadless = true;
+    options.dataDir = folder_;
+    options.seed = 7;
+    opened_ = Session::Open(options);
+    if (!opened_.session) {
+      failure_ = opened_.failure.message;
+      return;
+    }
+    Screen::SetSize(kScreenWidth, kScreenHeight);
+    for (int i = 0; i < kWarmUpFrames; ++i) engine().Step(kFrame);
+  }
+  ~PlayedSession() {
+    if (opened_.session) opened_.session->Close();
+    opened_.session.reset();
+    Log::SetStderrEcho(true);
+    Log::SetFilter(LogLevel::Message);
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  PlayedSession(const PlayedSession&) = delete;
+  PlayedSession& operator=(const PlayedSession&) = delete;
+
+  bool IsOpen() const { return opened_.session != nullptr; }
+  const std::string& failure() const { return failure_; }
+  Engine& engine() { return opened_.session->engine(); }
+
+ private:
+  std::filesystem::path folder_;
+  OpenedSession opened_;
+  std::string failure_;
+};
+
+void* CountedImGuiAlloc(size_t size, void* /*user*/) {
+  bench::CountAllocation();
+  return malloc(size);
+}
+void FreeImGuiMemory(void* p, void* /*user*/) { free(p); }
+
+// An ImGui context with its font atlas built in memory and no renderer backend.
+class HeadlessImGui {
+ public:
+  HeadlessImGui() {
+    ImGui::SetAllocatorFunctions(CountedImGuiAlloc, FreeImGuiMemory);
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(kScreenWidth, kScreenHeight);
+    io.DeltaTime = static_cast<float>(kFrame);
+    ImFontConfig config;
+    config.SizePixels = desktop::HudFonts::kHudFontPixels;
+    ImFont* font = io.Fonts->AddFontDefault(&config);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsAlpha8(&pixels, &width, &height);
+    for (auto& bold : fonts_.faces) {
+      for (ImFont*& face : bold) face = font;
+    }
+  }
+  ~HeadlessImGui() { ImGui::DestroyContext(context_); }
+  HeadlessImGui(const HeadlessImGui&) = delete;
+  HeadlessImGui& operator=(const HeadlessImGui&) = delete;
+
+  const desktop::HudFonts& fonts() const { return fonts_; }
+
+ private:
+  ImGuiContext* context_ = nullptr;
+  desktop::HudFonts fonts_;
+};
+
+// Runs `frame` once per iteration and reports the allocations of the timed frames.
+template <class Frame>
+void MeasureFrames(benchmark::State& state, Frame&& frame) {
+  frame();  // the first frame sizes the buffers that later frames reuse
+  frame();
+  const bench::AllocationCount before = bench::AllocationsOnThisThread();
+  for (auto _ : state) frame();
+  const bench::AllocationCount allocations = bench::AllocationsOnThisThread() - before;
+  state.counters["allocs/frame"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+
+void BM_SceneDrawList(benchmark::State& state) {
+  PlayedSession session;
+  if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
+  desktop::SceneDrawList list;
+  const float aspect = static_cast<float>(kScreenWidth) / kScreenHeight;
+  const double seconds = session.engine().time().time;
+  MeasureFrames(state, [&] {
+    benchmark::DoNotOptimize(list.Collect(session.engine(), aspect, seconds));
+  });
+  state.counters["meshes"] = static_cast<double>(list.meshes().size());
+  state.counters["labels"] = static_cast<double>(list.labels().size());
+}
+BENCHMARK(BM_SceneDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_HudDrawList(benchmark::State& state) {
+  PlayedSession session;
+  if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
+  HeadlessImGui imgui;
+
+  const desktop::HudView view{kScreenHeight, 1, {}};
+  int drawn = 0;
+  MeasureFrames(state, [&] {
+    ImGui::NewFrame();
+    drawn = desktop::DrawHud(session.engine(), *ImGui::GetBackgroundDrawList(), imgui.fonts(), view);
+    ImGui::Render();
+  });
+  state.counters["drawn"] = drawn;
+}
+BENCHMARK(BM_HudDrawList)->Unit(benchmark::kMicrosecond);
+
+void BM_UiHitTest(benchmark::State& state) {
+  PlayedSession session;
+  if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
+  const Vec2 centre{kScreenWidth / 2.0f, kScreenHeight / 2.0f};
+  MeasureFrames(state, [&] { benchmark::DoNotOptimize(UiRaycast(session.engine(), centre)); });
+}
+BENCHMARK(BM_UiHitTest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace dz
