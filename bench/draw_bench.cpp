@@ -142,12 +142,12 @@ void BM_HudDrawList(benchmark::State& state) {
   PlayedSession session;
   if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
   HeadlessImGui imgui;
-
+  desktop::HudRenderer hud;
   const desktop::HudView view{kScreenHeight, 1, {}};
   int drawn = 0;
   MeasureFrames(state, [&] {
     ImGui::NewFrame();
-    drawn = desktop::DrawHud(session.engine(), *ImGui::GetBackgroundDrawList(), imgui.fonts(), view);
+    drawn = hud.Draw(session.engine(), *ImGui::GetBackgroundDrawList(), imgui.fonts(), view);
     ImGui::Render();
   });
   state.counters["drawn"] = drawn;

@@ -228,7 +228,7 @@ class WindowRun {
     const desktop::HudView view{Screen::height(), ImGui::GetIO().DisplayFramebufferScale.x,
                                 pressed};
     const int hudDrawn =
-        desktop::DrawHud(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
+        hud_.Draw(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
     if (isOverlayShown_) {
       const NavigationService* navigation = engine_.FindService<NavigationService>();
       desktop::OverlayStats stats;
@@ -304,6 +304,7 @@ class WindowRun {
   std::unique_ptr<desktop::Window> window_;
   std::unique_ptr<desktop::ImGuiLayer> imgui_;
   std::unique_ptr<desktop::SceneRenderer> renderer_;
+  desktop::HudRenderer hud_;
   std::unique_ptr<AudioBackend> previousAudio_;
   bool isAudioInstalled_ = false;
   desktop::DesktopInputSource* input_ = nullptr;  // owned by the engine's input service

@@ -92,6 +92,7 @@ void Engine::Wake(Component& c) {
 void Engine::EnableHook(Component& c) {
   if (c.enabledHooked_) return;
   c.enabledHooked_ = true;
+  enabledLists_.Enabled(c);  // listed before OnEnable, which may disable it again
   c.OnEnable();
   if (!c.started_ && !c.startQueued_) {
     c.startQueued_ = true;
@@ -103,6 +104,7 @@ void Engine::DisableHook(Component& c) {
   routines_.StopAll(c.Id());
   if (!c.enabledHooked_) return;
   c.enabledHooked_ = false;
+  enabledLists_.Disabled(c);
   c.OnDisable();
 }
 

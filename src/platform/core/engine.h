@@ -19,12 +19,14 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/component_lists.h"
 #include "platform/core/events.h"
 #include "platform/core/game_object.h"
 #include "platform/core/routines.h"
@@ -101,6 +103,27 @@ class Engine {
       if (IsFindable(*go, includeInactive)) go->GetComponents<T>(out);
     }
     return out;
+  }
+  // The enabled components that are a T, derived types included: those between their
+  // OnEnable and OnDisable (active and enabled). No search and no allocation, but the first
+  // call for a type makes its list. Valid until the next component is enabled or disabled
+  // (an object activated or deactivated, a component added to an active object, the
+  // destructions at the end of the frame): code that may do so while walking the span walks
+  // a copy. Destroy only marks, so destroying during a walk is safe; a marked component
+  // stays listed until the end of the frame.
+  template <class T>
+  std::span<T* const> EnabledOf() const {
+    std::vector<T*>* list = enabledLists_.Find<T>();
+    if (!list) {
+      list = &enabledLists_.Create<T>();
+      for (const auto& go : objects_) {
+        for (const auto& c : go->components_) {
+          if (!c->enabledHooked_) continue;
+          if (T* t = dynamic_cast<T*>(c.get())) list->push_back(t);
+        }
+      }
+    }
+    return *list;
   }
   // An active object by name, or by a path "Root/Child/Grandchild" from a root.
   GameObject* Find(std::string_view nameOrPath) const;
@@ -205,6 +228,7 @@ class Engine {
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<Timer> timers_;
   std::vector<EngineSystem*> systems_;
+  mutable ComponentLists enabledLists_;  // made on demand by EnabledOf
   bool pendingFree_ = false;
   bool hookListsDirty_ = false;  // a default per-frame hook ran: prune the lists
   bool appPaused_ = false;

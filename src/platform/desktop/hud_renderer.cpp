@@ -6,13 +6,13 @@
 #include <cfloat>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "platform/desktop/hud_text_layout.h"
 #include "platform/desktop/imgui_layer.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_order.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -38,10 +38,12 @@ ImU32 PackColour(Color c, float alpha) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, Mathf::Clamp01(c.a * alpha)));
 }
 
+}  // namespace
+
 class HudPainter {
  public:
-  HudPainter(ImDrawList& list, const HudFonts& fonts, const HudView& view)
-      : list_(list), fonts_(fonts), view_(view) {}
+  HudPainter(HudRenderer& renderer, ImDrawList& list, const HudFonts& fonts, const HudView& view)
+      : renderer_(renderer), list_(list), fonts_(fonts), view_(view) {}
 
   void DrawTree(const GameObject& object) {
     if (!object.activeInHierarchy()) return;
@@ -155,8 +157,7 @@ class HudPainter {
   }
 
   void DrawText(const Text& text, const RectTransform& rt, const Rect& r, float alpha) {
-    const std::vector<TextRun> runs = ParseRichText(text.text, text.color);
-    if (runs.empty()) return;
+    if (text.Runs().empty()) return;
     // Pixels per canvas unit here, every scale up the chain included (a panel popping in
     // scales its labels with it).
     const Rect local = rt.rect();
@@ -167,13 +168,7 @@ class HudPainter {
     if (sizePixels <= 0) return;
     const float sizeUnits = sizePixels / imguiScale;
 
-    const MeasureText measure = [&](std::string_view piece, bool bold, bool italic) {
-      const ImFont* font = fonts_.Face(bold, italic);
-      return font->CalcTextSizeA(sizeUnits, FLT_MAX, 0, piece.data(), piece.data() + piece.size())
-                 .x *
-             imguiScale;
-    };
-    const TextLayout layout = LayOutText(runs, r.width, measure);
+    const TextLayout& layout = renderer_.LayoutOf(text, r.width, sizeUnits, imguiScale, fonts_);
     const float lineHeight = sizePixels;
     const float blockTop =
         r.yMax() - (r.height - lineHeight * static_cast<float>(layout.lineWidths.size())) / 2;
@@ -188,23 +183,49 @@ class HudPainter {
     ++drawn_;
   }
 
+  HudRenderer& renderer_;
   ImDrawList& list_;
   const HudFonts& fonts_;
   const HudView& view_;
   int drawn_ = 0;
 };
 
-}  // namespace
+const TextLayout& HudRenderer::LayoutOf(const Text& text, float maxWidth, float sizeUnits,
+                                        float imguiScale, const HudFonts& fonts) {
+  const ObjectId id = text.Id();
+  CachedLayout& cached = layouts_[(static_cast<uint64_t>(id.index1) << 32) | id.generation];
+  if (cached.runsVersion == text.RunsVersion() && cached.maxWidth == maxWidth &&
+      cached.sizeUnits == sizeUnits && cached.imguiScale == imguiScale && cached.fonts == &fonts) {
+    return cached.layout;
+  }
+  const MeasureText measure = [&](std::string_view piece, bool bold, bool italic) {
+    const ImFont* font = fonts.Face(bold, italic);
+    return font->CalcTextSizeA(sizeUnits, FLT_MAX, 0, piece.data(), piece.data() + piece.size())
+               .x *
+           imguiScale;
+  };
+  cached = {text.RunsVersion(), maxWidth, sizeUnits, imguiScale, &fonts,
+            LayOutText(text.Runs(), maxWidth, measure)};
+  return cached.layout;
+}
 
-int DrawHud(const Engine& engine, ImDrawList& list, const HudFonts& fonts, const HudView& view) {
-  std::vector<Canvas*> canvases = engine.FindObjectsOfType<Canvas>();
-  std::erase_if(canvases,
-                [](const Canvas* c) { return !c->enabled() || c->IsWorldSpace() || !c->IsRoot(); });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
+// Hidden texts keep their layouts (a panel shown again lays out nothing); destroyed ones go.
+void HudRenderer::ForgetGoneTexts() {
+  std::erase_if(layouts_, [](const auto& entry) {
+    const uint64_t key = entry.first;
+    const ObjectId id{static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key)};
+    return ObjectRegistry::Find(id) == nullptr;
   });
-  HudPainter painter(list, fonts, view);
-  for (const Canvas* canvas : canvases) painter.DrawTree(canvas->gameObject());
+}
+
+int HudRenderer::Draw(const Engine& engine, ImDrawList& list, const HudFonts& fonts,
+                      const HudView& view) {
+  ForgetGoneTexts();
+  HudPainter painter(*this, list, fonts, view);
+  WalkScreenCanvases(engine, CanvasWalk::BottomFirst, [&painter](const Canvas& canvas) {
+    painter.DrawTree(canvas.gameObject());
+    return false;
+  });
   return painter.drawn();
 }
 

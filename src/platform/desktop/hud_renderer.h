@@ -14,13 +14,18 @@
 // them. World-space canvases are the scene renderer's.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <unordered_map>
+
+#include "platform/desktop/hud_text_layout.h"
 
 struct ImDrawList;
 
 namespace dz {
 class Engine;
 class Selectable;
+class Text;
 }  // namespace dz
 
 namespace dz::desktop {
@@ -33,8 +38,30 @@ struct HudView {
   std::span<Selectable* const> pressed;  // widgets a pointer holds down now
 };
 
-// Draws into `list` (usually ImGui's background list, under the overlay). Returns how many
-// images and texts were drawn. Call between ImGuiLayer::BeginFrame and EndFrame.
-int DrawHud(const Engine& engine, ImDrawList& list, const HudFonts& fonts, const HudView& view);
+class HudRenderer {
+ public:
+  // Draws into `list` (usually ImGui's background list, under the overlay). Returns how many
+  // images and texts were drawn. Call between ImGuiLayer::BeginFrame and EndFrame; without
+  // a window, an ImGui context with a built font atlas and NewFrame called will do.
+  int Draw(const Engine& engine, ImDrawList& list, const HudFonts& fonts, const HudView& view);
+
+ private:
+  friend class HudPainter;
+  // A text's layout, kept while the text's runs, its size and its rectangle's width stay
+  // as they were, and while the text lives: a steady HUD lays out nothing.
+  struct CachedLayout {
+    int runsVersion = 0;
+    float maxWidth = 0;   // pixels
+    float sizeUnits = 0;  // ImGui units
+    float imguiScale = 0;
+    const HudFonts* fonts = nullptr;
+    TextLayout layout;
+  };
+  const TextLayout& LayoutOf(const Text& text, float maxWidth, float sizeUnits,
+                             float imguiScale, const HudFonts& fonts);
+  void ForgetGoneTexts();
+
+  std::unordered_map<uint64_t, CachedLayout> layouts_;  // by the text's object id
+};
 
 }  // namespace dz::desktop

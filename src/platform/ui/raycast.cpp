@@ -1,11 +1,10 @@
 #include "platform/ui/raycast.h"
 
-#include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_order.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -46,16 +45,13 @@ std::optional<Selectable*> SearchFromTop(const GameObject& object, Vec2 point) {
 }  // namespace
 
 Selectable* UiRaycast(Engine& engine, Vec2 screenPoint) {
-  std::vector<Canvas*> canvases = engine.FindObjectsOfType<Canvas>();
-  std::erase_if(canvases,
-                [](const Canvas* c) { return !c->enabled() || c->IsWorldSpace() || !c->IsRoot(); });
-  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
-    return a->sortingOrder < b->sortingOrder;
+  Selectable* found = nullptr;
+  WalkScreenCanvases(engine, CanvasWalk::TopFirst, [&](const Canvas& canvas) {
+    const std::optional<Selectable*> hit = SearchFromTop(canvas.gameObject(), screenPoint);
+    if (hit) found = *hit;
+    return hit.has_value();
   });
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-    if (auto hit = SearchFromTop((*it)->gameObject(), screenPoint)) return *hit;
-  }
-  return nullptr;
+  return found;
 }
 
 Selectable* UiRaycast(Vec2 screenPoint) {

@@ -1,7 +1,7 @@
 // Hit-testing of taps against the screen-space UI.
 //
-// Drawing order, which decides what is on top: root canvases by sortingOrder (equal orders in
-// creation order), and within a canvas its hierarchy depth first: an object is drawn before
+// Drawing order, which decides what is on top: root canvases by sortingOrder (equal orders in the
+// order they were enabled, see canvas_order.h), and within a canvas its hierarchy depth first: an object is drawn before
 // its children, and earlier siblings before later ones. So later siblings are on top of
 // earlier ones, and children on top of their parent.
 //

@@ -148,16 +148,28 @@ std::string StripRichText(std::string_view text) {
   return plain;
 }
 
+void ParseRichText(std::string_view text, Color baseColor, std::vector<TextRun>& out) {
+  // Runs already in `out` are overwritten in place, so that their strings keep their storage.
+  size_t count = 0;
+  Walk(text, baseColor, [&](std::string_view stretch, Color color, bool bold, bool italic) {
+    if (count > 0 && out[count - 1].color == color && out[count - 1].bold == bold &&
+        out[count - 1].italic == italic) {
+      out[count - 1].text.append(stretch);
+      return;
+    }
+    if (count == out.size()) out.emplace_back();
+    TextRun& run = out[count++];
+    run.text.assign(stretch);
+    run.color = color;
+    run.bold = bold;
+    run.italic = italic;
+  });
+  out.resize(count);
+}
+
 std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor) {
   std::vector<TextRun> runs;
-  Walk(text, baseColor, [&](std::string_view stretch, Color color, bool bold, bool italic) {
-    if (!runs.empty() && runs.back().color == color && runs.back().bold == bold &&
-        runs.back().italic == italic) {
-      runs.back().text.append(stretch);
-    } else {
-      runs.push_back(TextRun{std::string(stretch), color, bold, italic});
-    }
-  });
+  ParseRichText(text, baseColor, runs);
   return runs;
 }
 

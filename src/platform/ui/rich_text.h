@@ -32,6 +32,8 @@ std::string StripRichText(std::string_view text);
 // The runs a renderer draws, in order; baseColor is the widget's colour. Neighbouring
 // stretches with the same style are merged and empty ones left out.
 std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor);
+// The same into `out`, replacing what it held and reusing its storage.
+void ParseRichText(std::string_view text, Color baseColor, std::vector<TextRun>& out);
 
 // A markup colour value: "#RRGGBB", "#RRGGBBAA" or a known name; nullopt otherwise.
 std::optional<Color> ParseRichTextColor(std::string_view value);

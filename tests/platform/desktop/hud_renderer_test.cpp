@@ -61,7 +61,7 @@ class HudRendererTest : public ::testing::Test {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     imgui_->BeginFrame();
-    drawn_ = DrawHud(engine, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(),
+    drawn_ = hud_.Draw(engine, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(),
                      HudView{size.height, 1, {}});
     imgui_->EndFrame();
     const std::filesystem::path file = folder_.Path() / "hud.png";
@@ -89,6 +89,7 @@ class HudRendererTest : public ::testing::Test {
   test::TempFolder folder_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<ImGuiLayer> imgui_;
+  HudRenderer hud_;
   Engine engine;
   int drawn_ = 0;
 };

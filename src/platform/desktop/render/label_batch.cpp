@@ -69,11 +69,10 @@ bool LabelBatch::Create(const std::string& fontFolder, std::string& error) {
 const LabelLayout& LabelBatch::LayoutOf(const WorldText& text) {
   Cached& cached = cache_[KeyOf(text)];
   cached.seen = true;
-  if (cached.layout.lineCount == 0 || cached.text != text.text || !(cached.color == text.color)) {
-    cached.text = text.text;
-    cached.color = text.color;
-    const std::vector<TextRun> runs = ParseRichText(text.text, text.color);
-    LayOutLabel(runs, font_, cached.layout);
+  // The text keeps its parsed runs; their version says when the layout is out of date.
+  if (cached.layout.lineCount == 0 || cached.runsVersion != text.RunsVersion()) {
+    cached.runsVersion = text.RunsVersion();
+    LayOutLabel(text.Runs(), font_, cached.layout);
   }
   return cached.layout;
 }

@@ -36,8 +36,7 @@ class LabelBatch {
     Vec3 depthAnchor;
   };
   struct Cached {
-    std::string text;
-    Color color;
+    int runsVersion = 0;  // Text::RunsVersion() the layout was made from
     LabelLayout layout;
     bool seen = false;
   };

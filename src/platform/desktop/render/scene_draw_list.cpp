@@ -15,8 +15,8 @@ namespace {
 
 // The main camera as Camera::main() picks it, but of this engine, current or not.
 const Camera* MainCameraOf(const Engine& engine) {
-  for (const Camera* c : engine.FindObjectsOfType<Camera>()) {
-    if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+  for (const Camera* c : engine.EnabledOf<Camera>()) {
+    if (c->gameObject().CompareTag("MainCamera")) return c;
   }
   return nullptr;
 }
@@ -69,12 +69,12 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     frustum_[static_cast<size_t>(i)] = length > 0 ? plane / length : Vec4{};
   }
 
-  for (const Animator* animator : engine.FindObjectsOfType<Animator>()) {
+  for (const Animator* animator : engine.EnabledOf<Animator>()) {
     const CharacterPose pose = PoseFor(*animator, seconds);
     if (!pose.IsIdle()) poses_.push_back({&animator->transform(), pose.Matrix(), 0});
   }
   std::sort(poses_.begin(), poses_.end());
-  for (const Outline* outline : engine.FindObjectsOfType<Outline>()) {
+  for (const Outline* outline : engine.EnabledOf<Outline>()) {
     if (!outline->IsShown()) continue;
     outlined_.push_back({&outline->transform(), Mat4{}, static_cast<int>(outlines_.size())});
     outlines_.push_back({outline->OutlineColor, outline->OutlineWidth});
@@ -86,8 +86,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     return it != marks.end() && it->transform == t ? &*it : nullptr;
   };
 
-  for (const MeshRenderer* renderer : engine.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
+  for (const MeshRenderer* renderer : engine.EnabledOf<MeshRenderer>()) {
     MeshDraw draw;
     // The world matrix, walked up by hand so that a pose slots in at its animator's object.
     for (const Transform* t = &renderer->transform(); t; t = t->parent()) {
@@ -132,8 +131,8 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     meshes_.push_back(draw);
   }
 
-  for (const WorldText* text : engine.FindObjectsOfType<WorldText>()) {
-    if (!text->enabled() || text->text.empty() || !(text->fontSize > 0)) continue;
+  for (const WorldText* text : engine.EnabledOf<WorldText>()) {
+    if (text->text.empty() || !(text->fontSize > 0)) continue;
     const Vec3 anchor = text->AnchorPosition();
     // Behind the camera by more than a few lines: nothing of it can show.
     if (Dot(anchor - view_.cameraPosition, view_.cameraForward) < -4 * text->fontSize) continue;
