@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "analytics/jorv_remote_config.h"
+#include "economy/base_manager.h"
+#include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
 #include "flow/sound_manager.h"
 #include "platform/core/component_registry.h"
@@ -28,6 +30,17 @@ void HoldAdBreaks(bool /*held*/) {}                         // PauseAdBreakAds
 void ShowInterstitial(std::string_view /*placeholder*/) {}  // not a timer ad, no callback
 void ShowRewarded(std::string_view /*placeholder*/, std::function<void()> /*onReward*/) {}
 void SendEvent(std::string_view /*eventName*/) {}
+
+// A context button's handler for a target: it holds a weak handle, so once a target it was
+// given is destroyed (the button may stay up after it), a click does nothing.
+template <class T>
+std::function<void()> CallWithTarget(std::function<void(T*)> listener, T* target) {
+  return [listener = std::move(listener), ref = Ref<T>(target), hasTarget = target != nullptr] {
+    T* t = ref.get();
+    if (hasTarget && !t) return;
+    listener(t);
+  };
+}
 
 }  // namespace
 
@@ -78,7 +91,7 @@ void UI_Handler::AddBuyBtnListener(std::function<void(BaseManager*)> listener,
   Button* button = BuyButton.get();
   if (!button) return;
   button->onClick.RemoveAll();
-  if (listener) button->onClick.Add([listener, baseManager] { listener(baseManager); });
+  if (listener) button->onClick.Add(CallWithTarget(std::move(listener), baseManager));
 }
 
 void UI_Handler::RemoveBuyBtnListener() {
@@ -114,7 +127,7 @@ void UI_Handler::ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIz
   Button* button = SellDeduzIzoBtn.get();
   if (!button) return;
   button->onClick.RemoveAll();
-  if (enable && listener) button->onClick.Add([listener, deduzIzo] { listener(deduzIzo); });
+  if (enable && listener) button->onClick.Add(CallWithTarget(std::move(listener), deduzIzo));
   button->gameObject().SetActive(enable);
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "analytics/jorv_remote_config.h"
+#include "economy/base_manager.h"
+#include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_data.h"
 #include "economy/game_manager.h"
 #include "flow/hud_test_scene.h"
@@ -95,6 +97,41 @@ TEST_F(UiHandlerTest, HidingAContextButtonDropsItsHandler) {
   hud.ToggleBuyButton(true, nullptr, nullptr);
   EXPECT_TRUE(scene.IsShown("BuyButton"));
   EXPECT_EQ(scene.Get<Button>("BuyButton").onClick.Count(), 0);
+}
+
+TEST_F(UiHandlerTest, AnOfferWhoseTargetIsGoneDoesNothingWhenClicked) {
+  std::vector<Component*> seen;
+  const struct {
+    const char* path;
+    std::function<Component*(GameObject&)> addTarget;
+    std::function<void(UI_Handler&, Component*, std::vector<Component*>&)> offer;
+  } offers[] = {
+      {"BuyButton", [](GameObject& go) -> Component* { return &go.AddComponent<BaseManager>(); },
+       [](UI_Handler& h, Component* target, std::vector<Component*>& log) {
+         h.ToggleBuyButton(true, static_cast<BaseManager*>(target),
+                           [&log](BaseManager* b) { log.push_back(b); });
+       }},
+      {"SellButton",
+       [](GameObject& go) -> Component* { return &go.AddComponent<DeduzIzoController>(); },
+       [](UI_Handler& h, Component* target, std::vector<Component*>& log) {
+         h.ToggleDeduzIzo_SellBtn(true, static_cast<DeduzIzoController*>(target),
+                                  [&log](DeduzIzoController* d) { log.push_back(d); });
+       }},
+  };
+  for (const auto& o : offers) {
+    SCOPED_TRACE(o.path);
+    seen.clear();
+    GameObject& holder = engine.CreateObject("target");
+    holder.SetActive(false);  // only the target's life matters here, not its behaviour
+    Component* target = o.addTarget(holder);
+    o.offer(hud, target, seen);
+    ASSERT_TRUE(scene.Click(o.path));
+    Destroy(holder);
+    engine.Step(1.0 / 60);
+    ASSERT_TRUE(scene.IsShown(o.path));  // nobody withdrew the offer
+    scene.Click(o.path);
+    EXPECT_EQ(seen, (std::vector<Component*>{target}));
+  }
 }
 
 // Each way of opening and closing a panel: open stops the game, close resumes it.

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <stb_image.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -148,6 +149,53 @@ TEST_F(HudRendererTest, TextIsDrawnInItsMarkupColourInsideItsRectangle) {
   EXPECT_GT(red, 100);
   EXPECT_GT(blue, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// The renderer keeps each text's layout between frames: every change must still show.
+TEST_F(HudRendererTest, ALabelRedrawnAfterAChangeShowsTheChange) {
+  GameObject& canvas = test::MakePixelCanvas(engine);
+  GameObject& box = test::MakeBox(engine, canvas, "Label", 100, 300, 400, 100);
+  Text* text = &box.AddComponent<Text>();
+  text->fontSize = 40;
+  // Pixels of the label's rectangle by their strongest channel.
+  const auto count = [](const Picture& picture) {
+    Rgb n;
+    for (int y = 300; y < 400; ++y) {
+      for (int x = 100; x < 500; ++x) {
+        const Rgb p = picture.At(x, y);
+        n.r += p.r > 200 && p.g < 50 && p.b < 50;
+        n.g += p.g > 200 && p.r < 50 && p.b < 50;
+        n.b += p.b > 200 && p.r < 50 && p.g < 50;
+      }
+    }
+    return n;
+  };
+  const struct {
+    const char* change;
+    std::function<void()> act;
+    int r, g, b;  // which colours show
+  } steps[] = {
+      {"first drawn", [&] { text->text = "<color=#FF0000>HHHH</color>"; }, 1, 0, 0},
+      {"new markup", [&] { text->text = "<color=#0000FF>HHHH</color>"; }, 0, 0, 1},
+      {"new colour", [&] { text->text = "HHHH"; text->color = Color::green(); }, 0, 1, 0},
+      // The same object id slot, a new text parsed once, as the old one was.
+      {"a new text in place of a destroyed one",
+       [&] {
+         Destroy(*text);
+         engine.Step(1.0 / 60);
+         text = &box.AddComponent<Text>();
+         text->fontSize = 40;
+         text->text = "<color=#FF0000>HHHH</color>";
+       },
+       1, 0, 0},
+  };
+  for (const auto& step : steps) {
+    step.act();
+    const Rgb n = count(Draw());
+    EXPECT_EQ(n.r > 100, step.r == 1) << step.change;
+    EXPECT_EQ(n.g > 100, step.g == 1) << step.change;
+    EXPECT_EQ(n.b > 100, step.b == 1) << step.change;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/ui/text.h"
+
 namespace dz {
 namespace {
 
@@ -52,6 +58,57 @@ TEST(RichTextTest, ColourValues) {
   EXPECT_EQ(ParseRichTextColor("#00FF0080"), (Color{0, 1, 0, 128.0f / 255.0f}));
   EXPECT_FALSE(ParseRichTextColor("#00FF0"));
   EXPECT_FALSE(ParseRichTextColor(""));
+}
+
+// Parsing into a buffer that held another text's runs gives exactly the new text's runs:
+// nothing of the old ones is left, in number, text or style.
+TEST(RichTextTest, ParsingIntoAReusedBufferLeavesNothingOfTheOldRuns) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"<b>a</b> b <i>c</i> <color=red>d</color>", "plain"},
+      {"plain", "<b>a</b> b <i>c</i>"},
+      {"<b>bold</b>", "<i>it</i>"},
+      {"<color=red>long enough to leave the small string buffer</color>", "x"},
+      {"x", ""},
+      {"", "<color=green>10$</color>"},
+  };
+  for (const auto& c : cases) {
+    std::vector<TextRun> buffer = ParseRichText(c.before, Color::white());
+    ParseRichText(c.after, Color::white(), buffer);
+    EXPECT_EQ(buffer, ParseRichText(c.after, Color::white())) << c.before << " -> " << c.after;
+  }
+}
+
+// A text's runs are parsed again exactly when its text or colour has changed.
+TEST(RichTextTest, ATextReparsesOnlyWhenItsTextOrColourChanges) {
+  Engine engine;
+  Text& label = engine.CreateObject("label").AddComponent<Text>();
+  label.text = "<b>1</b>$";
+  const int first = label.RunsVersion();
+  const struct {
+    const char* change;
+    std::function<void()> act;
+    bool isReparsed;
+  } steps[] = {
+      {"nothing", [] {}, false},
+      {"the same text again", [&] { label.text = "<b>1</b>$"; }, false},
+      {"a new text", [&] { label.text = "<b>2</b>$"; }, true},
+      {"a new colour", [&] { label.color = Color{1, 0, 0, 1}; }, true},
+      {"its size only", [&] { label.fontSize = 40; }, false},
+      {"emptied", [&] { label.text.clear(); }, true},
+  };
+  int version = first;
+  for (const auto& step : steps) {
+    step.act();
+    const int now = label.RunsVersion();
+    EXPECT_EQ(now != version, step.isReparsed) << step.change;
+    EXPECT_EQ(std::vector<TextRun>(label.Runs().begin(), label.Runs().end()),
+              ParseRichText(label.text, label.color))
+        << step.change;
+    version = now;
+  }
 }
 
 }  // namespace
