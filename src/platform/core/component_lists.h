@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <span>
-#include <typeindex>
 #include <vector>
 
 namespace dz {
@@ -25,7 +23,7 @@ class ComponentLists {
   template <class T>
   std::vector<T*>* Find() {
     for (const auto& list : lists_) {
-      if (list->type == std::type_index(typeid(T))) return &static_cast<TypedList<T>*>(list.get())->items;
+      if (list->key == &kKey<T>) return &static_cast<TypedList<T>*>(list.get())->items;
     }
     return nullptr;
   }
@@ -47,16 +45,20 @@ class ComponentLists {
   }
 
  private:
+  // One address per type: finding a list compares pointers, not type names.
+  template <class T>
+  static constexpr char kKey = 0;
+
   struct List {
-    explicit List(std::type_index t) : type(t) {}
+    explicit List(const void* k) : key(k) {}
     virtual ~List() = default;
     virtual void Add(Component& c) = 0;
     virtual void Remove(Component& c) = 0;
-    std::type_index type;
+    const void* key;
   };
   template <class T>
   struct TypedList final : List {
-    TypedList() : List(typeid(T)) {}
+    TypedList() : List(&kKey<T>) {}
     void Add(Component& c) override {
       if (T* t = dynamic_cast<T*>(&c)) items.push_back(t);
     }
