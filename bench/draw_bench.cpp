@@ -130,9 +130,8 @@ void BM_SceneDrawList(benchmark::State& state) {
   desktop::SceneDrawList list;
   const float aspect = static_cast<float>(kScreenWidth) / kScreenHeight;
   const double seconds = session.engine().time().time;
-  MeasureFrames(state, [&] {
-    benchmark::DoNotOptimize(list.Collect(session.engine(), aspect, seconds));
-  });
+  MeasureFrames(state,
+                [&] { benchmark::DoNotOptimize(list.Collect(session.engine(), aspect, seconds)); });
   state.counters["meshes"] = static_cast<double>(list.meshes().size());
   state.counters["labels"] = static_cast<double>(list.labels().size());
 }

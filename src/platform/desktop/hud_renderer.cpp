@@ -12,8 +12,8 @@
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/canvas_order.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_order.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
@@ -200,12 +200,16 @@ const TextLayout& HudRenderer::LayoutOf(const Text& text, float maxWidth, float 
   }
   const MeasureText measure = [&](std::string_view piece, bool bold, bool italic) {
     const ImFont* font = fonts.Face(bold, italic);
-    return font->CalcTextSizeA(sizeUnits, FLT_MAX, 0, piece.data(), piece.data() + piece.size())
-               .x *
-           imguiScale;
+    const ImVec2 size =
+        font->CalcTextSizeA(sizeUnits, FLT_MAX, 0, piece.data(), piece.data() + piece.size());
+    return size.x * imguiScale;
   };
-  cached = {text.RunsVersion(), maxWidth, sizeUnits, imguiScale, &fonts,
-            LayOutText(text.Runs(), maxWidth, measure)};
+  cached.layout = LayOutText(text.Runs(), maxWidth, measure);
+  cached.runsVersion = text.RunsVersion();
+  cached.maxWidth = maxWidth;
+  cached.sizeUnits = sizeUnits;
+  cached.imguiScale = imguiScale;
+  cached.fonts = &fonts;
   return cached.layout;
 }
 

@@ -57,8 +57,8 @@ class HudRenderer {
     const HudFonts* fonts = nullptr;
     TextLayout layout;
   };
-  const TextLayout& LayoutOf(const Text& text, float maxWidth, float sizeUnits,
-                             float imguiScale, const HudFonts& fonts);
+  const TextLayout& LayoutOf(const Text& text, float maxWidth, float sizeUnits, float imguiScale,
+                             const HudFonts& fonts);
   void ForgetGoneTexts();
 
   std::unordered_map<uint64_t, CachedLayout> layouts_;  // by the text's object id

@@ -4,8 +4,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/canvas_order.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_order.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"

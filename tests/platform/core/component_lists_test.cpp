@@ -72,12 +72,22 @@ TEST_F(ComponentListsTest, TheListFollowsEnablingActivityAndDestruction) {
       {"enable a disabled one", [&] { off.set_enabled(true); }, {"derived", "b", "a", "off"}},
       {"deactivate a parent", [&] { parent.SetActive(false); }, {}},
       {"activate it again", [&] { parent.SetActive(true); }, {"a", "off", "derived", "b"}},
-      {"wake a dormant object", [&] { dormant.SetActive(true); }, {"a", "off", "derived", "b", "asleep"}},
-      {"add to an active object", [&] { AddListed(child, "new"); },
+      {"wake a dormant object",
+       [&] { dormant.SetActive(true); },
+       {"a", "off", "derived", "b", "asleep"}},
+      {"add to an active object",
+       [&] { AddListed(child, "new"); },
        {"a", "off", "derived", "b", "asleep", "new"}},
-      {"destroy marks only", [&] { Destroy(child); }, {"a", "off", "derived", "b", "asleep", "new"}},
+      {"destroy marks only",
+       [&] { Destroy(child); },
+       {"a", "off", "derived", "b", "asleep", "new"}},
       {"the frame ends", [&] { engine.Step(1.0 / 60); }, {"a", "off", "derived", "asleep"}},
-      {"destroy a component", [&] { Destroy(off); engine.Step(1.0 / 60); }, {"a", "derived", "asleep"}},
+      {"destroy a component",
+       [&] {
+         Destroy(off);
+         engine.Step(1.0 / 60);
+       },
+       {"a", "derived", "asleep"}},
   };
   for (const auto& s : steps) {
     s.act();

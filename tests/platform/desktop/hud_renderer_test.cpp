@@ -177,7 +177,12 @@ TEST_F(HudRendererTest, ALabelRedrawnAfterAChangeShowsTheChange) {
   } steps[] = {
       {"first drawn", [&] { text->text = "<color=#FF0000>HHHH</color>"; }, 1, 0, 0},
       {"new markup", [&] { text->text = "<color=#0000FF>HHHH</color>"; }, 0, 0, 1},
-      {"new colour", [&] { text->text = "HHHH"; text->color = Color::green(); }, 0, 1, 0},
+      {"new colour",
+       [&] {
+         text->text = "HHHH";
+         text->color = Color::green();
+       },
+       0, 1, 0},
       // The same object id slot, a new text parsed once, as the old one was.
       {"a new text in place of a destroyed one",
        [&] {

@@ -95,7 +95,11 @@ TEST(RichTextTest, ATextReparsesOnlyWhenItsTextOrColourChanges) {
       {"nothing", [] {}, false},
       {"the same text again", [&] { label.text = "<b>1</b>$"; }, false},
       {"a new text", [&] { label.text = "<b>2</b>$"; }, true},
-      {"a new colour", [&] { label.color = Color{1, 0, 0, 1}; }, true},
+      {"a new colour",
+       [&] {
+         label.color = Color{1, 0, 0, 1};
+       },
+       true},
       {"its size only", [&] { label.fontSize = 40; }, false},
       {"emptied", [&] { label.text.clear(); }, true},
   };
