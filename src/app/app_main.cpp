@@ -31,7 +31,11 @@ int Reject(std::ostream& err, std::string_view problem) {
 
 ExitCode ExitCodeFor(const RunResult& run, int stopSignal) {
   if (run.end != RunEnd::StopRequested) return ExitCode::Ok;
-  return stopSignal == SIGTERM ? ExitCode::Terminated : ExitCode::Interrupted;
+  switch (stopSignal) {
+    case SIGTERM: return ExitCode::Terminated;
+    case SIGHUP: return ExitCode::HungUp;
+    default: return ExitCode::Interrupted;
+  }
 }
 
 // Without a window the autopilot plays instead, for --seconds or this long.

@@ -37,6 +37,7 @@ std::string DescribeRunEnd(const SessionReport& report) {
     case RunEnd::StopRequested:
       if (report.stopSignal == SIGINT) return "interrupted by SIGINT";
       if (report.stopSignal == SIGTERM) return "terminated by SIGTERM";
+      if (report.stopSignal == SIGHUP) return "hung up by SIGHUP";
       return "stopped";
   }
   return "stopped";
