@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/autopilot.h"
+#include "app/process_memory.h"
 #include "app/run_loop.h"
 #include "economy/economy_census.h"
 
@@ -30,6 +31,8 @@ struct SessionReport {
   SessionTotals totals;
   EconomyCensus economy;  // taken when the run ends, before the scene closes
   std::optional<AutopilotReport> autopilot;  // when the autopilot played
+  // Resident memory once the first scene is built, and when the run has ended.
+  std::optional<ResidentMemory> memoryAtStart, memoryAtEnd;
 };
 
 // How the run ended, in a few words: "time up", "the game quit", "interrupted by SIGINT", ...

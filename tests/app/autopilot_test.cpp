@@ -25,7 +25,8 @@ std::string GameLines(const std::string& report) {
   std::istringstream in(report);
   std::string line, kept;
   while (std::getline(in, line)) {
-    if (line.find("wall time") == std::string::npos && line.find("speed") == std::string::npos) {
+    if (line.find("wall time") == std::string::npos && line.find("speed") == std::string::npos &&
+        line.find("memory") == std::string::npos) {
       kept += line + '\n';
     }
   }
