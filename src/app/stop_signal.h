@@ -5,8 +5,8 @@
 
 namespace dz {
 
-// Catches SIGINT, SIGTERM and SIGHUP while it lives and puts the previous handlers back when it goes.
-// One guard at a time (the flag is process-wide); the flag starts clear at construction.
+// Catches SIGINT, SIGTERM and SIGHUP while it lives and puts the previous handlers back when it
+// goes. One guard at a time (the flag is process-wide); the flag starts clear at construction.
 class StopSignalGuard {
  public:
   StopSignalGuard();

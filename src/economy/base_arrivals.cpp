@@ -47,9 +47,8 @@ bool BaseManager::ReserveSlot(DeduzIzoController& deduzIzo, int paidByPlayer) {
 }
 
 void BaseManager::ReleaseSlot(DeduzIzoController& deduzIzo) {
-  std::erase_if(reservations_, [&](const Reservation& r) {
-    return !r.deduzIzo || r.deduzIzo.get() == &deduzIzo;
-  });
+  std::erase_if(reservations_,
+                [&](const Reservation& r) { return !r.deduzIzo || r.deduzIzo.get() == &deduzIzo; });
   if (deduzIzo.reservedSlotAt.get() == this) deduzIzo.reservedSlotAt.reset();
 }
 

@@ -81,8 +81,11 @@ class BaseManager : public Component {
   BaseSlot* Random_GetAvailableOccupiedSlot() const;
   bool CompareSlot(const BaseSlot& slot) const;
 
-  // Reservations (base_arrivals.cpp). `paidByPlayer` is the cash the player paid for it, given
-  // back should the DeduzIzo never find its slot; 0 when someone else paid or nobody did.
+  // Reservations (base_arrivals.cpp), for every buyer, rivals included: call ReserveSlot
+  // before taking the money (false: full, counting those on their way; true again for a
+  // DeduzIzo that holds one here already); the arrival consumes it; ReleaseSlot when the
+  // DeduzIzo will not arrive (its ReturnToPool and ResetForPool call it). `paidByPlayer` is
+  // the player's cash paid for it, given back should it never find a slot; 0 otherwise.
   bool ReserveSlot(DeduzIzoController& deduzIzo, int paidByPlayer = 0);
   void ReleaseSlot(DeduzIzoController& deduzIzo);
   bool HasReservation(const DeduzIzoController& deduzIzo) const;
@@ -97,8 +100,8 @@ class BaseManager : public Component {
 
   // Puts an arriving DeduzIzo into the first free slot and consumes its reservation.
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);
-  // When no unreserved slot is left and allowed to: sells the cheapest DeduzIzo (half its price to the player) and
-  // logs `logPrefix` followed by the base object's name.
+  // When no unreserved slot is left and allowed to: sells the cheapest DeduzIzo (half its
+  // price to the player) and logs `logPrefix` followed by the base object's name.
   void MakeRoomIfFull(const std::string& logPrefix);
   void UnlockNextFloor();
   void SavePlacedDeduzIzoID(const DeduzIzoData& data);

@@ -15,8 +15,9 @@ TEST(ProcessMemoryTest, ReadsResidentAndPeakFromTheStatusText) {
     long peak;
   };
   const Case cases[] = {
-      {"a kernel's file", "\nName:\tdeduzizo\nVmPeak:\t  900 kB\nVmHWM:\t   5120 kB\nVmRSS:\t   4096 kB\n",
-       4096, 5120},
+      {"a kernel's file",
+       "\nName:\tdeduzizo\nVmPeak:\t  900 kB\nVmHWM:\t   5120 kB\nVmRSS:\t   4096 kB\n", 4096,
+       5120},
       {"no peak line", "\nVmRSS:\t 4096 kB\n", -1, 0},
       {"a label inside another line is not the line", "\nXVmRSS: 1 kB\nVmHWM:\t 2 kB\n", -1, 0},
       {"no number on the line", "\nVmRSS:\t kB\n42\nVmHWM:\t 2 kB\n", -1, 0},

@@ -32,7 +32,7 @@ TEST_F(BaseArrivalsTest, APurchaseOnItsWayAtQuitOrPauseIsSavedOrPaidBack) {
   struct Case {
     const char* what;
     End end;
-    bool afterRestore;   // bought once the restore window had closed
+    bool afterRestore;  // bought once the restore window had closed
     bool slotTakenMeanwhile;
     std::vector<std::string> nextRunHolds;
     int savedCash;  // before the next start's credit

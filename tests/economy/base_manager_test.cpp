@@ -156,7 +156,8 @@ TEST_F(BaseManagerTest, APurchaseHoldsItsSlotUntilItArrivesOrGoesBackToThePool) 
     SCOPED_TRACE(c.buyer);
     EconomyScene& s = Restart(QuietRoad());
     test::SceneBase& base = c.isRival ? s.rival : s.home;
-    const int slots = base.base->SlotCount() - (c.isRival ? 0 : 1);  // the player's 2nd floor is locked
+    // The player's second floor is locked.
+    const int slots = base.base->SlotCount() - (c.isRival ? 0 : 1);
     for (int i = 0; i + 1 < slots; ++i) s.PlaceInSlot(base, i, "Zorbo");  // one slot left
     s.SetCash(1000);
     int wallet = 1000;
