@@ -27,7 +27,7 @@ SessionTotals ReadSessionTotals();
 struct SessionReport {
   std::string scene;
   RunResult run;
-  int stopSignal = 0;  // the signal behind RunEnd::StopRequested (SIGINT, SIGTERM, SIGHUP), else 0
+  int stopSignal = 0;  // behind RunEnd::StopRequested: SIGINT, SIGTERM or SIGHUP; else 0
   SessionTotals totals;
   EconomyCensus economy;  // taken when the run ends, before the scene closes
   std::optional<AutopilotReport> autopilot;  // when the autopilot played

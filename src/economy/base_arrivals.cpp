@@ -1,5 +1,7 @@
 // The base's promised slots: reservations for DeduzIzos on their way, and the settling of
 // the player's purchases still walking home when the game quits or goes to the background.
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "economy/base_manager.h"
@@ -71,8 +73,8 @@ void BaseManager::SettleIncoming() {
     ReleaseSlot(*deduzIzo);
     if (r.paidByPlayer > 0) {
       if (GameManager* hub = GameManager::instance.get()) hub->UpdatePlayerCash(r.paidByPlayer);
-      Log::Warning(baseName + ": no slot could keep a DeduzIzo still on its way; paid back " +
-                   std::to_string(r.paidByPlayer));
+      Log::Warning(fmt::format("{}: no slot could keep a DeduzIzo still on its way; paid back {}",
+                               baseName, r.paidByPlayer));
     }
     deduzIzo->ResetForPool();
     deduzIzo->ReturnToPool();
