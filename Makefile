@@ -41,6 +41,19 @@ test-asan: build-asan
 bench: build
 	$(BUILD)/bench/deduzizo_bench
 
+# Long runs, not part of `make test`.
+.PHONY: crash-test soak
+# The autopilot killed with SIGKILL at 200 random moments; each kill is followed by a start
+# that must restore the saved base complete. CRASH_ARGS="--kills 20" for a shorter one.
+CRASH_ARGS ?=
+crash-test: build
+	scripts/crash-test --binary $(BUILD)/src/deduzizo $(CRASH_ARGS)
+
+# An hour of simulated autopilot play with the game's resident memory sampled as it runs.
+SOAK_ARGS ?=
+soak: build
+	scripts/soak --binary $(BUILD)/src/deduzizo $(SOAK_ARGS)
+
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
