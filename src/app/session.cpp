@@ -7,7 +7,7 @@
 
 #include "economy/deduzizo_data.h"
 #include "platform/content/assets.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/content/content.h"
 #include "platform/device/device.h"
 #include "platform/core/engine.h"
