@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # An upward include does not even resolve: each target's real include path (from the build's
-# compile_commands.json) finds the headers of its own layer and below, and no others.
+# compile_commands.json) finds the headers of its own layer and below, and no others. The
+# navigation library's headers are found only by the engine, which hides them behind its own.
 set -euo pipefail
 build=${1:?usage: include_path_test.sh BUILD_DIR}
 
-# The -I folders of the first compile command of an object of `target`.
+# The include folders of the first compile command of an object of `target`.
 include_flags() {
   grep -m1 "\"command\": .*CMakeFiles/$1\\.dir/" "$build/compile_commands.json" |
-    grep -oE ' -I ?[^ ]+'
+    grep -oE ' -(I|isystem) ?[^ ]+'
 }
 
 # target, header, whether it must resolve
@@ -17,6 +18,7 @@ deduzizo_platform platform/physics/colliders.h yes
 deduzizo_platform platform/desktop/window.h no
 deduzizo_platform economy/base_manager.h    no
 deduzizo_platform app/session.h             no
+deduzizo_platform DetourNavMesh.h           yes
 deduzizo_desktop  platform/desktop/window.h yes
 deduzizo_desktop  platform/core/engine.h    yes
 deduzizo_desktop  economy/base_manager.h    no
@@ -24,8 +26,10 @@ deduzizo_game     economy/base_manager.h    yes
 deduzizo_game     player/character_weapons.h yes
 deduzizo_game     platform/desktop/window.h no
 deduzizo_game     app/session.h             no
+deduzizo_game     DetourNavMesh.h           no
 deduzizo_app      app/session.h             yes
 deduzizo_app      platform/desktop/window.h yes
+deduzizo_app      DetourNavMesh.h           no
 platform_tests    support/temp_folder.h     yes
 platform_tests    platform/physics/physics_fixture.h yes
 platform_tests    economy/economy_scene.h   no
