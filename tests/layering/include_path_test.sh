@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # An upward include does not even resolve: each target's real include path (from the build's
 # compile_commands.json) finds the headers of its own layer and below, and no others. The
-# navigation library's headers are found only by the engine, which hides them behind its own.
+# physics and navigation libraries' headers are found only by the engine, which hides them
+# behind its own.
 set -euo pipefail
 build=${1:?usage: include_path_test.sh BUILD_DIR}
 
@@ -19,6 +20,7 @@ deduzizo_platform platform/desktop/window.h no
 deduzizo_platform economy/base_manager.h    no
 deduzizo_platform app/session.h             no
 deduzizo_platform DetourNavMesh.h           yes
+deduzizo_platform btBulletCollisionCommon.h yes
 deduzizo_desktop  platform/desktop/window.h yes
 deduzizo_desktop  platform/core/engine.h    yes
 deduzizo_desktop  economy/base_manager.h    no
@@ -27,6 +29,7 @@ deduzizo_game     player/character_weapons.h yes
 deduzizo_game     platform/desktop/window.h no
 deduzizo_game     app/session.h             no
 deduzizo_game     DetourNavMesh.h           no
+deduzizo_game     btBulletCollisionCommon.h no
 deduzizo_app      app/session.h             yes
 deduzizo_app      platform/desktop/window.h yes
 deduzizo_app      DetourNavMesh.h           no
