@@ -7,9 +7,11 @@
 
 #include "economy/deduzizo_data.h"
 #include "platform/content/assets.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/content/content.h"
 #include "platform/device/device.h"
+#include "platform/device/device_profile.h"
+#include "platform/device/this_machine.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"

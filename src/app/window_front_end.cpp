@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/window_game_controls.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/camera/camera.h"
 #include "platform/desktop/audio/sdl_mixer_backend.h"
 #include "platform/desktop/desktop_input.h"

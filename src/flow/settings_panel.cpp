@@ -1,7 +1,7 @@
 #include "flow/settings_panel.h"
 
 #include "flow/ui_handler.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/content/settings.h"

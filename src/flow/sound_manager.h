@@ -9,7 +9,8 @@
 
 #include <vector>
 
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"

@@ -19,7 +19,7 @@
 #include "app/window_front_end.h"
 #include "app/window_game_controls.h"
 #include "flow/hud_test_scene.h"
-#include "platform/audio/audio.h"
+#include "support/audio_recording.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/hud_test_scene.h"
-#include "platform/audio/audio.h"
+#include "support/audio_recording.h"
 #include "platform/core/time.h"
 
 namespace dz {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/hud_test_scene.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_listener.h"
+#include "support/audio_recording.h"
 #include "platform/foundation/log.h"
 #include "platform/content/settings.h"
 #include "platform/ui/slider.h"

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
+#include "support/audio_recording.h"
 
 namespace dz {
 namespace {

@@ -2,19 +2,7 @@
 // runs the frame. One Engine is current at a time (the one most recently constructed and
 // still alive); the static facades (Time, SceneManager, Destroy, Instantiate, ...) use it.
 //
-// Frame order (Step), also in docs/ARCHITECTURE.md:
-//   1. clocks advance (frame count, real and scaled time)
-//   2. systems begin the frame (input; callbacks of label loads)
-//   3. Start for components woken since the last frame
-//   4. fixed steps, each: FixedUpdate, systems' physics step and trigger hooks, then
-//      routines waiting for the fixed update
-//   5. Start for components woken during the fixed steps
-//   6. Update
-//   7. routines, then due Invoke calls
-//   8. systems after update (navigation, tweens)
-//   9. LateUpdate
-//  10. end of frame: routines waiting for it, systems ending the frame (the camera rig),
-//      deferred destruction (OnDisable, OnDestroy), then a scene change that is due
+// The frame order (Step) is described once, in docs/ARCHITECTURE.md, "One frame".
 #pragma once
 
 #include <functional>

@@ -49,6 +49,7 @@ void Engine::RunTimers() {
   std::erase_if(timers_, [](const Timer& t) { return t.cancelled; });
 }
 
+// The numbered steps are those of docs/ARCHITECTURE.md, "One frame": change both together.
 void Engine::Step(double realSeconds) {
   // 1. Clocks.
   TimeState& t = time_;

@@ -1,10 +1,8 @@
 // What the game knows about the device it runs on: memory, battery, display, processor, system
-// text and a stable identifier. Read once at start-up from this machine, or from a JSON profile
-// that simulates a phone (--device FILE).
+// text and a stable identifier. Read once at start-up from this machine (this_machine.h), or
+// from a JSON profile that simulates a phone (device_profile.h, --device FILE).
 #pragma once
 
-#include <filesystem>
-#include <optional>
 #include <string>
 
 namespace dz {
@@ -23,18 +21,6 @@ struct DeviceInfo {
 
   friend bool operator==(const DeviceInfo&, const DeviceInfo&) = default;
 };
-
-// Reads this machine: /proc/meminfo, the processor count, the first battery under
-// /sys/class/power_supply, uname and the DMI product name. The unique identifier is made once
-// and kept in <dataFolder>/device_id; when that file cannot be written, a fresh identifier is
-// used for this run and a warning logged. Never fails: unknown values keep the defaults above.
-DeviceInfo ReadThisMachine(const std::filesystem::path& dataFolder);
-
-// Reads a JSON object whose keys (the field names above) override those of `base`. Unknown keys
-// log a warning and are ignored. A missing file, bad JSON, a value of the wrong type or out of
-// range logs an error and gives nullopt.
-std::optional<DeviceInfo> LoadDeviceProfile(const std::filesystem::path& file,
-                                            const DeviceInfo& base);
 
 // The device in force. A default DeviceInfo until SetCurrent is called; set at start-up before
 // other threads read it. The reference stays valid until the next SetCurrent.

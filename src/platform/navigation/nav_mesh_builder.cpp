@@ -1,6 +1,8 @@
 #include "platform/navigation/nav_mesh_builder.h"
 
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include <cmath>
 #include <vector>

@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
 #include "platform/navigation/detour_handles.h"
 #include "platform/navigation/nav_mesh_agent.h"
 

@@ -2,7 +2,7 @@
 // One per engine (Engine::Service<NavigationService>()), made on first use; NavMesh and
 // NavMeshAgent reach it through the engine. It takes part in the frame after Update: one
 // navigation update steers every agent (DetourCrowd) and writes their objects' positions
-// and rotations, before LateUpdate.
+// and rotations, before LateUpdate. The header exposes no Recast or Detour header.
 //
 // Sections: the mesh (Build, BuildOnSceneLoad) · queries · agents (entry points for
 // NavMeshAgent) · the navigation update.
@@ -86,9 +86,9 @@ class NavigationService final : public EngineService, public EngineSystem {
     bool wrotePosition = false;  // the service wrote it in the last update
     bool hasPath = false;
     bool requestPending = false;  // a destination waits for the next update's search
-    dtPolyRef requestRef = 0;
+    NavPolyRef requestRef = 0;
     Vec3 requestPoint;
-    dtPolyRef destinationRef = 0;  // where the path should end; the path is complete there
+    NavPolyRef destinationRef = 0;  // where the path should end; the path is complete there
     int filter = 0;                // the crowd's filter for the agent's area mask
     int64_t remainingUpdate = -1;  // remainingDistance is cached for this update
     float remaining = 0;
@@ -115,12 +115,12 @@ class NavigationService final : public EngineService, public EngineSystem {
   void ClearMesh();
   bool MakeCrowd();
   int FilterFor(int areaMask);
-  bool FindNearest(Vec3 point, const dtQueryFilter& filter, dtPolyRef& ref, Vec3& nearest);
+  bool FindNearest(Vec3 point, const dtQueryFilter& filter, NavPolyRef& ref, Vec3& nearest);
 
   // Update phases.
   void FollowObject(int index, NavMeshAgent& agent, Vec3 objectPosition);
   void SearchPath(int index);
-  bool TryMovePathEnd(int index, dtPolyRef ref, Vec3 point);
+  bool TryMovePathEnd(int index, NavPolyRef ref, Vec3 point);
   float SpeedLimit(int index, const NavMeshAgent& agent);
   void WriteBack(int index, NavMeshAgent& agent, float deltaSeconds);
   void WarnAboutWaitingAgents();
@@ -139,7 +139,7 @@ class NavigationService final : public EngineService, public EngineSystem {
 
   std::vector<Ref<NavMeshAgent>> registered_;  // enabled agents, in the order enabled
   std::vector<Slot> slots_;                    // kMaxAgents, by crowd index
-  std::array<int, DT_CROWD_MAX_QUERY_FILTER_TYPE> filterMasks_{};
+  std::array<int, kNavQueryFilterTypes> filterMasks_{};
   int filterCount_ = 0;
   bool warnedFilters_ = false;
   bool warnedWaiting_ = false;
@@ -148,10 +148,10 @@ class NavigationService final : public EngineService, public EngineSystem {
   NavigationFrameStats stats_;
 
   // Query buffers, sized once.
-  std::vector<dtPolyRef> pathPolygons_;
+  std::vector<NavPolyRef> pathPolygons_;
   std::vector<float> cornerPoints_;
   std::vector<unsigned char> cornerFlags_;
-  std::vector<dtPolyRef> cornerPolygons_;
+  std::vector<NavPolyRef> cornerPolygons_;
 };
 
 }  // namespace dz

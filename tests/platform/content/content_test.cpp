@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/content/content.h"
-#include "platform/device/device.h"
+#include "platform/device/device_profile.h"
 #include "platform/content/json.h"
 #include "platform/foundation/log.h"
 #include "platform/content/settings.h"

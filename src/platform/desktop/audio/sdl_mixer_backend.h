@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_backend.h"
 #include "platform/desktop/audio/mixer_chunk.h"
 
 namespace dz::desktop {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/audio/audio_listener.h"
+
 namespace dz::desktop {
 namespace {
 

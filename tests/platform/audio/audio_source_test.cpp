@@ -1,23 +1,18 @@
-#include "platform/audio/audio.h"
-#include "platform/content/content.h"
+#include "platform/audio/audio_source.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <fstream>
 #include <functional>
-#include <limits>
-#include <set>
 
+#include "platform/audio/audio_listener.h"
+#include "platform/content/content.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
+#include "support/audio_recording.h"
 
 namespace dz {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr double kFrame = 0.125;  // exact in binary, so clip ends fall on frame boundaries
 
@@ -329,111 +324,6 @@ TEST_F(AudioSourceTest, ClipsAreReadByNameFromSceneFields) {
   }
   EXPECT_EQ(nlohmann::json(coin), "coin");
   EXPECT_EQ(nlohmann::json(AudioClipRef()), nullptr);
-}
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "dz-audio-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-  fs::path Write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ / name) << text;
-    return path_ / name;
-  }
-
- private:
-  fs::path path_;
-};
-
-class AudioClipsTest : public ::testing::Test {
- protected:
-  void SetUp() override { AudioClips::Clear(); }
-  void TearDown() override { AudioClips::Clear(); }
-  TempFolder folder;
-};
-
-TEST_F(AudioClipsTest, LoadKeepsExtraKeysForTheSynthesiserAndReplacesTheLibrary) {
-  AudioClips::Add({"old", "click", 1, {}});
-  const fs::path file =
-      folder.Write("clips.json",
-                   R"({"clips": [{"name": "coin", "kind": "coin", "length": 0.4, "pitch": 2},
-                    {"name": "theme", "kind": "music_b", "length": 30}]})");
-  ASSERT_TRUE(AudioClips::Load(file));
-  EXPECT_EQ(AudioClips::Count(), 2);
-  EXPECT_FALSE(AudioClips::Find("old"));
-  const AudioClipRef coin = AudioClips::Find("coin");
-  ASSERT_TRUE(coin);
-  EXPECT_EQ(coin->kind, "coin");
-  EXPECT_FLOAT_EQ(coin->length, 0.4f);
-  EXPECT_EQ(coin->settings, (nlohmann::json{{"pitch", 2}}));
-}
-
-TEST_F(AudioClipsTest, AFaultyFileLogsOneErrorAndKeepsThePreviousLibrary) {
-  const struct {
-    const char* name;
-    const char* text;  // nullptr: no file at all
-    const char* says;
-  } cases[] = {
-      {"missing", nullptr, "none.json: missing"},
-      {"not json", "{ clips: ", "Could not parse"},
-      {"no array", R"({"clips": {}})", "\"clips\" array"},
-      {"entry not an object", R"({"clips": ["coin"]})", "clip 0: an entry must be"},
-      {"no name", R"({"clips": [{"kind": "coin", "length": 1}]})",
-       "clip 0: a clip needs a non-empty \"name\""},
-      {"no kind", R"({"clips": [{"name": "a", "length": 1}]})",
-       "clip 0: a clip needs a non-empty \"kind\""},
-      {"zero length", R"({"clips": [{"name": "a", "kind": "coin", "length": 0}]})", "\"length\""},
-      {"length as text", R"({"clips": [{"name": "a", "kind": "coin", "length": "1"}]})",
-       "\"length\""},
-      {"twice", R"({"clips": [{"name": "a", "kind": "coin", "length": 1},
-                              {"name": "a", "kind": "hit", "length": 1}]})",
-       "clip 1: the name 'a' is used twice"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    AudioClips::Clear();
-    const AudioClipRef kept = AudioClips::Add({"kept", "click", 1, {}});
-    const fs::path file = c.text ? folder.Write("clips.json", c.text) : folder.Path() / "none.json";
-    LogCapture log;
-    EXPECT_FALSE(AudioClips::Load(file));
-    ASSERT_EQ(log.Records().size(), 1u);
-    EXPECT_EQ(log.Records()[0].level, LogLevel::Error);
-    EXPECT_TRUE(log.Contains(c.says)) << log.Records()[0].text;
-    EXPECT_EQ(AudioClips::Count(), 1);
-    EXPECT_EQ(AudioClips::Find("kept"), kept);
-  }
-}
-
-TEST_F(AudioClipsTest, AnInvalidAddedClipIsRefused) {
-  LogCapture log;
-  EXPECT_FALSE(AudioClips::Add({"", "coin", 1, {}}));
-  EXPECT_FALSE(AudioClips::Add({"a", "coin", -1, {}}));
-  EXPECT_FALSE(AudioClips::Add({"b", "coin", std::numeric_limits<float>::infinity(), {}}));
-  EXPECT_EQ(AudioClips::Count(), 0);
-  EXPECT_EQ(log.Records().size(), 3u);
-}
-
-TEST_F(AudioClipsTest, ShippedClipsLoadWithKnownKinds) {
-  LogCapture log;
-  ASSERT_TRUE(AudioClips::Load(ContentPaths::BuiltIn() / "audio" / "clips.json"));
-  EXPECT_TRUE(log.Records().empty());
-  const std::set<std::string> kinds = {"coin",  "click",    "swing",   "hit",    "grab",
-                                       "steal", "confetti", "music_a", "music_b"};
-  std::set<std::string> seen;
-  for (const std::string& kind : kinds) {
-    SCOPED_TRACE(kind);
-    const AudioClipRef clip = AudioClips::Find(kind);  // each kind has a clip of its name
-    ASSERT_TRUE(clip);
-    EXPECT_EQ(clip->kind, kind);
-  }
-  EXPECT_GE(AudioClips::Find("music_a")->length, 10.0f);  // music outlasts a short loop seam
 }
 
 }  // namespace
