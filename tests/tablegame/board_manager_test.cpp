@@ -216,12 +216,14 @@ TEST(LeaveTest, StandingUpInAnyPhaseEndsTheGameAndTheOtherTableStartsClean) {
     scene.RunFor(12);
     EXPECT_EQ(game.CurrentState, GameState::None);
     for (const char* line : {"🔴 AI", "No available tiles", "🔁 Turn Switched", "🚀 Toss Complete", "Player starts",
-                             "AI starts", "Chip Initialized", "Highlight"})
+                             "AI starts", "Chip Initialized"})
       EXPECT_EQ(after.Count(line), 0) << line;
     EXPECT_FALSE(scene.popup().gameObject().activeSelf());
     EXPECT_FALSE(scene.hud().adCountdown->activeSelf());
     EXPECT_FALSE(scene.hud().tossAnimation->activeSelf());
     EXPECT_FALSE(scene.hud().Health->activeSelf());
+    EXPECT_FALSE(scene.a().chipBoard->effect->activeSelf());
+    EXPECT_FALSE(scene.a().AIchipBoard->effect->activeSelf());
     for (VirtualCamera* cam : {scene.a().boardCam.get(), scene.a().roundplayCam.get(), scene.a().tossplayCam.get()})
       EXPECT_FALSE(cam->gameObject().activeSelf());
 
