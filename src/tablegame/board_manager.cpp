@@ -127,22 +127,31 @@ Routine BoardManager::Toss() {
     SetShown(hud->tossAnimation, false);
   }
   Ref<BoardManager> self(this);
+  auto showToss = [] {
+    if (UI_Handler* h = TableHud()) {
+      SetShown(h->tossAnimation, true);
+      SetShown(h->adCountdown, false);
+    }
+  };
+  auto* toss = HudPiece<TossAnimationController>(&UI_Handler::tossAnimation);
+  auto tossFinished = [self](bool playerStarts) {
+    BoardManager* game = self.get();
+    if (!game) return;
+    Log::Message(playerStarts ? "Player starts" : "AI starts");
+    game->tossResult_ = playerStarts;
+    game->tossResultReady_ = true;
+  };
+  if (toss) toss->OnTossFinished = tossFinished;
   if (auto* countdown = HudPiece<Adcountdown>(&UI_Handler::adCountdown)) {
-    countdown->OnCountdownFinished = [] {
-      if (UI_Handler* h = TableHud()) {
-        SetShown(h->tossAnimation, true);
-        SetShown(h->adCountdown, false);
-      }
-    };
+    countdown->OnCountdownFinished = showToss;
+  } else {
+    showToss();  // no count-down to wait for
   }
-  if (auto* toss = HudPiece<TossAnimationController>(&UI_Handler::tossAnimation)) {
-    toss->OnTossFinished = [self](bool playerStarts) {
-      BoardManager* game = self.get();
-      if (!game) return;
-      Log::Message(playerStarts ? "Player starts" : "AI starts");
-      game->tossResult_ = playerStarts;
-      game->tossResultReady_ = true;
-    };
+  if (!toss) {
+    // Nothing would ever report a result and the game would wait for good: the opponent
+    // starts, as the toss reports by default.
+    Log::Warning("No toss animation: the opponent starts");
+    tossFinished(false);
   }
   co_await WaitUntil([this] { return tossResultReady_; });
   if (UI_Handler* h = TableHud()) SetShown(h->tossAnimation, false);
@@ -172,6 +181,7 @@ void BoardManager::StartRound() {
 
 void BoardManager::UseOnlyPopupListener(void (BoardManager::*listener)()) {
   DetachPopupListeners();
+  popupListener_ = listener;
   if (TurnPopupUI* popup = TablePopup()) popup->OnPopupFinished.Add(this, listener);
 }
 
@@ -183,7 +193,11 @@ void BoardManager::DetachPopupListeners() {
 }
 
 void BoardManager::ShowTurnPopup(Turn turn) {
-  if (TurnPopupUI* popup = TablePopup()) popup->Show(turn);
+  if (TurnPopupUI* popup = TablePopup()) {
+    popup->Show(turn);
+  } else if (popupListener_) {
+    (this->*popupListener_)();  // no banner to wait for: the turn goes on at once
+  }
 }
 
 void BoardManager::OnTurnPopupFinished() {

@@ -113,6 +113,7 @@ class BoardManager : public Component {
 
   Ref<ChairTrigger> currentChair;
   Ref<TableController> currentTable;
+  void (BoardManager::*popupListener_)() = nullptr;  // the one attached to the pop-up
   bool tossResultReady_ = false;
   bool tossResult_ = false;
 };

@@ -128,6 +128,7 @@ void BoardManager::EndGameInProgress() {
   StopAllRoutines();
   CameraBlendListener::ClearPending();
   DetachPopupListeners();
+  popupListener_ = nullptr;
   tossResultReady_ = false;
   turnPhase = TurnPhase::Waiting;
   UI_Handler* hud = TableHud();

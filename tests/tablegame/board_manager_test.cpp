@@ -184,6 +184,19 @@ TEST(TurnTest, AFullTwoByTwoBoardStopsTheGameWithAWarning) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "⚠️ No available tiles on PLAYER board!"));
 }
 
+TEST(TurnTest, AHudWithoutPopUpCountDownOrTossStillPlaysTheGame) {
+  TableScene scene;
+  for (Ref<GameObject>* piece : {&scene.hud().TurnPopupUI, &scene.hud().adCountdown, &scene.hud().tossAnimation})
+    piece->reset();
+  scene.PlayToRound(scene.a());
+  BoardManager& game = scene.game();
+  EXPECT_EQ(game.CurrentState, GameState::RoundPlaying);
+  scene.RunUntilPlayerTurn();
+  EXPECT_EQ(game.currentTurn, Turn::Player);
+  EXPECT_EQ(game.turnPhase, TurnPhase::Playing);
+  EXPECT_TRUE(scene.a().isInitialized);
+}
+
 // Where a game may be when the player stands up, and how to get there from sitting down.
 struct LeavePhase {
   const char* name;
