@@ -276,6 +276,32 @@ TEST(LeaveTest, LeavingMidRoundAndSittingAgainAtTheSameTableStartsAFreshGame) {
   EXPECT_EQ(scene.game().CurrentState, GameState::Toss);
 }
 
+TEST(SeatingTest, TheChairZoneShowsPlayAndASecondZoneWhileSeatedChangesNothing) {
+  TableScene scene;
+  BoardManager& game = scene.game();
+  Transform& body = scene.player().transform();
+  Button& play = *scene.hud().PlayButton;
+  body.set_position(scene.chair(scene.a()).transform().position());
+  scene.RunFor(0.2);
+  EXPECT_TRUE(play.gameObject().activeSelf());
+  EXPECT_EQ(game.CurrentTable(), &scene.a());
+  body.set_position({0, 0.08f, -8});
+  scene.RunFor(0.2);
+  EXPECT_FALSE(play.gameObject().activeSelf());
+  EXPECT_EQ(game.CurrentTable(), nullptr);
+
+  scene.Sit(scene.a());
+  ASSERT_EQ(game.CurrentState, GameState::TrapMaking);
+  Collider& collider = *scene.player().GetComponent<Collider>();
+  scene.chair(scene.b()).OnTriggerEnter(collider);  // the other table's zone
+  scene.chair(scene.a()).OnTriggerExit(collider);   // the seat teleport's leave
+  EXPECT_EQ(game.CurrentTable(), &scene.a());
+  EXPECT_FALSE(play.gameObject().activeSelf());
+  scene.Stand();
+  EXPECT_EQ(game.CurrentState, GameState::None);
+  EXPECT_TRUE(scene.player().transform().position().z < -1);  // back where it sat down from
+}
+
 TEST(SeatingTest, ChairsSetTheTableAndPlayAndExitNeedOne) {
   LogCapture log;
   TableScene scene;
