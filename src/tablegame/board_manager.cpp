@@ -15,16 +15,13 @@
 #include "tablegame/bomb_chip_board.h"
 #include "tablegame/camera_blend_listener.h"
 #include "tablegame/plane.h"
+#include "tablegame/shown.h"
 #include "tablegame/table_controller.h"
 #include "tablegame/toss_animation_controller.h"
 #include "tablegame/turn_popup_ui.h"
 
 namespace dz {
 namespace {
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-  if (GameObject* go = object.get()) go->SetActive(shown);
-}
 
 template <class T>
 T* HudPiece(Ref<GameObject> UI_Handler::*piece) {
@@ -308,20 +305,21 @@ Routine BoardManager::PostPopupHighlightRoutine() {
   if (currentTurn == Turn::AI) StartRoutine(PlayAITurn());
 }
 
+bool BoardManager::TakeHeart(int& hearts, std::vector<Ref<GameObject>> UI_Handler::*icons) {
+  if (hearts <= 0) return false;
+  --hearts;
+  // The icons go from the last to the first: the one at the new count.
+  UI_Handler* hud = TableHud();
+  if (hud && hearts < static_cast<int>((hud->*icons).size())) SetShown((hud->*icons)[static_cast<size_t>(hearts)], false);
+  return true;
+}
+
 void BoardManager::DamagePlayer() {
-  if (playerHearts <= 0) return;
-  --playerHearts;
-  if (UI_Handler* hud = TableHud(); hud && playerHearts < static_cast<int>(hud->playerHeartIcons.size()))
-    SetShown(hud->playerHeartIcons[static_cast<size_t>(playerHearts)], false);
-  CheckWinLose();
+  if (TakeHeart(playerHearts, &UI_Handler::playerHeartIcons)) CheckWinLose();
 }
 
 void BoardManager::DamageAI() {
-  if (aiHearts <= 0) return;
-  --aiHearts;
-  if (UI_Handler* hud = TableHud(); hud && aiHearts < static_cast<int>(hud->aiHeartIcons.size()))
-    SetShown(hud->aiHeartIcons[static_cast<size_t>(aiHearts)], false);
-  CheckWinLose();
+  if (TakeHeart(aiHearts, &UI_Handler::aiHeartIcons)) CheckWinLose();
 }
 
 void BoardManager::Damage(bool isPlayer) {

@@ -15,6 +15,7 @@
 #include "platform/core/component.h"
 #include "platform/core/events.h"
 #include "platform/core/fields.h"
+#include "platform/core/game_object.h"
 #include "platform/core/routines.h"
 #include "tablegame/table_game_types.h"
 
@@ -103,6 +104,8 @@ class BoardManager : public Component {
   Routine SwitchTurn();
   Routine PostPopupHighlightRoutine();
   void ResolveTileResult(bool isPlayer, Plane* tile);
+  // One heart less and its icon hidden; false at 0 hearts, which never go below.
+  bool TakeHeart(int& hearts, std::vector<Ref<GameObject>> UI_Handler::*icons);
   void ShowTurnPopup(Turn turn);
   void UseOnlyPopupListener(void (BoardManager::*listener)());
   void DetachPopupListeners();

@@ -7,6 +7,7 @@
 #include "player/third_person_controller.h"
 #include "tablegame/adcountdown.h"
 #include "tablegame/board_manager.h"
+#include "tablegame/shown.h"
 #include "tablegame/camera_blend_listener.h"
 #include "tablegame/chair_trigger.h"
 #include "tablegame/table_controller.h"
@@ -14,17 +15,6 @@
 #include "tablegame/turn_popup_ui.h"
 
 namespace dz {
-namespace {
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-  if (GameObject* go = object.get()) go->SetActive(shown);
-}
-void SetShown(const Ref<Button>& button, bool shown) {
-  if (Button* b = button.get()) b->gameObject().SetActive(shown);
-}
-
-}  // namespace
-
 ChairTrigger* BoardManager::CurrentChai() const { return currentChair.get(); }
 TableController* BoardManager::CurrentTable() const { return currentTable.get(); }
 

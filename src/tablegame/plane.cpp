@@ -8,13 +8,10 @@
 #include "platform/foundation/log.h"
 #include "platform/storage/prefs.h"
 #include "tablegame/board_manager.h"
+#include "tablegame/shown.h"
 
 namespace dz {
 namespace {
-
-void SetShown(const Ref<GameObject>& object, bool shown) {
-  if (GameObject* go = object.get()) go->SetActive(shown);
-}
 
 void DestroyChildren(const Ref<Transform>& parent) {
   Transform* p = parent.get();
