@@ -6,6 +6,22 @@
 
 namespace dz {
 
+void CameraBlendListener::OnCameraBlendComplete(std::function<void()> callback) {
+  CameraBlendListener* listener = watching_.get();
+  if (!listener || !listener->blender) {
+    OnBlendComplete = nullptr;
+    if (callback) callback();
+    return;
+  }
+  OnBlendComplete = std::move(callback);
+}
+
+void CameraBlendListener::OnEnable() { watching_ = Ref<CameraBlendListener>(this); }
+
+void CameraBlendListener::OnDisable() {
+  if (watching_.get() == this) watching_.reset();
+}
+
 void CameraBlendListener::Awake() {
   if (blender) return;
   if (CameraBrain* own = GetComponent<CameraBrain>()) {

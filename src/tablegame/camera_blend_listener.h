@@ -17,18 +17,24 @@ class CameraBlendListener : public Component {
   Ref<CameraBrain> blender;
   bool wasBlending = false;
 
-  static void OnCameraBlendComplete(std::function<void()> callback) { OnBlendComplete = std::move(callback); }
+  // Without an enabled listener watching a blender nothing would ever run the continuation
+  // and the game would wait for good: it runs at once then.
+  static void OnCameraBlendComplete(std::function<void()> callback);
   static void ClearPending() { OnBlendComplete = nullptr; }
 
   // The brain on this object; failing that, the main camera's (given one when it has none,
   // so that the tables' virtual cameras can take the view).
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   // The rig runs after every LateUpdate, so this sees the state it left the frame before.
   void LateUpdate() override;
   void OnDestroy() override;
 
   static void Fields(FieldList<CameraBlendListener>& f) { f("blender", &CameraBlendListener::blender); }
 
+ private:
+  static inline Ref<CameraBlendListener> watching_;
 };
 
 }  // namespace dz

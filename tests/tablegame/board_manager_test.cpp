@@ -184,10 +184,14 @@ TEST(TurnTest, AFullTwoByTwoBoardStopsTheGameWithAWarning) {
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "⚠️ No available tiles on PLAYER board!"));
 }
 
-TEST(TurnTest, AHudWithoutPopUpCountDownOrTossStillPlaysTheGame) {
+// Each missing piece once stalled the game for good: nothing reported the toss, finished the
+// pop-up or ended a blend.
+TEST(TurnTest, WithoutPopUpCountDownTossOrBlendListenerTheGameStillPlays) {
   TableScene scene;
   for (Ref<GameObject>* piece : {&scene.hud().TurnPopupUI, &scene.hud().adCountdown, &scene.hud().tossAnimation})
     piece->reset();
+  Destroy(&FindObjectOfType<CameraBlendListener>()->gameObject());
+  scene.RunFor(0.1);
   scene.PlayToRound(scene.a());
   BoardManager& game = scene.game();
   EXPECT_EQ(game.CurrentState, GameState::RoundPlaying);
