@@ -41,7 +41,11 @@ void BoardManager::SitandStart() {
     Log::Message("No chair nearby to sit");
     return;
   }
-  if (isPlayerSitting || !character) return;  // already on the way to a seat, or nobody to seat
+  if (isPlayerSitting) return;  // already on the way to the seat
+  if (!character) {
+    Log::Warning("No player to seat");
+    return;
+  }
   Transform* seat = chair->SitTransform();
   Log::Message("Sit Transform = " + (seat ? fmt::format("{} ({:.2f}, {:.2f}, {:.2f})", seat->gameObject().name(),
                                                         seat->position().x, seat->position().y, seat->position().z)

@@ -5,14 +5,14 @@
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
 #include "tablegame/board_manager.h"
+#include "tablegame/shown.h"
 #include "tablegame/table_controller.h"
 
 namespace dz {
 namespace {
 
 void ShowPlayButton(bool shown) {
-  UI_Handler* hud = UI_Handler::Instance.get();
-  if (Button* play = hud ? hud->PlayButton.get() : nullptr) play->gameObject().SetActive(shown);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) SetShown(hud->PlayButton, shown);
 }
 
 }  // namespace
