@@ -68,11 +68,9 @@ class TableScene {
   void RunFor(double seconds) { world_.RunFor(seconds); }
   BoardManager& game() const { return *BoardManager::Instance; }
   UI_Handler& hud() const { return *UI_Handler::Instance; }
-  TableController& table(const char* name) const {
-    return *engine_().Find(name)->GetComponent<TableController>();
-  }
-  TableController& a() const { return table("TableA"); }
-  TableController& b() const { return table("TableB"); }
+  TableController& table(const char* name) { return *engine().Find(name)->GetComponent<TableController>(); }
+  TableController& a() { return table("TableA"); }
+  TableController& b() { return table("TableB"); }
   ChairTrigger& chair(TableController& t) const { return *t.GetComponentInChildren<ChairTrigger>(); }
   TurnPopupUI& popup() const { return *TablePopup(); }
   TossAnimationController& toss() const { return *hud().tossAnimation->GetComponent<TossAnimationController>(); }
@@ -124,7 +122,6 @@ class TableScene {
   int errorCount() const { return library_.errorCount(); }
 
  private:
-  Engine& engine_() const { return const_cast<GameWorld&>(world_).engine(); }
   GameWorld world_;
   ContentLibrary library_;
   ScriptedInputSource* pointer_ = nullptr;
