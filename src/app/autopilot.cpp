@@ -60,7 +60,8 @@ class AutopilotDriver {
   AutopilotDriver(Engine& engine, uint64_t seed)
       : engine_(engine),
         rng_(seed),
-        input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()) {}
+        input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()),
+        table_(engine, input_, seed) {}
 
   void Begin() {
     lastCash_ = Cash();
@@ -82,6 +83,11 @@ class AutopilotDriver {
     home_ = probe_ ? probe_->baseManager.get() : nullptr;
     if (!player_ || !probe_ || !home_) return Steer(nullptr);
 
+    Ref<Transform> chair;
+    if (table_.Tick(now_, !probe_->HasPicked, chair)) {
+      SetGoal(Goal::None, nullptr);
+      return Steer(chair.get());
+    }
     if (goal_ != Goal::None && (now_ > deadline_ || IsGoalDone())) SetGoal(Goal::None, nullptr);
     if (goal_ == Goal::None) ChooseGoal();
     PressButtons();
@@ -96,6 +102,7 @@ class AutopilotDriver {
     report_.thefts = end.stolen - start_.stolen;
     report_.finalCash = Cash();
     if (home_) report_.placed = home_->OccupiedSlotCount();
+    report_.tableGames = table_.tally();
     return report_;
   }
 
@@ -277,6 +284,7 @@ class AutopilotDriver {
   Engine& engine_;
   std::mt19937_64 rng_;
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
+  AutopilotTablePlayer table_;
   NavMeshPath path_;
   AutopilotReport report_;
   Ref<Transform> playerRef_;
@@ -324,6 +332,7 @@ std::string FormatAutopilotReport(const AutopilotReport& report) {
   text += fmt::format("  cash earned      {}\n", report.cashEarned);
   text += fmt::format("  cash start / end {} / {}\n", report.startCash, report.finalCash);
   text += fmt::format("  base holds       {}\n", report.placed);
+  text += FormatTableGameTally(report.tableGames);
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/autopilot_table.h"
 #include "app/run_loop.h"
 
 namespace dz {
@@ -24,6 +25,7 @@ struct AutopilotReport {
   int startCash = 0;       // once the scene had started
   int finalCash = 0;
   int placed = 0;  // DeduzIzos in the player's base at the end
+  TableGameTally tableGames;
 };
 
 struct AutopilotRunResult {

@@ -122,6 +122,10 @@ LineResult ParseLine(std::span<const std::string_view> words) {
     if (args.empty()) return WrongCount(command, "OBJECT_PATH", 0);
     return WalkToCommand{Join(args)};
   }
+  if (command == "tap_object") {
+    if (args.empty()) return WrongCount(command, "OBJECT_PATH", 0);
+    return TapObjectCommand{Join(args)};
+  }
   if (command == "quit") {
     if (!args.empty()) return WrongCount(command, "no arguments", args.size());
     return QuitCommand{};

@@ -9,6 +9,8 @@
 //   wait_for SECONDS BUTTON_NAME  run frames until that HUD button shows, SECONDS at most
 //   tap X Y                    a tap at screen pixel (X, Y): down one frame, up the next
 //   walk_to OBJECT_PATH        the player walks there through the stick axes (1 m, 60 s at most)
+//   tap_object OBJECT_PATH     a tap where the main camera shows that object's position; an
+//                              error when it is behind the camera or off the screen
 //   quit                       end the run cleanly
 //
 // The whole file is parsed before the game starts; object lookups happen as a command runs.
@@ -49,11 +51,14 @@ struct TapCommand {
 struct WalkToCommand {
   std::string objectPath;  // as Engine::Find takes it, spaces allowed
 };
+struct TapObjectCommand {
+  std::string objectPath;  // as Engine::Find takes it, spaces allowed
+};
 struct QuitCommand {};
 
 using ScriptAction =
     std::variant<WaitCommand, HoldCommand, PressCommand, WaitForCommand, TapCommand, WalkToCommand,
-                 QuitCommand>;
+                 TapObjectCommand, QuitCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based line of the file

@@ -1,5 +1,7 @@
 #include "app/script_runner.h"
 
+#include "platform/camera/camera.h"
+
 #include <fmt/format.h>
 
 #include <chrono>
@@ -153,6 +155,19 @@ class ScriptRunner {
     input_.SetAxis("Horizontal", 0);
     input_.SetAxis("Vertical", 0);
     return problem;
+  }
+
+  Problem Execute(const TapObjectCommand& tap) {
+    const GameObject* target = engine_.Find(tap.objectPath);
+    if (!target) return fmt::format("no object '{}'", tap.objectPath);
+    const Camera* camera = Camera::main();
+    if (!camera) return std::string("tap_object needs a main camera");
+    const Vec3 screen = camera->WorldToScreenPoint(target->transform().position());
+    if (screen.z <= 0 || screen.x < 0 || screen.y < 0 || screen.x >= Screen::width() ||
+        screen.y >= Screen::height()) {
+      return fmt::format("'{}' is not on the screen", tap.objectPath);
+    }
+    return Execute(TapCommand{{screen.x, screen.y}});
   }
 
   Problem Execute(const QuitCommand& /*quit*/) {

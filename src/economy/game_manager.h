@@ -77,9 +77,16 @@ class GameManager : public Component {
   void ResetAdTimerUI();
   static std::string FormatAdTimer(float secondsLeft);
 
+  // The table game's end: the win or lose screen over a game slowed to a standstill
+  // (time scale 0.001); the screen's buttons restore the time scale and reload the scene.
+  void PlayerWin();
+  void PlayerLose();
+  static constexpr float kEndScreenTimeScale = 0.001f;
+
   static void Fields(FieldList<GameManager>& f);
 
  private:
+  void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);
 };

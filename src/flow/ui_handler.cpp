@@ -10,6 +10,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
+#include "tablegame/board_manager.h"
 
 namespace dz {
 namespace {
@@ -50,12 +51,17 @@ void PlayClickSound() {
 }
 
 void UI_Handler::Start() {
-  // The HUD's only calls into the table game. The table game is not in the game yet, so
-  // SitandStart and StandandExit are skipped after the log line.
+  // The HUD's only calls into the table game; skipped when the scene has no table game.
   if (Button* play = PlayButton.get())
-    play->onClick.Add([] { Log::Message("🎯 Play Button Clicked"); });
+    play->onClick.Add([] {
+      Log::Message("🎯 Play Button Clicked");
+      if (BoardManager* game = BoardManager::Instance.get()) game->SitandStart();
+    });
   if (Button* exit = ExitButton.get())
-    exit->onClick.Add([] { Log::Message("🎯 Exit Button Clicked"); });
+    exit->onClick.Add([] {
+      Log::Message("🎯 Exit Button Clicked");
+      if (BoardManager* game = BoardManager::Instance.get()) game->StandandExit();
+    });
 
   Bind(buttons.openBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(true); });
   Bind(buttons.closeBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(false); });

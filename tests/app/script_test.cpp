@@ -134,6 +134,7 @@ TEST(ScriptParserTest, EachProblemNamesItsLine) {
       {"tap 1", 1, "tap takes X Y, got 1 argument"},
       {"tap 1 y", 1, "expected a pixel coordinate, got 'y'"},
       {"walk_to", 1, "walk_to takes OBJECT_PATH, got 0 arguments"},
+      {"tap_object", 1, "tap_object takes OBJECT_PATH, got 0 arguments"},
       {"wait_for 3", 1, "wait_for takes SECONDS BUTTON_NAME, got 1 argument"},
       {"quit now", 1, "quit takes no arguments, got 1 argument"},
       {"wait 1\nwait x\nbogus", 2, "expected a number of seconds, got 'x'"},  // the first one
@@ -197,7 +198,14 @@ class ScriptSessionTest : public ::testing::Test {
       { "name": "HiddenButton", "active": false, "components": [ { "type": "Button" } ] },
       { "name": "LockedButton", "components": [ { "type": "Button", "interactable": false } ] },
       { "name": "Base", "children": [ { "name": "Slot" } ] },
+      { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
+      { "name": "Ahead", "position": [0, 0, 10] },
+      { "name": "Behind", "position": [0, 0, -10] },
+      { "name": "Aside", "position": [100, 0, 1] },
       { "name": "Screen", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "CentreButton", "components": [ { "type": "RectTransform",
+          "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [40, 40] },
+          { "type": "Button" } ] },
         { "name": "CornerButton", "components": [ { "type": "RectTransform",
           "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100] },
           { "type": "Button" } ] } ] }
@@ -280,6 +288,12 @@ TEST_F(ScriptSessionTest, TapReachesTheButtonUnderItThroughTheInput) {
   EXPECT_EQ(test::ReportField(outcome.out, "frames"), "10");  // two frames a tap
 }
 
+TEST_F(ScriptSessionTest, TapObjectTapsWhereTheMainCameraShowsIt) {
+  const Outcome outcome = Run("wait 0.1\ntap_object Ahead\nquit\n");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(test::ScriptProbe::clicks["CentreButton"], 1);
+}
+
 TEST_F(ScriptSessionTest, HoldDrivesTheAxisWhileHeldThenReleasesIt) {
   const Outcome outcome = Run("wait 0.1\nhold Horizontal 0.75 0.5\nwait 0.1\n");
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -318,6 +332,9 @@ TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDo
       {"wait 0.1\npress NoSuchButton\n", "2: no button named 'NoSuchButton'"},
       {"wait 0.1\npress Base\n", "2: no button named 'Base'"},  // an object, but no button
       {"wait 0.1\nwalk_to Base/Nowhere\n", "2: no object 'Base/Nowhere'"},
+      {"wait 0.1\ntap_object Base/Nowhere\n", "2: no object 'Base/Nowhere'"},
+      {"wait 0.1\ntap_object Behind\n", "2: 'Behind' is not on the screen"},
+      {"wait 0.1\ntap_object Aside\n", "2: 'Aside' is not on the screen"},
       {"wait 0.1\nwalk_to Base/Slot\n", "2: walk_to needs a player character (tagged Player)"},
       {"wait 0.1\nwait_for 0 HiddenButton\n", "2: the button 'HiddenButton' did not show within 0 s"},
   };

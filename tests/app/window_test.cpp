@@ -28,6 +28,11 @@
 #include "platform/ui/rect_transform.h"
 #include "player/jorv_camera_follow.h"
 #include "support/temp_folder.h"
+#include "platform/camera/camera.h"
+#include "tablegame/board_manager.h"
+#include "tablegame/chair_trigger.h"
+#include "tablegame/plane.h"
+#include "tablegame/table_controller.h"
 
 extern char** environ;
 
@@ -342,6 +347,77 @@ TEST_F(WindowGameControlsTest, TheHudsJoystickAttackButtonAndWheelReachTheGame) 
   engine.Step(1.0 / 60);
   controls.AfterFrame(input);
   EXPECT_EQ(camera.scrollInput, 0);
+}
+
+void ClickAt(Vec3 screen) {
+  SDL_Event e{};
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = static_cast<int>(screen.x);
+  e.button.y = Screen::height() - static_cast<int>(screen.y);
+  e.type = SDL_MOUSEBUTTONDOWN;
+  SDL_PushEvent(&e);
+  e.type = SDL_MOUSEBUTTONUP;
+  SDL_PushEvent(&e);
+}
+
+// Seated at a table, mouse clicks on chips hide the bombs and play a chip; the screenshot is
+// taken while the turn pop-up shows over the boards and hearts. With
+// DEDUZIZO_TABLE_SCREENSHOT set, the picture is also copied there.
+TEST(WindowInProcessTest, ClicksOnChipsPlayTheTableGame) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay("WindowInProcessTest.ClicksOnChipsPlayTheTableGame");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.isQuitAfterGiven = true;
+  options.quitAfter = 27;
+  options.screenshotFile = data.Path() / "table.png";
+  options.screenshotAt = 21.6;
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+
+  int bombsClicked = 0;
+  double seatedAt = -1, lastClick = 0;
+  Ref<Plane> played;
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine& engine, double seconds) {
+    BoardManager* game = BoardManager::Instance.get();
+    if (!game || seconds < 0.5) return;
+    if (!game->IsPlayerSitting()) {
+      GameObject* zone = engine.Find("TableGame_3x3/ChairZone");
+      if (!zone) return;
+      game->SetCurrentChair(zone->GetComponent<ChairTrigger>());
+      game->SitandStart();
+      return;
+    }
+    TableController* table = game->CurrentTable();
+    Camera* camera = Camera::main();
+    if (!table || !camera || seconds - lastClick < 0.3) return;
+    if (game->CurrentState == GameState::TrapMaking) {
+      if (seatedAt < 0) seatedAt = seconds;
+      if (seconds - seatedAt < 3 || bombsClicked >= 3) return;
+      ClickAt(camera->WorldToScreenPoint(table->playerBoardTiles[static_cast<size_t>(bombsClicked++)]->transform().position()));
+      lastClick = seconds;
+    } else if (game->CurrentState == GameState::RoundPlaying && game->currentTurn == Turn::Player &&
+               game->turnPhase == TurnPhase::Playing && !played && seconds > 22.6) {
+      played = table->aiBoardTiles[4];
+      ClickAt(camera->WorldToScreenPoint(played->transform().position()));
+      lastClick = seconds;
+    }
+  };
+  const WindowRunResult result = RunWindow(opened.session->engine(), options, nullptr, hooks);
+  ASSERT_TRUE(result.isOpened) << result.error;
+  ASSERT_TRUE(result.isScreenshotWritten) << result.screenshotError;
+  EXPECT_EQ(bombsClicked, 3);
+  ASSERT_TRUE(played);
+  EXPECT_TRUE(played->isRevealed);
+  if (const char* keep = std::getenv("DEDUZIZO_TABLE_SCREENSHOT"))
+    fs::copy_file(options.screenshotFile, keep, fs::copy_options::overwrite_existing);
+  const Picture picture = ReadPng(options.screenshotFile);
+  EXPECT_GE(picture.Colours(0, 0, picture.width, picture.height).size(), 12u);
+  opened.session->Close();
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+// Loading: a loading panel that changes scene after a fixed time. Each time the panel shows,
+// its bar starts empty; from the panel's first start the bar fills over LoadingDuration
+// seconds of game time, and when full the panel loads Scenename.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/routines.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace dz {
+
+class Loading : public Component {
+ public:
+  Ref<Image> LoadingBar;
+  Ref<Text> LoadingPercentText;
+  float LoadingDuration = 10;
+  bool onetime = false;  // set once the bar passes 80 %; read by nothing
+  std::string Scenename;
+
+  void OnEnable() override;
+  void Start() override;
+
+  static void Fields(FieldList<Loading>& f) {
+    f("LoadingBar", &Loading::LoadingBar)("LoadingPercentText", &Loading::LoadingPercentText)(
+        "LoadingDuration", &Loading::LoadingDuration)("Scenename", &Loading::Scenename);
+  }
+
+ private:
+  Routine LoadNextLevel();
+};
+
+}  // namespace dz

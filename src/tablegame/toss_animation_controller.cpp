@@ -1,0 +1,40 @@
+#include "tablegame/toss_animation_controller.h"
+
+#include "platform/core/component_registry.h"
+#include "platform/foundation/random.h"
+
+namespace dz {
+
+void TossAnimationController::OnEnable() {
+  if (GameObject* v = visuals.get()) v->SetActive(true);
+  StartRoutine(TossRoutine());
+}
+
+void TossAnimationController::ShowFaces(bool player, bool ai) {
+  if (GameObject* face = playerCoinP1.get()) face->SetActive(player);
+  if (GameObject* face = aiCoinP2.get()) face->SetActive(ai);
+}
+
+Routine TossAnimationController::TossRoutine() {
+  ShowFaces(false, false);
+  co_await WaitForSeconds{kStartSeconds};
+  if (Animator* a = animator.get()) a->SetTrigger("Flip");
+  co_await WaitForSeconds{kFlipSeconds};
+  if (Animator* a = animator.get()) a->SetInteger("Result", kLandedResult);
+  ShowFaces(false, true);
+  co_await WaitForSeconds{kLandedSeconds};
+  if (OnTossFinished) OnTossFinished(playerStarts);
+}
+
+void TossAnimationController::SelectPlayer() {
+  const float r = Random::Range(0.0f, 1.0f);
+  ShowFaces(r > 0.5f, r <= 0.5f);
+}
+
+void TossAnimationController::TossSound() {
+  if (AudioSource* source = tossaudioSource.get()) source->Play();
+}
+
+DZ_REGISTER_COMPONENT(TossAnimationController);
+
+}  // namespace dz

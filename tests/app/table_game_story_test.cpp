@@ -1,0 +1,65 @@
+// The table game end to end on the shipped gameplay scene, played by a scenario file as a
+// player would: walk into a chair's zone, press Play, tap three chips of the own board to
+// hide the bombs, tap the opponent's chips until the game ends, press the end screen's
+// button, and the gameplay scene loads again.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app_test_support.h"
+#include "support/temp_folder.h"
+
+namespace dz {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each opponent chip is tapped four times 2.5 s apart: a turn comes back every 8 s, so one
+// of the taps lands while the player may play, and the later ones find the chip revealed.
+std::string TableStory(const std::string& endButton) {
+  std::string story = R"(wait 1
+walk_to TableGame_3x3/ChairZone
+wait_for 5 PlayButton
+press PlayButton
+wait_for 10 ExitButton
+wait 3
+tap_object TableGame_3x3/PlayerBoard/Pivot/Tile_0_0
+tap_object TableGame_3x3/PlayerBoard/Pivot/Tile_0_1
+tap_object TableGame_3x3/PlayerBoard/Pivot/Tile_0_2
+wait 10.5
+)";
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      for (int k = 0; k < 4; ++k)
+        story += "tap_object TableGame_3x3/AIBoard/Pivot/Tile_" + std::to_string(r) + "_" + std::to_string(c) + "\nwait 2.5\n";
+  story += "press " + endButton + "\nwait 8\nquit\n";
+  return story;
+}
+
+TEST(TableGameStoryTest, FromTheChairToTheEndScreenAndBackIntoTheGameplayScene) {
+  test::TempFolder folder;
+  const fs::path data = folder.Path() / "data";
+  const fs::path script = folder.Path() / "story.txt";
+  const fs::path log = folder.Path() / "run.log";
+  // With seed 1 the opponent loses its third heart first: the win screen's Next button.
+  std::ofstream(script) << TableStory("NextButton");
+  const test::Outcome outcome = test::RunInProcess({"--headless", "--data-dir", data.string(), "--script",
+                                                    script.string(), "--seed", "1", "--log-file", log.string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::string text = test::ReadWholeFile(log);
+  EXPECT_NE(text.find("Trap Making Started"), std::string::npos);
+  EXPECT_NE(text.find("💣 Bomb Placed (3/3)"), std::string::npos);
+  EXPECT_NE(text.find("🎮 Round Started"), std::string::npos);
+  EXPECT_NE(text.find("🟢 Player tapped AI tile"), std::string::npos);
+  EXPECT_NE(text.find("PLAYER WIN"), std::string::npos) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+  // The scene started twice: the spawner's first DeduzIzo comes twice, the start credit too.
+  int firstSpawns = 0;
+  for (size_t at = text.find("spawned"); at != std::string::npos; at = text.find("spawned", at + 1))
+    firstSpawns += text.compare(text.find('(', at), 4, "(#1)") == 0;
+  EXPECT_EQ(firstSpawns, 2);
+  EXPECT_EQ(test::ReportField(outcome.out, "cash"), "2000");
+}
+
+}  // namespace
+}  // namespace dz

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "tablegame/table_scene.h"
+
+namespace dz::test {
+namespace {
+
+TEST(TrapMakingTest, TapsOnTheOwnBoardHideBombsAndCompletionStartsOneToss) {
+  LogCapture log;
+  TableScene scene;
+  TableController& t = scene.a();
+  scene.Sit(t);
+  scene.RunFor(3);
+  ASSERT_EQ(scene.game().CurrentState, GameState::TrapMaking);
+  ASSERT_EQ(t.chipBoard->maxBombs, 3);
+
+  scene.Tap(*t.playerBoardTiles[0]);
+  scene.Tap(*t.playerBoardTiles[0]);  // already armed: does not count
+  EXPECT_EQ(t.chipBoard->placedBombs, 1);
+  EXPECT_EQ(log.Count("⚠️ Tile already has bomb"), 1);
+  EXPECT_EQ(t.AIchipBoard->placedBombs, 0);
+
+  scene.Tap(*t.playerBoardTiles[1]);
+  scene.Tap(*t.playerBoardTiles[2]);
+  EXPECT_EQ(scene.game().CurrentState, GameState::Toss);
+  EXPECT_EQ(log.Count("🎲 Toss Started"), 1);
+  EXPECT_EQ(log.Count("✅ OnTrapCompleted Invoked"), 1);
+  EXPECT_EQ(t.AIchipBoard->placedBombs, 3);
+  int opponentBombs = 0;
+  for (const Ref<Plane>& tile : t.aiBoardTiles) opponentBombs += tile->hasBomb;
+  EXPECT_EQ(opponentBombs, 3);
+  for (const Ref<GameObject>& bomb : BombChipBoard::placedBombTiles) EXPECT_FALSE(bomb->activeSelf());
+}
+
+TEST(TossTest, CountDownAndTossRunOnGameTimeAndTheResultPicksTheFirstTurn) {
+  struct Case {
+    bool playerStarts;
+    Turn first;
+    const char* banner;
+  };
+  for (const Case c : {Case{false, Turn::AI, "OPPONENT TURN"}, Case{true, Turn::Player, "YOUR TURN"}}) {
+    SCOPED_TRACE(c.banner);
+    TableScene scene(c.playerStarts);
+    scene.SitAndHideBombs(scene.a());
+    ASSERT_EQ(scene.game().CurrentState, GameState::Toss);
+
+    Time::set_timeScale(0);
+    scene.RunFor(20);
+    EXPECT_EQ(scene.game().CurrentState, GameState::Toss);
+    EXPECT_TRUE(scene.hud().adCountdown->activeSelf());
+    Time::set_timeScale(1);
+
+    scene.RunFor(3.3);  // the count-down's 3.2 s
+    EXPECT_FALSE(scene.hud().adCountdown->activeSelf());
+    EXPECT_TRUE(scene.hud().tossAnimation->activeSelf());
+    EXPECT_EQ(scene.game().CurrentState, GameState::Toss);
+    scene.RunFor(4.6);  // the toss's 4.53 s
+    EXPECT_EQ(scene.game().CurrentState, GameState::RoundPlaying);
+    EXPECT_FALSE(scene.hud().tossAnimation->activeSelf());
+    EXPECT_EQ(scene.game().currentTurn, c.first);
+    // The first turn may already be played while the camera blends and the banner shows.
+    EXPECT_EQ(scene.game().turnPhase, TurnPhase::Playing);
+    scene.RunFor(2.5);
+    EXPECT_EQ(scene.popup().turnText->text, c.banner);
+  }
+}
+
+TEST(TurnTest, WrongBoardKeepsTheTurnAndBombsCostTheRevealerAHeart) {
+  LogCapture log;
+  TableScene scene(true);
+  TableController& t = scene.a();
+  scene.PlayToRound(t);
+  BoardManager& game = scene.game();
+  ASSERT_EQ(game.currentTurn, Turn::Player);
+
+  scene.Tap(*t.playerBoardTiles[5]);
+  EXPECT_EQ(log.Count("❌ Player tried to tap wrong board!"), 1);
+  EXPECT_EQ(game.currentTurn, Turn::Player);
+  EXPECT_EQ(game.turnPhase, TurnPhase::Playing);
+
+  Plane* bomb = BombTile(t.aiBoardTiles);
+  ASSERT_NE(bomb, nullptr);
+  scene.Tap(*bomb);
+  EXPECT_TRUE(bomb->isRevealed);
+  EXPECT_TRUE(game.lastRevealedTileHasBomb);
+  EXPECT_TRUE(bomb->bombObj->activeSelf());
+  EXPECT_EQ(game.playerHearts, 2);
+  EXPECT_EQ(game.aiHearts, 3);
+  EXPECT_FALSE(scene.hud().playerHeartIcons[2]->activeSelf());
+  EXPECT_TRUE(scene.hud().playerHeartIcons[1]->activeSelf());
+
+  // The opponent reveals a tile of the player's board; make every one of them a bomb.
+  for (const Ref<Plane>& tile : t.playerBoardTiles) tile->hasBomb = true;
+  for (int i = 0; i < 600 && game.aiHearts == 3; ++i) scene.RunFor(1.0 / 60);
+  EXPECT_EQ(game.aiHearts, 2);
+  EXPECT_EQ(game.playerHearts, 2);
+  EXPECT_EQ(log.Count("🔴 AI tapped PLAYER tile: "), 1);
+  scene.RunUntilPlayerTurn();
+  EXPECT_EQ(game.currentTurn, Turn::Player);
+}
+
+TEST(TurnTest, TheLosingRevealEndsTheGameAndItsLateTurnSwitchDoesNothing) {
+  struct Case {
+    bool playerReveals;
+    GameState end;
+    Ref<GameObject> UI_Handler::*screen;
+  };
+  for (const Case c : {Case{true, GameState::Lose, &UI_Handler::loseScreen},
+                       Case{false, GameState::Win, &UI_Handler::winScreen}}) {
+    LogCapture log;
+    TableScene scene(c.playerReveals);
+    TableController& t = scene.a();
+    scene.PlayToRound(t);
+    BoardManager& game = scene.game();
+    (c.playerReveals ? game.playerHearts : game.aiHearts) = 1;
+    if (c.playerReveals) {
+      scene.Tap(*BombTile(t.aiBoardTiles));
+    } else {
+      for (const Ref<Plane>& tile : t.playerBoardTiles) tile->hasBomb = true;
+      for (int i = 0; i < 600 && game.CurrentState == GameState::RoundPlaying; ++i) scene.RunFor(1.0 / 60);
+    }
+    EXPECT_EQ(game.CurrentState, c.end);
+    EXPECT_TRUE((scene.hud().*c.screen)->activeSelf());
+    EXPECT_TRUE(scene.hud().isPaused);
+    EXPECT_FLOAT_EQ(Time::timeScale(), GameManager::kEndScreenTimeScale);
+    const Turn turn = game.currentTurn;
+    Time::set_timeScale(1);  // let the late switch run out
+    scene.RunFor(2);
+    EXPECT_EQ(game.currentTurn, turn);
+    EXPECT_EQ(log.Count("🔁 Turn Switched"), 0);
+    EXPECT_EQ(game.CurrentState, c.end);
+
+    game.DamagePlayer();
+    game.DamageAI();
+    game.Damage(true);
+    EXPECT_GE(game.playerHearts, 0);
+    EXPECT_GE(game.aiHearts, 0);
+  }
+}
+
+TEST(TurnTest, ExactlyOnePopupListenerIsAttachedThroughAGame) {
+  TableScene scene;
+  TableController& t = scene.a();
+  scene.PlayToRound(t);
+  BoardManager& game = scene.game();
+  int turns = 0;
+  Turn last = game.currentTurn;
+  for (int i = 0; i < 60 * 40 && game.CurrentState == GameState::RoundPlaying; ++i) {
+    EXPECT_EQ(scene.popup().OnPopupFinished.Count(), 1);
+    if (game.currentTurn == Turn::Player && game.turnPhase == TurnPhase::Playing) {
+      std::vector<Plane*> safe = SafeTiles(t.aiBoardTiles);
+      if (!safe.empty()) game.PlayerTapTile(safe.front());
+    }
+    if (game.currentTurn != last) ++turns, last = game.currentTurn;
+    scene.RunFor(1.0 / 60);
+  }
+  EXPECT_GE(turns, 4);
+}
+
+TEST(TurnTest, AFullTwoByTwoBoardStopsTheGameWithAWarning) {
+  LogCapture log;
+  TableScene scene;  // the opponent starts, so it is the first to find its board used up
+  TableController& t = scene.a();
+  // A 2 x 2 table: the first four tiles of each board, two bombs a side.
+  t.playerBoardTiles.resize(4);
+  t.aiBoardTiles.resize(4);
+  for (BombChipBoard* board : {t.chipBoard.get(), t.AIchipBoard.get()}) board->rows = board->columns = board->maxBombs = 2;
+  scene.PlayToRound(t);
+  BoardManager& game = scene.game();
+  for (int i = 0; i < 60 * 60; ++i) {
+    if (game.currentTurn == Turn::Player && game.turnPhase == TurnPhase::Playing) {
+      std::vector<Plane*> left = SafeTiles(t.aiBoardTiles);
+      if (left.empty()) {
+        if (Plane* bomb = BombTile(t.aiBoardTiles)) game.PlayerTapTile(bomb);
+      } else {
+        game.PlayerTapTile(left.front());
+      }
+    }
+    scene.RunFor(1.0 / 60);
+  }
+  EXPECT_EQ(game.CurrentState, GameState::RoundPlaying);
+  EXPECT_EQ(game.playerHearts, 1);
+  EXPECT_EQ(game.aiHearts, 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "⚠️ No available tiles on PLAYER board!"));
+}
+
+// Each missing piece once stalled the game for good: nothing reported the toss, finished the
+// pop-up or ended a blend.
+TEST(TurnTest, WithoutPopUpCountDownTossOrBlendListenerTheGameStillPlays) {
+  TableScene scene;
+  for (Ref<GameObject>* piece : {&scene.hud().TurnPopupUI, &scene.hud().adCountdown, &scene.hud().tossAnimation})
+    piece->reset();
+  Destroy(&FindObjectOfType<CameraBlendListener>()->gameObject());
+  scene.RunFor(0.1);
+  scene.PlayToRound(scene.a());
+  BoardManager& game = scene.game();
+  EXPECT_EQ(game.CurrentState, GameState::RoundPlaying);
+  scene.RunUntilPlayerTurn();
+  EXPECT_EQ(game.currentTurn, Turn::Player);
+  EXPECT_EQ(game.turnPhase, TurnPhase::Playing);
+  EXPECT_TRUE(scene.a().isInitialized);
+}
+
+// Where a game may be when the player stands up, and how to get there from sitting down.
+struct LeavePhase {
+  const char* name;
+  std::function<void(TableScene&)> reach;
+};
+
+TEST(LeaveTest, StandingUpInAnyPhaseEndsTheGameAndTheOtherTableStartsClean) {
+  auto toRound = [](TableScene& s) { s.PlayToRound(s.a()); };
+  auto untilLog = [](TableScene& s, LogCapture& log, const char* line) {
+    for (int i = 0; i < 60 * 30 && !log.Contains(line); ++i) s.RunFor(1.0 / 60);
+  };
+  const LeavePhase phases[] = {
+      {"trap making", [](TableScene& s) { s.Sit(s.a()); s.RunFor(3); s.Tap(*s.a().playerBoardTiles[0]); }},
+      {"count-down", [](TableScene& s) { s.SitAndHideBombs(s.a()); s.RunFor(1); }},
+      {"coin toss", [](TableScene& s) { s.SitAndHideBombs(s.a()); s.RunFor(5); }},
+      {"first pop-up", [&](TableScene& s) { toRound(s); s.RunFor(0.2); }},
+      {"opponent thinking", [&](TableScene& s) { LogCapture l; toRound(s); untilLog(s, l, "🔴 AI thinking"); }},
+      {"opponent tapped", [&](TableScene& s) { LogCapture l; toRound(s); untilLog(s, l, "🔴 AI tapped"); }},
+      {"turn switch wait", [&](TableScene& s) { LogCapture l; toRound(s); untilLog(s, l, "Safe Chip"); untilLog(s, l, "💣"); }},
+      {"post-pop-up wait", [&](TableScene& s) {
+         LogCapture l; toRound(s); untilLog(s, l, "🔁 Turn Switched"); s.RunFor(2.3); }},
+  };
+  for (const LeavePhase& phase : phases) {
+    SCOPED_TRACE(phase.name);
+    TableScene scene;
+    phase.reach(scene);
+    BoardManager& game = scene.game();
+    LogCapture after;
+    scene.Stand();
+    scene.RunFor(12);
+    EXPECT_EQ(game.CurrentState, GameState::None);
+    for (const char* line : {"🔴 AI", "No available tiles", "🔁 Turn Switched", "🚀 Toss Complete", "Player starts",
+                             "AI starts", "Chip Initialized"})
+      EXPECT_EQ(after.Count(line), 0) << line;
+    EXPECT_FALSE(scene.popup().gameObject().activeSelf());
+    EXPECT_FALSE(scene.hud().adCountdown->activeSelf());
+    EXPECT_FALSE(scene.hud().tossAnimation->activeSelf());
+    EXPECT_FALSE(scene.hud().Health->activeSelf());
+    EXPECT_FALSE(scene.a().chipBoard->effect->activeSelf());
+    EXPECT_FALSE(scene.a().AIchipBoard->effect->activeSelf());
+    for (VirtualCamera* cam : {scene.a().boardCam.get(), scene.a().roundplayCam.get(), scene.a().tossplayCam.get()})
+      EXPECT_FALSE(cam->gameObject().activeSelf());
+
+    // A fresh game at the other table.
+    TableController& b = scene.b();
+    scene.SitAndHideBombs(b);
+    EXPECT_EQ(b.chipBoard->placedBombs, 3);
+    EXPECT_EQ(game.CurrentState, GameState::Toss);
+    scene.RunFor(8);
+    EXPECT_EQ(game.CurrentState, GameState::RoundPlaying);
+    EXPECT_EQ(after.Count("🚀 Toss Complete"), 1);
+    EXPECT_EQ(after.Count("🎮 Round Started"), 1);
+    EXPECT_EQ(game.CurrentTable(), &b);
+    EXPECT_EQ(game.playerHearts, 3);
+    EXPECT_EQ(game.aiHearts, 3);
+    for (const Ref<Plane>& tile : b.allPlanes) EXPECT_FALSE(tile->isRevealed);
+  }
+}
+
+TEST(LeaveTest, LeavingMidRoundAndSittingAgainAtTheSameTableStartsAFreshGame) {
+  TableScene scene;
+  TableController& t = scene.a();
+  scene.PlayToRound(t);
+  scene.RunFor(6);  // the first pop-up has made the chips, the opponent has moved
+  ASSERT_TRUE(t.isInitialized);
+  scene.Stand();
+  scene.RunFor(1);
+  for (const Ref<Plane>& tile : t.allPlanes) {
+    EXPECT_FALSE(tile->hasBomb);
+    EXPECT_FALSE(tile->isRevealed);
+    EXPECT_EQ(tile->chipsparent->childCount(), 0);
+  }
+  EXPECT_EQ(t.chipBoard->placedBombs, 0);
+  EXPECT_EQ(t.AIchipBoard->placedBombs, 0);
+  EXPECT_FALSE(t.isInitialized);
+  scene.SitAndHideBombs(t);
+  EXPECT_EQ(scene.game().CurrentState, GameState::Toss);
+}
+
+TEST(SeatingTest, TheChairZoneShowsPlayAndASecondZoneWhileSeatedChangesNothing) {
+  TableScene scene;
+  BoardManager& game = scene.game();
+  Transform& body = scene.player().transform();
+  Button& play = *scene.hud().PlayButton;
+  body.set_position(scene.chair(scene.a()).transform().position());
+  scene.RunFor(0.2);
+  EXPECT_TRUE(play.gameObject().activeSelf());
+  EXPECT_EQ(game.CurrentTable(), &scene.a());
+  body.set_position({0, 0.08f, -8});
+  scene.RunFor(0.2);
+  EXPECT_FALSE(play.gameObject().activeSelf());
+  EXPECT_EQ(game.CurrentTable(), nullptr);
+
+  scene.Sit(scene.a());
+  ASSERT_EQ(game.CurrentState, GameState::TrapMaking);
+  Collider& collider = *scene.player().GetComponent<Collider>();
+  scene.chair(scene.b()).OnTriggerEnter(collider);  // the other table's zone
+  scene.chair(scene.a()).OnTriggerExit(collider);   // the seat teleport's leave
+  EXPECT_EQ(game.CurrentTable(), &scene.a());
+  EXPECT_FALSE(play.gameObject().activeSelf());
+  scene.Stand();
+  EXPECT_EQ(game.CurrentState, GameState::None);
+  EXPECT_TRUE(scene.player().transform().position().z < -1);  // back where it sat down from
+}
+
+TEST(SeatingTest, ChairsSetTheTableAndPlayAndExitNeedOne) {
+  LogCapture log;
+  TableScene scene;
+  BoardManager& game = scene.game();
+  game.SitandStart();
+  game.StandandExit();
+  EXPECT_EQ(log.Count("No chair nearby to sit"), 2);
+  game.SetCurrentChair(&scene.chair(scene.a()));
+  EXPECT_EQ(game.CurrentTable(), &scene.a());
+  game.ClearChair(&scene.chair(scene.b()));  // not the current chair: nothing changes
+  EXPECT_EQ(game.CurrentTable(), &scene.a());
+  game.ClearChair(&scene.chair(scene.a()));
+  EXPECT_EQ(game.CurrentTable(), nullptr);
+
+  // Without a table, a seat starts nothing.
+  game.HandleSitEnterDone();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "No table set!"));
+  EXPECT_EQ(game.CurrentState, GameState::None);
+}
+
+}  // namespace
+}  // namespace dz::test
