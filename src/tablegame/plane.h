@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/animation/animator.h"
-#include "platform/audio/audio.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
