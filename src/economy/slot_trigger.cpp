@@ -7,6 +7,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "economy/detection_handler.h"
+#include "economy/slot_thief.h"
 
 namespace dz {
 
@@ -81,19 +82,20 @@ void SlotTrigger::OfferTake(BaseSlot& target, DetectionHandler& carrier, bool st
 }
 
 void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& detectionHandler,
-                            AI_Player* /*aiPlayer*/) {
+                            SlotThief* aiPlayer) {
   BaseSlot* target = slot.get();
   if (!target || detectionHandler.HasPicked) return;
-  // The rival takes the first occupied slot it touches (its own chosen slot, once rivals
-  // choose one, counts too).
-  if (!target->isOccupied) return;
+  // The rival takes the first slot it touches that is its chosen one or occupied, whichever
+  // base it belongs to. Its chosen slot emptied since the choice holds nothing to take: no
+  // empty-handed carry home, no alarm for nothing.
   DeduzIzoController* deduzIzo = target->GetAssignedDeduzIzo();
-  if (!deduzIzo) return;
+  if (!target->isOccupied || !deduzIzo) return;
   detectionHandler.TakeFromSlot(*deduzIzo, *target, true);
   target->PickDeduzIzo(detectionHandler, false);
   if (BaseManager* robbed = target->BaseForSlot.get()) {
     robbed->TriggerStealEvent(&detectionHandler.transform(), kStealAlarmSeconds);
   }
+  if (aiPlayer) aiPlayer->BeginCarryStolen();
 }
 
 void SlotTrigger::OnPlayerExit(BaseManager* /*baseManager*/,
