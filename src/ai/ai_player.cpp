@@ -118,6 +118,9 @@ void AI_Player::Awake() {
   if (!wallet) wallet = Ref<AIWallet>(GetComponent<AIWallet>());
   if (!patrolCenter) patrolCenter = Ref<Transform>(&transform());
   if (!animator) animator = Ref<Animator>(GetComponentInChildren<Animator>(true));
+  // The probe belongs to the rival's base unless the scene says otherwise: one character
+  // template then serves every base.
+  if (DetectionHandler* probe = Probe(); probe && !probe->baseManager) probe->baseManager = myBase;
 
   if (NavMeshAgent* a = agent.get()) {
     a->stoppingDistance = desiredMeleeDistance;
@@ -409,6 +412,10 @@ DeduzIzoController* AI_Player::FindNearestAffordableDeduzizo() {
 bool AI_Player::CanBuy(const DeduzIzoController& deduzIzo) const {
   const AIWallet* w = wallet.get();
   if (!w || !deduzIzo.IsRoaming() || !deduzIzo.deduzIzoStats) return false;
+  // A full base that may not sell to make room would only refuse the purchase at the end
+  // of the walk.
+  const BaseManager* base = myBase.get();
+  if (!base || (!base->GetAvailableSlot() && !base->ReplaceExistingDeduzIzos)) return false;
   return static_cast<int64_t>(w->money) >=
          static_cast<int64_t>(buyReserve) + deduzIzo.deduzIzoStats->deduzIzoPrice;
 }
