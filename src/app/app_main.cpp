@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/exit_code.h"
 #include "app/log_file.h"
+#include "app/process_memory.h"
 #include "app/run_loop.h"
 #include "app/script.h"
 #include "app/script_runner.h"
@@ -31,7 +32,11 @@ int Reject(std::ostream& err, std::string_view problem) {
 
 ExitCode ExitCodeFor(const RunResult& run, int stopSignal) {
   if (run.end != RunEnd::StopRequested) return ExitCode::Ok;
-  return stopSignal == SIGTERM ? ExitCode::Terminated : ExitCode::Interrupted;
+  switch (stopSignal) {
+    case SIGTERM: return ExitCode::Terminated;
+    case SIGHUP: return ExitCode::HungUp;
+    default: return ExitCode::Interrupted;
+  }
 }
 
 // Without a window the autopilot plays instead, for --seconds or this long.
@@ -108,6 +113,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
 
   SessionReport report;
   report.scene = options.scene;
+  report.memoryAtStart = ReadResidentMemory();
   const std::function<bool()> isStopRequested = [] { return StopSignalGuard::IsStopRequested(); };
   std::optional<ScriptError> scriptError;
   bool isScreenshotMissing = !options.screenshotFile.empty();
@@ -163,6 +169,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
   report.economy = TakeEconomyCensus(session.engine());
+  report.memoryAtEnd = ReadResidentMemory();
   report.totals = session.Close();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 

@@ -65,9 +65,7 @@ class AutopilotDriver {
   void Begin() {
     lastCash_ = Cash();
     report_.startCash = lastCash_;
-    startBought_ = Prefs::GetInt(GameManager::kBoughtKey, 0);
-    startSold_ = Prefs::GetInt(GameManager::kSoldKey, 0);
-    startStolen_ = Prefs::GetInt(GameManager::kStolenKey, 0);
+    start_ = RunCounts();
   }
 
   // One frame's decisions, before the frame runs.
@@ -92,15 +90,27 @@ class AutopilotDriver {
 
   AutopilotReport Finish() {
     Steer(nullptr);
-    report_.purchases = Prefs::GetInt(GameManager::kBoughtKey, 0) - startBought_;
-    report_.sales = Prefs::GetInt(GameManager::kSoldKey, 0) - startSold_;
-    report_.thefts = Prefs::GetInt(GameManager::kStolenKey, 0) - startStolen_;
+    const Counts end = RunCounts();
+    report_.purchases = end.bought - start_.bought;
+    report_.sales = end.sold - start_.sold;
+    report_.thefts = end.stolen - start_.stolen;
     report_.finalCash = Cash();
     if (home_) report_.placed = home_->OccupiedSlotCount();
     return report_;
   }
 
  private:
+  struct Counts {
+    int bought = 0, sold = 0, stolen = 0;
+  };
+  // This run's counts: the hub's, which start from 0 each run. The stored counters may hold
+  // anything (an older run's count, another build's), so they cannot measure this run.
+  static Counts RunCounts() {
+    GameManager* hub = GameManager::instance.get();
+    if (!hub) return {};
+    return {hub->DeduzIzoBoughtCount, hub->DeduzIzoSoldCount, hub->DeduzIzoStolenCount};
+  }
+
   static int Cash() {
     GameManager* hub = GameManager::instance.get();
     return hub ? hub->PlayerCash() : Prefs::GetInt(GameManager::kPlayerCashKey, 0);
@@ -151,7 +161,7 @@ class AutopilotDriver {
     }
     if (!reachRoad) return;
     DeduzIzoController* best = BestAffordable();
-    if (best && home_->GetAvailableSlot()) return SetGoal(Goal::Buy, &best->transform());
+    if (best && home_->HasUnreservedSlot()) return SetGoal(Goal::Buy, &best->transform());
     if (best && !home_->isLocked) {
       BaseSlot* cheapest = home_->Random_GetAvailableOccupiedSlot();
       if (cheapest && cheapest->AssignedDeduzIzoData && best->deduzIzoStats &&
@@ -167,7 +177,7 @@ class AutopilotDriver {
         return SetGoal(Goal::Lock, &stand->transform());
       }
     }
-    if (now_ >= nextSteal_ && home_->GetAvailableSlot()) {
+    if (now_ >= nextSteal_ && home_->HasUnreservedSlot()) {
       nextSteal_ = now_ + kStealEverySeconds;
       if (Chance(kStealChance)) {
         if (BaseSlot* victim = StealableSlot()) return SetGoal(Goal::Steal, &victim->transform());
@@ -280,7 +290,7 @@ class AutopilotDriver {
   double nextLock_ = 0;
   double nextSteal_ = kFirstStealAfterSeconds;
   int lastCash_ = 0;
-  int startBought_ = 0, startSold_ = 0, startStolen_ = 0;
+  Counts start_;
 };
 
 }  // namespace

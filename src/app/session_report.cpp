@@ -17,6 +17,8 @@ std::string DescribeSpeed(const RunResult& run) {
   return fmt::format("{:.0f}x real time", run.simulatedSeconds / run.wallSeconds);
 }
 
+std::string MiB(long kiB) { return fmt::format("{:.1f} MiB", static_cast<double>(kiB) / 1024); }
+
 }  // namespace
 
 SessionTotals ReadSessionTotals() {
@@ -37,6 +39,7 @@ std::string DescribeRunEnd(const SessionReport& report) {
     case RunEnd::StopRequested:
       if (report.stopSignal == SIGINT) return "interrupted by SIGINT";
       if (report.stopSignal == SIGTERM) return "terminated by SIGTERM";
+      if (report.stopSignal == SIGHUP) return "hung up by SIGHUP";
       return "stopped";
   }
   return "stopped";
@@ -52,6 +55,11 @@ std::string FormatSessionReport(const SessionReport& report) {
   text += fmt::format("  simulated time   {:.2f} s\n", run.simulatedSeconds);
   text += fmt::format("  wall time        {:.2f} s\n", run.wallSeconds);
   text += fmt::format("  speed            {}\n", DescribeSpeed(run));
+  if (report.memoryAtStart && report.memoryAtEnd) {
+    text += fmt::format("  memory           {} resident at start, {} at end, peak {}\n",
+                        MiB(report.memoryAtStart->residentKiB),
+                        MiB(report.memoryAtEnd->residentKiB), MiB(report.memoryAtEnd->peakKiB));
+  }
   text += fmt::format("  cash             {}\n", totals.cash);
   text += fmt::format("  bought / sold / stolen   {} / {} / {}\n", totals.bought, totals.sold,
                       totals.stolen);
@@ -61,6 +69,8 @@ std::string FormatSessionReport(const SessionReport& report) {
                         economy.roaming, economy.placed);
     text += fmt::format("  uncollected      {:.0f}$ in {} bases\n", economy.uncollectedMoney,
                         economy.bases);
+    text += fmt::format("  player's base    {} placed, {} on their way\n", economy.homePlaced,
+                        economy.homeIncoming);
   }
   if (report.autopilot) text += FormatAutopilotReport(*report.autopilot);
   return text;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/autopilot.h"
+#include "app/process_memory.h"
 #include "app/run_loop.h"
 #include "economy/economy_census.h"
 
@@ -26,10 +27,12 @@ SessionTotals ReadSessionTotals();
 struct SessionReport {
   std::string scene;
   RunResult run;
-  int stopSignal = 0;  // the signal behind RunEnd::StopRequested (SIGINT, SIGTERM), else 0
+  int stopSignal = 0;  // the signal behind RunEnd::StopRequested (SIGINT, SIGTERM, SIGHUP), else 0
   SessionTotals totals;
   EconomyCensus economy;  // taken when the run ends, before the scene closes
   std::optional<AutopilotReport> autopilot;  // when the autopilot played
+  // Resident memory once the first scene is built, and when the run has ended.
+  std::optional<ResidentMemory> memoryAtStart, memoryAtEnd;
 };
 
 // How the run ended, in a few words: "time up", "the game quit", "interrupted by SIGINT", ...

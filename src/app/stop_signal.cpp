@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <csignal>
+#include <iterator>
 
 namespace dz {
 namespace {
@@ -10,8 +11,9 @@ namespace {
 // one kind of object a handler may touch.
 volatile std::sig_atomic_t gReceivedSignal = 0;
 bool gIsGuardAlive = false;
-struct sigaction gPreviousInt;
-struct sigaction gPreviousTerm;
+// The signals that ask for a clean quit: Ctrl+C, a polite kill, and the terminal closing.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[std::size(kStopSignals)];
 
 extern "C" void OnStopSignal(int signalNumber) {
   // Keep the first one: a second Ctrl+C while quitting does not turn SIGINT into SIGTERM.
@@ -28,13 +30,15 @@ StopSignalGuard::StopSignalGuard() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;  // reads and writes in progress go on; the loop polls the flag
-  sigaction(SIGINT, &action, &gPreviousInt);
-  sigaction(SIGTERM, &action, &gPreviousTerm);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+    sigaction(kStopSignals[i], &action, &gPrevious[i]);
+  }
 }
 
 StopSignalGuard::~StopSignalGuard() {
-  sigaction(SIGINT, &gPreviousInt, nullptr);
-  sigaction(SIGTERM, &gPreviousTerm, nullptr);
+  for (size_t i = 0; i < std::size(kStopSignals); ++i) {
+    sigaction(kStopSignals[i], &gPrevious[i], nullptr);
+  }
   gIsGuardAlive = false;
 }
 

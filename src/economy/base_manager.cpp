@@ -82,7 +82,7 @@ bool BaseManager::CompareSlot(const BaseSlot& slot) const {
 }
 
 void BaseManager::MakeRoomIfFull(const std::string& logPrefix) {
-  if (GetAvailableSlot() || !ReplaceExistingDeduzIzos) return;
+  if (HasUnreservedSlot() || !ReplaceExistingDeduzIzos) return;
   BaseSlot* cheapest = Random_GetAvailableOccupiedSlot();
   if (!cheapest) return;
   cheapest->SellDeduzIzo(cheapest->GetAssignedDeduzIzo());
@@ -90,6 +90,7 @@ void BaseManager::MakeRoomIfFull(const std::string& logPrefix) {
 }
 
 void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
+  ReleaseSlot(deduzIzo);  // arrived: the slot it was promised is the one it takes now
   MakeRoomIfFull("SELL EXISITNG TO MAKE SPACE in base");
   BaseSlot* slot = GetAvailableSlot();
   if (!slot) {
@@ -147,6 +148,10 @@ DeduzIzoController* BaseManager::PrepareArrival(GameObject& deduzIzo) {
   DeduzIzoController* controller = deduzIzo.GetComponent<DeduzIzoController>();
   if (!controller) return nullptr;
   if (dz::DeduzIzoSpawner* spawner = DeduzIzoSpawner.get()) controller->pool = spawner->pool;
+  if (!ReserveSlot(*controller)) {
+    controller->ReturnToPool();
+    return nullptr;
+  }
   GameObject* point = CollectionPoint.get();
   controller->ChangeState<DeduzIzoBoughtState>(point ? &point->transform() : nullptr);
   if (point) deduzIzo.transform().set_position(point->transform().position());

@@ -2,6 +2,14 @@
 // a collection point takes arriving DeduzIzos into the first free slot; the door locks the
 // base for a while and the theft alarm calls its guards. The player's base saves what it
 // holds and restores it at start; a rival's base fills itself with a few random DeduzIzos.
+//
+// Slots are promised before they are filled. Whoever sends a DeduzIzo here (a purchase, the
+// restore, a rival's filling) first reserves a slot: ReserveSlot refuses when every free slot
+// is already promised to a DeduzIzo on its way, so a full base turns a purchase down before
+// the money is taken. The arrival consumes the reservation (PlaceDeduzIzo); a DeduzIzo that
+// will not arrive after all (back to the pool, sold) releases it (ReleaseSlot, which the
+// DeduzIzo's own return to the pool calls). When the game quits or goes to the background,
+// the player's base settles the purchases still on their way (base_arrivals.cpp).
 #pragma once
 
 #include <string>
@@ -61,6 +69,10 @@ class BaseManager : public Component {
   void Awake() override;
   void Start() override;
   void OnDisable() override { StopLockBaseDoor(); }
+  void OnApplicationQuit() override { SettleIncoming(); }
+  void OnApplicationPause(bool paused) override {
+    if (paused) SettleIncoming();
+  }
 
   // Slot searches walk the floors in order and skip locked floors.
   BaseSlot* GetAvailableSlot() const;
@@ -69,8 +81,23 @@ class BaseManager : public Component {
   BaseSlot* Random_GetAvailableOccupiedSlot() const;
   bool CompareSlot(const BaseSlot& slot) const;
 
+  // Reservations (base_arrivals.cpp). `paidByPlayer` is the cash the player paid for it, given
+  // back should the DeduzIzo never find its slot; 0 when someone else paid or nobody did.
+  bool ReserveSlot(DeduzIzoController& deduzIzo, int paidByPlayer = 0);
+  void ReleaseSlot(DeduzIzoController& deduzIzo);
+  bool HasReservation(const DeduzIzoController& deduzIzo) const;
+  int ReservedSlotCount() const;
+  // A free slot that no DeduzIzo on its way has been promised.
+  bool HasUnreservedSlot() const;
+  // A slot for this DeduzIzo now: its own reserved one, or an unreserved one.
+  bool HasRoomFor(const DeduzIzoController& deduzIzo) const;
+  // The player's base only: every purchase still on its way is placed at once (and so
+  // saved), or, with no slot it can be saved in, paid back and returned to the pool.
+  void SettleIncoming();
+
+  // Puts an arriving DeduzIzo into the first free slot and consumes its reservation.
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);
-  // When full and allowed to: sells the cheapest DeduzIzo (half its price to the player) and
+  // When no unreserved slot is left and allowed to: sells the cheapest DeduzIzo (half its price to the player) and
   // logs `logPrefix` followed by the base object's name.
   void MakeRoomIfFull(const std::string& logPrefix);
   void UnlockNextFloor();
@@ -102,7 +129,15 @@ class BaseManager : public Component {
   static void Fields(FieldList<BaseManager>& f);
 
  private:
+  struct Reservation {
+    Ref<DeduzIzoController> deduzIzo;
+    int paidByPlayer = 0;
+  };
+  // Sends a DeduzIzo from the spawner on its way here, if a slot can be reserved for it;
+  // otherwise back to the pool. Null when it was not sent.
   DeduzIzoController* PrepareArrival(GameObject& deduzIzo);
+
+  std::vector<Reservation> reservations_;  // a destroyed DeduzIzo's entry counts no more
 };
 
 }  // namespace dz

@@ -19,7 +19,7 @@ void DeduzIzoCollectionTrigger::Awake() {
 bool DeduzIzoCollectionTrigger::TryPlaceDeduzIzo(DeduzIzoController& deduzIzo) {
   BaseManager* base = baseManager.get();
   if (!base) return false;
-  if (!base->GetAvailableSlot()) {
+  if (!base->HasRoomFor(deduzIzo)) {
     // The player's HUD tells, whichever base this is.
     if (GameManager* hub = GameManager::instance.get()) hub->Notify_NoSpaceLeft(kNoSpaceNotice);
     return false;
@@ -30,7 +30,7 @@ bool DeduzIzoCollectionTrigger::TryPlaceDeduzIzo(DeduzIzoController& deduzIzo) {
 
 bool DeduzIzoCollectionTrigger::TryPlaceDeduzIzo_AIOnly(DeduzIzoController& deduzIzo) {
   BaseManager* base = baseManager.get();
-  if (!base || !base->GetAvailableSlot()) return false;
+  if (!base || !base->HasRoomFor(deduzIzo)) return false;
   base->PlaceDeduzIzo(deduzIzo);
   return true;
 }

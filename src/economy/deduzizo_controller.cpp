@@ -122,7 +122,8 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
     hub->Notify_NotEnoughMoney("NOT ENOUGH MONEY");
     return;
   }
-  if (!targetbase->GetAvailableSlot()) {
+  // The slot is promised before the money is taken: DeduzIzos on their way count as there.
+  if (!targetbase->ReserveSlot(*this, deduzIzoStats->deduzIzoPrice)) {
     hub->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
     return;
   }
@@ -138,7 +139,7 @@ bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {
   if (IsBeingBought || !IsRoaming() || !targetbase || !deduzIzoStats) return false;
   if (aiCash < deduzIzoStats->deduzIzoPrice) return false;
   targetbase->MakeRoomIfFull("SELL EXISTING TO MAKE SPACE in base ");
-  if (!targetbase->GetAvailableSlot()) return false;
+  if (!targetbase->ReserveSlot(*this)) return false;
   GameObject* point = targetbase->CollectionPoint.get();
   OnBought(point ? &point->transform() : nullptr);
   aiCash -= deduzIzoStats->deduzIzoPrice;
@@ -155,7 +156,13 @@ void DeduzIzoController::OnSold() {
   ChangeState<DeduzIzoSoldState>();
 }
 
+void DeduzIzoController::ReleaseReservedSlot() {
+  if (BaseManager* base = reservedSlotAt.get()) base->ReleaseSlot(*this);
+  reservedSlotAt.reset();
+}
+
 void DeduzIzoController::ResetForPool() {
+  ReleaseReservedSlot();
   IsBeingBought = false;
   if (Outline* outline = OutlinableMesh.get()) outline->set_enabled(true);
   transform().SetParent(nullptr, true);
@@ -167,6 +174,7 @@ void DeduzIzoController::ResetForPool() {
 }
 
 void DeduzIzoController::ReturnToPool() {
+  ReleaseReservedSlot();
   if (PoolManager* home = pool.get()) {
     home->Return(&gameObject());
   } else {

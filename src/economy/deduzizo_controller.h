@@ -40,6 +40,8 @@ class DeduzIzoController : public Component {
   Ref<Animator> animator;
   Ref<DetectionHandler> _detectionHandler;
   bool IsBeingBought = false;  // the player's purchase went through
+  // The base holding a slot for this DeduzIzo while it walks there (BaseManager::ReserveSlot).
+  Ref<BaseManager> reservedSlotAt;
 
   static constexpr const char* kIsMove = "IsMove";
   static constexpr Color kCanAfford{0, 1, 0, 1};
@@ -87,6 +89,8 @@ class DeduzIzoController : public Component {
   void OnSold();
   void ResetForPool();
   void ReturnToPool();
+  // A DeduzIzo that will not arrive gives its promised slot back (both of the above do).
+  void ReleaseReservedSlot();
 
   // The HUD's Buy button is bound to this DeduzIzo / no longer is.
   void OfferPurchase(BaseManager* base);

@@ -15,6 +15,10 @@ EconomyCensus TakeEconomyCensus(const Engine& engine) {
   for (const BaseManager* base : engine.FindObjectsOfType<BaseManager>(true)) {
     ++census.bases;
     census.placed += base->OccupiedSlotCount();
+    if (base->isPlayerBase) {
+      census.homePlaced += base->OccupiedSlotCount();
+      census.homeIncoming += base->ReservedSlotCount();
+    }
     census.uncollectedMoney += base->UncollectedMoney();
   }
   return census;

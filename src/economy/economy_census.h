@@ -11,6 +11,8 @@ struct EconomyCensus {
   int deduzIzos = 0;  // every DeduzIzo object, pooled ones included
   int roaming = 0;    // on the road, buyable
   int placed = 0;     // held by a base slot
+  int homePlaced = 0;    // of those, in the player's base
+  int homeIncoming = 0;  // on their way to the player's base, their slots reserved
   int bases = 0;
   double uncollectedMoney = 0;  // over every slot of every base
 };

@@ -1,10 +1,12 @@
 // The autopilot plays the shipped gameplay scene unattended.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "app_test_support.h"
+#include "platform/storage/prefs.h"
 #include "support/temp_folder.h"
 
 namespace dz {
@@ -23,7 +25,8 @@ std::string GameLines(const std::string& report) {
   std::istringstream in(report);
   std::string line, kept;
   while (std::getline(in, line)) {
-    if (line.find("wall time") == std::string::npos && line.find("speed") == std::string::npos) {
+    if (line.find("wall time") == std::string::npos && line.find("speed") == std::string::npos &&
+        line.find("memory") == std::string::npos) {
       kept += line + '\n';
     }
   }
@@ -50,6 +53,24 @@ TEST(AutopilotTest, TheSameSeedPlaysTheSameGame) {
   ASSERT_EQ(a.exitCode, 0) << a.err;
   ASSERT_EQ(b.exitCode, 0) << b.err;
   EXPECT_EQ(GameLines(a.out), GameLines(b.out));
+}
+
+TEST(AutopilotTest, TheReportCountsThisRunWhateverTheStoredCountersHold) {
+  test::TempFolder fresh, played;
+  {
+    std::unique_ptr<PrefsStore> store = PrefsStore::Open(played.Path() / "prefs.sqlite");
+    for (const char* key : {"DeduzIzoBoughtCount", "DeduzIzoSoldCount", "DeduzIzoStolenCount"}) {
+      store->SetInt(key, 500);  // an earlier run's counts
+    }
+    ASSERT_TRUE(store->Save());
+  }
+  const test::Outcome a = RunAutopilot(fresh.Path(), "90", "3");
+  const test::Outcome b = RunAutopilot(played.Path(), "90", "3");
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  const std::string counted = test::ReportField(a.out, "autopilot");
+  EXPECT_GT(std::stoi(counted), 0) << a.out;  // it bought something: the counts can differ
+  EXPECT_EQ(test::ReportField(b.out, "autopilot"), counted) << b.out;
 }
 
 TEST(AutopilotTest, AScriptAndTheAutopilotDoNotShareTheControls) {

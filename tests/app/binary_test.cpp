@@ -114,7 +114,8 @@ TEST_F(DeduzIzoBinaryTest, StopSignalDuringALongRunQuitsCleanly) {
     std::string_view ended;
   };
   const Case cases[] = {{SIGINT, 130, "interrupted by SIGINT"},
-                        {SIGTERM, 143, "terminated by SIGTERM"}};
+                        {SIGTERM, 143, "terminated by SIGTERM"},
+                        {SIGHUP, 129, "hung up by SIGHUP"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ended);
     const fs::path dataDir = data() / std::to_string(c.signalNumber);

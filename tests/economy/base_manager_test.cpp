@@ -147,32 +147,78 @@ TEST_F(BaseManagerTest, ARivalCollectsItsWholeUnlockedBaseInWholeUnits) {
   }
 }
 
+TEST_F(BaseManagerTest, APurchaseHoldsItsSlotUntilItArrivesOrGoesBackToThePool) {
+  struct Case {
+    const char* buyer;
+    bool isRival;
+  };
+  for (const Case& c : {Case{"player", false}, Case{"rival", true}}) {
+    SCOPED_TRACE(c.buyer);
+    EconomyScene& s = Restart(QuietRoad());
+    test::SceneBase& base = c.isRival ? s.rival : s.home;
+    const int slots = base.base->SlotCount() - (c.isRival ? 0 : 1);  // the player's 2nd floor is locked
+    for (int i = 0; i + 1 < slots; ++i) s.PlaceInSlot(base, i, "Zorbo");  // one slot left
+    s.SetCash(1000);
+    int wallet = 1000;
+    auto buy = [&](DeduzIzoController& d) {
+      if (c.isRival) return d.TryBuyForAI(base.base, wallet);
+      s.Move(s.player, d.transform().position());
+      s.Press(s.buy);
+      s.Park(s.player);
+      return d.IsIn<DeduzIzoBoughtState>();
+    };
+    auto paid = [&] { return c.isRival ? 1000 - wallet : 1000 - s.Cash(); };
+
+    DeduzIzoController& first = s.SpawnOnRoad("Lirili");
+    DeduzIzoController& second = s.SpawnOnRoad("Pip");
+    s.Step();
+    ASSERT_TRUE(buy(first));
+    EXPECT_EQ(base.base->ReservedSlotCount(), 1);
+    EXPECT_NE(base.base->GetAvailableSlot(), nullptr);  // free, but promised
+    EXPECT_FALSE(base.base->HasUnreservedSlot());
+
+    // The base counts the one on its way as there: the next purchase takes no money.
+    EXPECT_FALSE(buy(second));
+    EXPECT_EQ(paid(), 100);
+    EXPECT_TRUE(second.IsRoaming());
+    if (!c.isRival) {
+      EXPECT_EQ(s.Notice(), "NOT ENOUGH SPACE IN YOUR BASE");
+    }
+
+    // Back to the pool before arriving: the slot is free for the next purchase.
+    first.ReturnToPool();
+    EXPECT_EQ(base.base->ReservedSlotCount(), 0);
+    ASSERT_TRUE(buy(second));
+    EXPECT_EQ(paid(), 200);
+
+    // The arrival takes the promised slot and ends the reservation.
+    ASSERT_TRUE(s.RunUntil([&] { return base.base->OccupiedSlotCount() == slots; }));
+    EXPECT_EQ(base.slots[slots - 1]->assignedDeduzIzo.get(), &second);
+    EXPECT_EQ(base.base->ReservedSlotCount(), 0);
+  }
+}
+
 TEST_F(BaseManagerTest, ADeduzIzoArrivingAtAFullBaseWaitsAtTheCollectionPoint) {
   EconomyScene& s = Build(QuietRoad());
   s.PlaceInSlot(s.home, 0, "Pip");
   s.SetCash(1000);
-  DeduzIzoController* bought[2];
-  for (DeduzIzoController*& d : bought) {  // one free slot: both purchases go through
-    d = &s.SpawnOnRoad("Lirili");
-    s.Step();
-    s.Move(s.player, d->transform().position());
-    ASSERT_TRUE(s.Press(s.buy));
-    s.Park(s.player);
-  }
-  EXPECT_EQ(s.Cash(), 800);
-  ASSERT_TRUE(s.RunUntil([&] {
-    return bought[0]->IsIn<DeduzIzoPlacedState>() && bought[1]->IsIn<DeduzIzoPlacedState>();
-  }));
+  DeduzIzoController& late = s.SpawnOnRoad("Lirili");
   s.Step();
-  const bool firstPlaced = s.home.slots[1]->assignedDeduzIzo.get() == bought[0];
-  DeduzIzoController& late = *bought[firstPlaced ? 1 : 0];
+  s.Move(s.player, late.transform().position());
+  ASSERT_TRUE(s.Press(s.buy));
+  s.Park(s.player);
+  EXPECT_EQ(s.Cash(), 900);
+  s.PlaceInSlot(s.home, 1, "Zorbo");  // a carried DeduzIzo put into the promised slot
+  ASSERT_TRUE(s.RunUntil([&] { return late.IsIn<DeduzIzoPlacedState>(); }));
+  s.Step();
   EXPECT_EQ(s.Notice(), "NOT ENOUGH SPACE IN YOUR BASE");
   EXPECT_EQ(s.home.base->OccupiedSlotCount(), 2);
   EXPECT_LT(test::HorizontalDistance(late.transform().position(),
                                      s.home.collectionPoint->transform().position()),
-            1.6f);
+            2.0f);  // within touch of the 2 m trigger box, from whichever side it came
   s.RunFor(3);
   EXPECT_TRUE(late.IsIn<DeduzIzoPlacedState>());
+  EXPECT_TRUE(s.home.base->HasReservation(late));  // still owed a slot
 }
 
 TEST_F(BaseManagerTest, ARivalsBaseFillsItselfWithThreeToFiveAfterTwoSeconds) {
