@@ -412,10 +412,10 @@ DeduzIzoController* AI_Player::FindNearestAffordableDeduzizo() {
 bool AI_Player::CanBuy(const DeduzIzoController& deduzIzo) const {
   const AIWallet* w = wallet.get();
   if (!w || !deduzIzo.IsRoaming() || !deduzIzo.deduzIzoStats) return false;
-  // A full base that may not sell to make room would only refuse the purchase at the end
-  // of the walk.
+  // A base whose free slots are all promised, and which may not sell to make room, would
+  // only refuse the purchase at the end of the walk.
   const BaseManager* base = myBase.get();
-  if (!base || (!base->GetAvailableSlot() && !base->ReplaceExistingDeduzIzos)) return false;
+  if (!base || (!base->HasUnreservedSlot() && !base->ReplaceExistingDeduzIzos)) return false;
   return static_cast<int64_t>(w->money) >=
          static_cast<int64_t>(buyReserve) + deduzIzo.deduzIzoStats->deduzIzoPrice;
 }

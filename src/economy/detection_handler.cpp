@@ -89,11 +89,16 @@ void DetectionHandler::ClearCarried() {
 }
 
 // The slot it came from, or, when an arrival has taken that one since, the robbed base's
-// first free slot; none when the robbed base is full.
+// first free slot; none when the robbed base is full (counting the slots promised to
+// purchases on their way).
 BaseSlot* DetectionHandler::SlotToPutBack() const {
   BaseSlot* source = Slot_Picked.get();
-  if (!source || !source->isOccupied) return source;
+  if (!source) return nullptr;
   BaseManager* robbed = source->BaseForSlot.get();
+  // Every free slot promised to a DeduzIzo on its way: putting this one down would leave
+  // the newcomer without a slot.
+  if (robbed && !robbed->HasUnreservedSlot()) return nullptr;
+  if (!source->isOccupied) return source;
   return robbed ? robbed->GetAvailableSlot() : nullptr;
 }
 
