@@ -451,6 +451,7 @@ void AI_Player::TryBuyTarget() {
     Log::Message("[AI BUY] FAILED");
     return;
   }
+  ++tally.purchases;
   const int price = d->deduzIzoStats ? d->deduzIzoStats->deduzIzoPrice : 0;
   Log::Message(fmt::format("[AI BUY] {0} bought {1} for {2}. Remaining cash: {3}", name(),
                            d->gameObject().name(), price, w->money));

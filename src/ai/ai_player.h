@@ -167,7 +167,14 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   Ref<DetectionHandler> _stealDetection;
   bool _stealPursuitActive = false;
 
-  static constexpr float kStealAlarmSeconds = 5;
+  // What this rival did in this run, for the session report.
+  struct Tally {
+    int purchases = 0;
+    int theftsFromPlayer = 0;
+    int theftsFromRivals = 0;
+    int lootReturnedByHits = 0;  // stolen DeduzIzos a hit sent back to their base
+  };
+  Tally tally;
 
   // Hooks.
   void Awake() override;

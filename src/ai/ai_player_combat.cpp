@@ -331,7 +331,10 @@ void AI_Player::ApplyHit(int damage, Vec3 hitOrigin, float forceScale) {
   // that only cleared the flag would leave it in the rival's hands for good.
   if (DetectionHandler* probe = Probe(); probe && probe->IsStealing) {
     probe->OnGetHitWhileStealing_AI();
-    if (!probe->HasPicked) CurrentStealSlot.reset();
+    if (!probe->HasPicked) {
+      CurrentStealSlot.reset();
+      ++tally.lootReturnedByHits;
+    }
   }
 
   // A swing in progress ends with the hit (its wind-up would otherwise still strike).

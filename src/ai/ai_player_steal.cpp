@@ -108,6 +108,10 @@ void AI_Player::BeginCarryStolen() {
     return;
   }
   isCarryingStolen = true;
+  const DetectionHandler* probe = Probe();
+  const BaseSlot* robbed = probe ? probe->Slot_Picked.get() : nullptr;
+  const BaseManager* victim = robbed ? robbed->BaseForSlot.get() : nullptr;
+  ++(victim && victim->isPlayerBase ? tally.theftsFromPlayer : tally.theftsFromRivals);
   SetHoldingAnimation(true);
   SetWeaponDamage(false);
   isAttacking = false;

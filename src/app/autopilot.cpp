@@ -3,16 +3,19 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "app/autopilot_rivals.h"
 #include "app/steering.h"
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
+#include "player/character_weapons.h"
 #include "flow/ui_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -34,8 +37,15 @@ constexpr double kLockEverySeconds = 240;      // locking shuts the player in: r
 constexpr double kStealEverySeconds = 75;      // at most one theft attempt this often
 constexpr double kStealChance = 0.5;           // ... and only sometimes
 constexpr double kFirstStealAfterSeconds = 40;
+constexpr float kSameLevelMetres = 1.5f;
+constexpr double kUnreachableSeconds = 90;
+constexpr float kStillInsideMetres = 2.5f;  // a slot's trigger may still hold the player
+constexpr float kSwingMetres = 2.2f;         // near enough to a thief to swing the bat
+constexpr float kKeepAwayMetres = 5;         // a chasing rival nearer than this: step away
+constexpr const char* kAttackButton = "AttackBat";
+constexpr const char* kSelectedWeaponKey = "CurrentSelectedWeapon";
 
-enum class Goal { None, Buy, Collect, Sell, Lock, Steal, CarryHome };
+enum class Goal { None, Buy, Collect, Sell, Lock, Steal, CarryHome, Defend };
 
 const char* GoalName(Goal goal) {
   switch (goal) {
@@ -46,6 +56,7 @@ const char* GoalName(Goal goal) {
     case Goal::Lock: return "lock";
     case Goal::Steal: return "steal";
     case Goal::CarryHome: return "carry home";
+    case Goal::Defend: return "hit the thief";
   }
   return "none";
 }
@@ -66,6 +77,8 @@ class AutopilotDriver {
     lastCash_ = Cash();
     report_.startCash = lastCash_;
     start_ = RunCounts();
+    rivals_.Begin(engine_);
+    armed_ = false;
   }
 
   // One frame's decisions, before the frame runs.
@@ -81,7 +94,14 @@ class AutopilotDriver {
     probe_ = player_ ? player_->gameObject().GetComponentInChildren<DetectionHandler>() : nullptr;
     home_ = probe_ ? probe_->baseManager.get() : nullptr;
     if (!player_ || !probe_ || !home_) return Steer(nullptr);
+    if (!armed_) ArmWithStoredWeapon();
 
+    // A rival walking off with one of ours comes before everything but our own carrying.
+    if (goal_ != Goal::Defend && !probe_->HasPicked) {
+      if (Transform* thief = rivals_.ThiefFrom(*home_, player_->position())) SetGoal(Goal::Defend, thief);
+    }
+
+    if (goal_ == Goal::Collect && now_ > deadline_) GiveUpOn(target_.get());
     if (goal_ != Goal::None && (now_ > deadline_ || IsGoalDone())) SetGoal(Goal::None, nullptr);
     if (goal_ == Goal::None) ChooseGoal();
     PressButtons();
@@ -123,8 +143,10 @@ class AutopilotDriver {
     deadline_ = now_ + kGoalTimeoutSeconds;
   }
 
+  // Beside it on the same level: standing under a slot of the upper floor is not in it.
   bool Near(const Transform& target) const {
-    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres;
+    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres &&
+           std::abs(player_->position().y - target.position().y) < kSameLevelMetres;
   }
 
   bool IsGoalDone() const {
@@ -139,12 +161,19 @@ class AutopilotDriver {
       case Goal::Lock: return home_->isLocked;
       case Goal::Steal: return probe_->HasPicked || !target || !SlotOf(*target)->isOccupied;
       case Goal::CarryHome: return !probe_->HasPicked;
+      case Goal::Defend: return !target || target != rivals_.ThiefFrom(*home_, player_->position());
       case Goal::None: return true;
     }
     return true;
   }
 
   static BaseSlot* SlotOf(Transform& t) { return t.gameObject().GetComponent<BaseSlot>(); }
+
+  // A slot not reached in time (out of the stick's reach) is left alone for a while.
+  void GiveUpOn(Transform* slot) {
+    unreachable_ = Ref<Transform>(slot);
+    unreachableUntil_ = now_ + kUnreachableSeconds;
+  }
 
   void ChooseGoal() {
     if (probe_->HasPicked) {
@@ -204,6 +233,12 @@ class AutopilotDriver {
       for (const Ref<BaseSlot>& slot : floor.slots) {
         BaseSlot* s = slot.get();
         if (!s || s->generatedMoney <= 0) continue;
+        // Standing in or beside it already: its money comes only with a fresh step into its
+        // trigger (a rival may have emptied the slot under us), so another goal first.
+        if (GroundDistance(player_->position(), s->transform().position()) < kStillInsideMetres) {
+          continue;
+        }
+        if (&s->transform() == unreachable_.get() && now_ < unreachableUntil_) continue;
         const float income = s->AssignedDeduzIzoData
                                  ? static_cast<float>(s->AssignedDeduzIzoData->moneyGeneratedPerSecond)
                                  : 0.0f;  // an emptied slot's money waits for nothing
@@ -250,7 +285,23 @@ class AutopilotDriver {
     return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
   }
 
+  // The weapon the backpack would show at scene start: the stored choice.
+  void ArmWithStoredWeapon() {
+    armed_ = true;
+    auto* weapons = player_->gameObject().GetComponent<CharacterWeapons>();
+    if (weapons && !weapons->CurrentWeapon) {
+      weapons->EnableSelectedWeapon(Prefs::GetInt(kSelectedWeaponKey, 0));
+    }
+  }
+
   void PressButtons() {
+    const Transform* target = target_.get();
+    if (goal_ == Goal::Defend && target &&
+        GroundDistance(player_->position(), target->position()) <= kSwingMetres) {
+      input_.PressButton(kAttackButton);
+    } else {
+      input_.ReleaseButton(kAttackButton);
+    }
     UI_Handler* hud = UI_Handler::Instance.get();
     if (!hud) return;
     switch (goal_) {
@@ -266,7 +317,13 @@ class AutopilotDriver {
 
   void Steer(const Transform* target) {
     Vec2 stick = Vec2::zero();
-    if (target && player_) {
+    const Transform* chaser =
+        player_ && goal_ == Goal::CarryHome ? rivals_.ChaserOf(*player_, kKeepAwayMetres) : nullptr;
+    if (chaser) {
+      // Loot in the hands and a rival close behind: step away from it first.
+      const Vec3 from = player_->position();
+      stick = StickToward(from, from + (from - chaser->position()), MainCameraYawDegrees());
+    } else if (target && player_) {
       const Vec3 from = player_->position(), to = target->position();
       stick = StickToward(from, NextWaypoint(from, to, path_), MainCameraYawDegrees());
     }
@@ -291,6 +348,10 @@ class AutopilotDriver {
   double nextSteal_ = kFirstStealAfterSeconds;
   int lastCash_ = 0;
   Counts start_;
+  RivalWatch rivals_;
+  bool armed_ = false;
+  Ref<Transform> unreachable_;
+  double unreachableUntil_ = 0;
 };
 
 }  // namespace
