@@ -333,6 +333,14 @@ void AI_Player::RunStateTick() {
   }
 }
 
+void AI_Player::RestAfterTask() {
+  if (idleAfterBuy) {
+    EnterIdle(RandomIdleDuration());
+  } else {
+    state = State::Patrol;
+  }
+}
+
 void AI_Player::IdleTick() {
   if (Now() < idleUntil) return;
   if (AgentReady()) agent->isStopped = false;
@@ -435,11 +443,7 @@ void AI_Player::GoingToBuyTick() {
     nextBuyAllowed = Now() + buyCooldown;
   }
   target.reset();
-  if (idleAfterBuy) {
-    EnterIdle(RandomIdleDuration());
-  } else {
-    state = State::Patrol;
-  }
+  RestAfterTask();
 }
 
 void AI_Player::TryBuyTarget() {

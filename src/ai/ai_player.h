@@ -242,6 +242,8 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   void GoingToBuyTick();
   void InspectDoorTick();
   void RunStateTick();
+  // After a purchase walk, a theft or a carry: a pause when idleAfterBuy, else on patrol.
+  void RestAfterTask();
   void StartChase(Transform& intruder, ThirdPersonController* controller);
   void EndChase();
   void ClearStealPursuit();

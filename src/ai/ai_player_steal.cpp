@@ -92,11 +92,7 @@ void AI_Player::StealTick() {
   if (isCarryingStolen) return;
   // Reached the slot with nothing taken: the theft ends without the failure cooldown.
   CurrentStealSlot.reset();
-  if (idleAfterBuy) {
-    EnterIdle(RandomIdleDuration());
-  } else {
-    state = State::Patrol;
-  }
+  RestAfterTask();
 }
 
 void AI_Player::BeginCarryStolen() {
@@ -149,11 +145,7 @@ void AI_Player::ConfirmArrivedAtCollectionPoint() {
   ClearCarryPayload(true);
   SetHoldingAnimation(false);
   CurrentStealSlot.reset();
-  if (idleAfterBuy) {
-    EnterIdle(RandomIdleDuration());
-  } else {
-    state = State::Patrol;
-  }
+  RestAfterTask();
 }
 
 void AI_Player::ClearCarryPayload(bool /*keepVisual*/) {

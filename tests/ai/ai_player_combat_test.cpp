@@ -12,12 +12,6 @@ using State = AI_Player::State;
 
 class AIPlayerCombatTest : public RivalTest {
  protected:
-  EconomyScene& Ready() {
-    EconomyScene& s = Build(QuietRoad());
-    s.home.base->UnlockNow();
-    s.rival.base->UnlockNow();
-    return s;
-  }
   // A rival that only patrols: no buying, stealing or door checks of its own.
   Rival Guard(Vec3 at, BaseManager* home = nullptr) {
     Rival r = AddRival(home ? *home : *scene->rival.base, at);

@@ -14,13 +14,7 @@ using State = AI_Player::State;
 
 class AIPlayerStealTest : public RivalTest {
  protected:
-  EconomyScene& Ready() {
-    EconomyScene& s = Build(QuietRoad());
-    s.RunFor(3);  // the saved list takes changes from now on
-    s.home.base->UnlockNow();
-    s.rival.base->UnlockNow();
-    return s;
-  }
+  EconomyScene& Ready() { return RivalTest::Ready(3); }
   // A rival of the rival base sent to rob slot `slot` of the player's base.
   Rival Thief(int slot) {
     Rival r = AddRival(*scene->rival.base, scene->home.SlotPosition(slot) + Vec3{8, 0, 8});

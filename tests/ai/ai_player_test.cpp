@@ -13,12 +13,6 @@ using State = AI_Player::State;
 
 class AIPlayerTest : public RivalTest {
  protected:
-  EconomyScene& Ready() {
-    EconomyScene& s = Build(QuietRoad());
-    s.home.base->UnlockNow();
-    s.rival.base->UnlockNow();
-    return s;
-  }
   // A roaming DeduzIzo of that kind standing at `at` (its walk stopped).
   DeduzIzoController& RoamingAt(const std::string& kind, Vec3 at) {
     DeduzIzoController& d = scene->SpawnOnRoad(kind);
@@ -80,6 +74,31 @@ TEST_F(AIPlayerTest, FirstTheftIsConsideredFiveToNineSecondsAfterCreation) {
   ASSERT_TRUE(RunUntilState(r, State::Patrol, 1));
   EXPECT_NEAR(r.ai->nextStealAllowedAt, Now() + 6, 0.05f);
   EXPECT_EQ(r.ai->CurrentStealSlot.get(), nullptr);
+}
+
+TEST_F(AIPlayerTest, StealIsRolledOnlyWhenBothGatesHavePassed) {
+  EconomyScene& s = Ready();
+  s.PlaceInSlot(s.home, 0, "Zorbo");
+  Rival r = AddRival(*s.rival.base, {-14, 0, 14});
+  struct Case {
+    float allowedIn, considerIn;  // seconds from now
+    bool steals;
+  } cases[] = {{1, -1, false}, {-1, 1, false}, {-1, -1, true}, {0, 0, true}};
+  for (const Case& c : cases) {
+    r.ai->state = State::Patrol;
+    r.ai->nextStealAllowedAt = Now() + c.allowedIn;
+    r.ai->nextStealConsiderAt = Now() + c.considerIn;
+    const float considerBefore = r.ai->nextStealConsiderAt;
+    r.ai->DecideNextAction_Neutral();
+    EXPECT_EQ(r.ai->state == State::Steal, c.steals) << c.allowedIn << " " << c.considerIn;
+    // A consideration, and only one, rolls the next one 5 to 9 s ahead.
+    if (c.steals) {
+      EXPECT_GE(r.ai->nextStealConsiderAt, Now() + 5);
+      EXPECT_LE(r.ai->nextStealConsiderAt, Now() + 9);
+    } else {
+      EXPECT_EQ(r.ai->nextStealConsiderAt, considerBefore);
+    }
+  }
 }
 
 TEST_F(AIPlayerTest, ChoosesTheNearestOpenBaseWithAnOccupiedSlotOnAnUnlockedFloor) {

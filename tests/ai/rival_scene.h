@@ -36,6 +36,16 @@ class RivalTest : public EconomyTest {
 
   RivalTest() { Random::InitState(7); }
 
+  // The level with both doors open; `settle` seconds first let the saved list take changes
+  // (it starts saving 3 s after the scene starts).
+  EconomyScene& Ready(double settle = 0) {
+    EconomyScene& s = Build(QuietRoad());
+    if (settle > 0) s.RunFor(settle);
+    s.home.base->UnlockNow();
+    s.rival.base->UnlockNow();
+    return s;
+  }
+
   // A rival of `home` standing at `at`, created now (its Awake runs at once).
   Rival AddRival(BaseManager& home, Vec3 at, const char* name = "Rival") {
     Engine& e = scene->engine();
