@@ -186,6 +186,17 @@ void AI_Player::Start() {
 
 void AI_Player::OnDisable() {
   if (Animator* anim = animator.get(); anim && moveParamHash != 0) anim->SetBool(moveParamHash, false);
+  // Switching off stops the attack and hit routines: a rival switched on again must not
+  // wait for their ends for ever.
+  attackCo_ = {};
+  hitCo_ = {};
+  isAttacking = false;
+  ResetAttackBool();
+  if (state == State::HitReact) {
+    if (Animator* anim = animator.get(); anim && hitParamHash != 0) anim->SetBool(hitParamHash, false);
+    if (Rigidbody* body = rb.get()) body->isKinematic = true;
+    EnterIdle(RandomIdleDuration());
+  }
   _damageLockActive = false;
   SetWeaponDamage(false);
   SetHoldingAnimation(false);

@@ -140,6 +140,18 @@ TEST_F(AIPlayerCombatTest, HitKnocksTheRivalBackThenItReturnsToWhatItWasDoing) {
   EXPECT_FALSE(r.ai->animator->GetBool("IsHit"));
 }
 
+TEST_F(AIPlayerCombatTest, SwitchedOffDuringAHitOrASwingItComesBackReady) {
+  Ready();
+  Rival r = Guard({0, 0, 10});
+  r.ai->state = State::Patrol;
+  r.ai->ApplyHit(10, r.Position() + Vec3{-1, 0, 0}, 1);
+  r.object->SetActive(false);
+  r.object->SetActive(true);
+  EXPECT_EQ(r.ai->state, State::Idle);
+  EXPECT_FALSE(r.ai->isAttacking);
+  EXPECT_TRUE(RunUntilState(r, State::Patrol, 3));
+}
+
 TEST_F(AIPlayerCombatTest, HitDuringAHitReactionEndsIdle) {
   EconomyScene& s = Ready();
   Rival r = Guard({0, 0, 10});
