@@ -81,13 +81,15 @@ void SlotTrigger::OfferTake(BaseSlot& target, DetectionHandler& carrier, bool st
   }
 }
 
-void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& detectionHandler,
+void SlotTrigger::OnAIEnter(BaseManager* baseManager, DetectionHandler& detectionHandler,
                             SlotThief* aiPlayer) {
   BaseSlot* target = slot.get();
   if (!target || detectionHandler.HasPicked) return;
-  // The rival takes the first slot it touches that is its chosen one or occupied, whichever
-  // base it belongs to. Its chosen slot emptied since the choice holds nothing to take: no
-  // empty-handed carry home, no alarm for nothing.
+  // The rival takes the first slot it touches that is its chosen one or occupied, in any
+  // base but its own (walking out of its own base it would rob itself and sound its own
+  // alarm). Its chosen slot emptied since the choice holds nothing to take: no empty-handed
+  // carry home, no alarm for nothing.
+  if (baseManager && target->BaseForSlot.get() == baseManager) return;
   DeduzIzoController* deduzIzo = target->GetAssignedDeduzIzo();
   if (!target->isOccupied || !deduzIzo) return;
   detectionHandler.TakeFromSlot(*deduzIzo, *target, true);

@@ -62,6 +62,19 @@ TEST_F(AIPlayerStealTest, FullHomeBaseLeavesTheLootInTheHands) {
   EXPECT_EQ(s.rival.base->OccupiedSlotCount(), 3);
 }
 
+TEST_F(AIPlayerStealTest, RivalWalkingPastItsOwnSlotsLeavesThemAlone) {
+  EconomyScene& s = Ready();
+  DeduzIzoController& own = s.PlaceInSlot(s.rival, 0, "Pip");
+  s.PlaceInSlot(s.home, 0, "Zorbo");
+  Rival r = Thief(0);
+  Place(*r.object, s.rival.SlotPosition(0));  // starts among its own slots
+  s.Step(2);
+  EXPECT_EQ(s.rival.slots[0]->assignedDeduzIzo.get(), &own);
+  EXPECT_FALSE(r.probe->HasPicked);
+  EXPECT_TRUE(RunUntilState(r, State::CarryStolen, 15));
+  EXPECT_EQ(s.rival.slots[0]->assignedDeduzIzo.get(), &own);
+}
+
 TEST_F(AIPlayerStealTest, RivalsProbeTakesNothingOutsideItsStealState) {
   EconomyScene& s = Ready();
   s.PlaceInSlot(s.home, 0, "Zorbo");
