@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "ai/rival_census.h"
 #include "app/autopilot.h"
 #include "app/command_line.h"
 #include "app/exit_code.h"
@@ -19,6 +20,8 @@
 #include "app/session_report.h"
 #include "app/stop_signal.h"
 #include "app/window_front_end.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/desktop/display.h"
 #include "platform/foundation/log.h"
 
@@ -114,6 +117,12 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   SessionReport report;
   report.scene = options.scene;
   report.memoryAtStart = ReadResidentMemory();
+  // A table game's end reloads the gameplay scene, and the rivals' counters go with it: what
+  // each ended scene counted is kept so that the report covers the whole run.
+  RivalCensus endedScenes;
+  session.engine().scenes().sceneUnloading.Add([&](const Scene&) {
+    AddEndedSceneTallies(endedScenes, TakeRivalCensus(session.engine()));
+  });
   const std::function<bool()> isStopRequested = [] { return StopSignalGuard::IsStopRequested(); };
   std::optional<ScriptError> scriptError;
   bool isScreenshotMissing = !options.screenshotFile.empty();
@@ -169,6 +178,8 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
   report.economy = TakeEconomyCensus(session.engine());
+  report.rivals = TakeRivalCensus(session.engine());
+  AddEndedSceneTallies(report.rivals, endedScenes);
   report.memoryAtEnd = ReadResidentMemory();
   report.totals = session.Close();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log

@@ -3,16 +3,19 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
+#include "app/autopilot_rivals.h"
 #include "app/steering.h"
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
+#include "player/character_weapons.h"
 #include "flow/ui_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -34,8 +37,15 @@ constexpr double kLockEverySeconds = 240;      // locking shuts the player in: r
 constexpr double kStealEverySeconds = 75;      // at most one theft attempt this often
 constexpr double kStealChance = 0.5;           // ... and only sometimes
 constexpr double kFirstStealAfterSeconds = 40;
+constexpr float kSameLevelMetres = 1.5f;
+constexpr double kUnreachableSeconds = 90;
+constexpr float kStillInsideMetres = 2.5f;  // a slot's trigger may still hold the player
+constexpr float kSwingMetres = 2.2f;         // near enough to a thief to swing the bat
+constexpr float kKeepAwayMetres = 5;         // a chasing rival nearer than this: step away
+constexpr const char* kAttackButton = "AttackBat";
+constexpr const char* kSelectedWeaponKey = "CurrentSelectedWeapon";
 
-enum class Goal { None, Buy, Collect, Sell, Lock, Steal, CarryHome };
+enum class Goal { None, Buy, Collect, Sell, Lock, Steal, CarryHome, Defend };
 
 const char* GoalName(Goal goal) {
   switch (goal) {
@@ -46,6 +56,7 @@ const char* GoalName(Goal goal) {
     case Goal::Lock: return "lock";
     case Goal::Steal: return "steal";
     case Goal::CarryHome: return "carry home";
+    case Goal::Defend: return "hit the thief";
   }
   return "none";
 }
@@ -66,28 +77,43 @@ class AutopilotDriver {
   void Begin() {
     lastCash_ = Cash();
     report_.startCash = lastCash_;
-    start_ = RunCounts();
+    hub_ = Ref<GameManager>(GameManager::instance.get());
+    hubCounts_ = start_ = RunCounts();
+    rivals_.Begin(engine_);
+    armed_ = false;
   }
 
   // One frame's decisions, before the frame runs.
   void Tick(double now) {
     now_ = now;
+    FollowHub();
     const int cash = Cash();
     if (cash > lastCash_) report_.cashEarned += cash - lastCash_;
     lastCash_ = cash;
 
     // Looked up again only when gone: the search walks every object.
-    if (!playerRef_) playerRef_ = Ref<Transform>(FindPlayer(engine_));
+    if (!playerRef_) {
+      playerRef_ = Ref<Transform>(FindPlayer(engine_));
+      armed_ = false;  // a reloaded scene brings a new, unarmed player
+    }
     player_ = playerRef_.get();
     probe_ = player_ ? player_->gameObject().GetComponentInChildren<DetectionHandler>() : nullptr;
     home_ = probe_ ? probe_->baseManager.get() : nullptr;
     if (!player_ || !probe_ || !home_) return Steer(nullptr);
+    if (!armed_) ArmWithStoredWeapon();
 
     Ref<Transform> chair;
     if (table_.Tick(now_, !probe_->HasPicked, chair)) {
       SetGoal(Goal::None, nullptr);
       return Steer(chair.get());
     }
+
+    // A rival walking off with one of ours comes before everything but our own carrying.
+    if (goal_ != Goal::Defend && !probe_->HasPicked) {
+      if (Transform* thief = rivals_.ThiefFrom(*home_, player_->position())) SetGoal(Goal::Defend, thief);
+    }
+
+    if (goal_ == Goal::Collect && now_ > deadline_) GiveUpOn(target_.get());
     if (goal_ != Goal::None && (now_ > deadline_ || IsGoalDone())) SetGoal(Goal::None, nullptr);
     if (goal_ == Goal::None) ChooseGoal();
     PressButtons();
@@ -96,10 +122,10 @@ class AutopilotDriver {
 
   AutopilotReport Finish() {
     Steer(nullptr);
-    const Counts end = RunCounts();
-    report_.purchases = end.bought - start_.bought;
-    report_.sales = end.sold - start_.sold;
-    report_.thefts = end.stolen - start_.stolen;
+    FollowHub();
+    report_.purchases = carried_.bought + hubCounts_.bought - start_.bought;
+    report_.sales = carried_.sold + hubCounts_.sold - start_.sold;
+    report_.thefts = carried_.stolen + hubCounts_.stolen - start_.stolen;
     report_.finalCash = Cash();
     if (home_) report_.placed = home_->OccupiedSlotCount();
     report_.tableGames = table_.tally();
@@ -118,6 +144,19 @@ class AutopilotDriver {
     return {hub->DeduzIzoBoughtCount, hub->DeduzIzoSoldCount, hub->DeduzIzoStolenCount};
   }
 
+  // The hub's counters start from 0 with each gameplay scene (a table game's end reloads it):
+  // the last counts of a hub that is gone are carried over, so the report covers the run.
+  void FollowHub() {
+    GameManager* hub = GameManager::instance.get();
+    if (!hub || hub != hub_.get()) {
+      carried_.bought += hubCounts_.bought;
+      carried_.sold += hubCounts_.sold;
+      carried_.stolen += hubCounts_.stolen;
+      hub_ = Ref<GameManager>(hub);
+    }
+    hubCounts_ = RunCounts();
+  }
+
   static int Cash() {
     GameManager* hub = GameManager::instance.get();
     return hub ? hub->PlayerCash() : Prefs::GetInt(GameManager::kPlayerCashKey, 0);
@@ -130,8 +169,10 @@ class AutopilotDriver {
     deadline_ = now_ + kGoalTimeoutSeconds;
   }
 
+  // Beside it on the same level: standing under a slot of the upper floor is not in it.
   bool Near(const Transform& target) const {
-    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres;
+    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres &&
+           std::abs(player_->position().y - target.position().y) < kSameLevelMetres;
   }
 
   bool IsGoalDone() const {
@@ -146,12 +187,19 @@ class AutopilotDriver {
       case Goal::Lock: return home_->isLocked;
       case Goal::Steal: return probe_->HasPicked || !target || !SlotOf(*target)->isOccupied;
       case Goal::CarryHome: return !probe_->HasPicked;
+      case Goal::Defend: return !target || target != rivals_.ThiefFrom(*home_, player_->position());
       case Goal::None: return true;
     }
     return true;
   }
 
   static BaseSlot* SlotOf(Transform& t) { return t.gameObject().GetComponent<BaseSlot>(); }
+
+  // A slot not reached in time (out of the stick's reach) is left alone for a while.
+  void GiveUpOn(Transform* slot) {
+    unreachable_ = Ref<Transform>(slot);
+    unreachableUntil_ = now_ + kUnreachableSeconds;
+  }
 
   void ChooseGoal() {
     if (probe_->HasPicked) {
@@ -211,6 +259,12 @@ class AutopilotDriver {
       for (const Ref<BaseSlot>& slot : floor.slots) {
         BaseSlot* s = slot.get();
         if (!s || s->generatedMoney <= 0) continue;
+        // Standing in or beside it already: its money comes only with a fresh step into its
+        // trigger (a rival may have emptied the slot under us), so another goal first.
+        if (GroundDistance(player_->position(), s->transform().position()) < kStillInsideMetres) {
+          continue;
+        }
+        if (&s->transform() == unreachable_.get() && now_ < unreachableUntil_) continue;
         const float income = s->AssignedDeduzIzoData
                                  ? static_cast<float>(s->AssignedDeduzIzoData->moneyGeneratedPerSecond)
                                  : 0.0f;  // an emptied slot's money waits for nothing
@@ -257,7 +311,23 @@ class AutopilotDriver {
     return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
   }
 
+  // The weapon the backpack would show at scene start: the stored choice.
+  void ArmWithStoredWeapon() {
+    armed_ = true;
+    auto* weapons = player_->gameObject().GetComponent<CharacterWeapons>();
+    if (weapons && !weapons->CurrentWeapon) {
+      weapons->EnableSelectedWeapon(Prefs::GetInt(kSelectedWeaponKey, 0));
+    }
+  }
+
   void PressButtons() {
+    const Transform* target = target_.get();
+    if (goal_ == Goal::Defend && target &&
+        GroundDistance(player_->position(), target->position()) <= kSwingMetres) {
+      input_.PressButton(kAttackButton);
+    } else {
+      input_.ReleaseButton(kAttackButton);
+    }
     UI_Handler* hud = UI_Handler::Instance.get();
     if (!hud) return;
     switch (goal_) {
@@ -273,7 +343,13 @@ class AutopilotDriver {
 
   void Steer(const Transform* target) {
     Vec2 stick = Vec2::zero();
-    if (target && player_) {
+    const Transform* chaser =
+        player_ && goal_ == Goal::CarryHome ? rivals_.ChaserOf(*player_, kKeepAwayMetres) : nullptr;
+    if (chaser) {
+      // Loot in the hands and a rival close behind: step away from it first.
+      const Vec3 from = player_->position();
+      stick = StickToward(from, from + (from - chaser->position()), MainCameraYawDegrees());
+    } else if (target && player_) {
       const Vec3 from = player_->position(), to = target->position();
       stick = StickToward(from, NextWaypoint(from, to, path_), MainCameraYawDegrees());
     }
@@ -299,6 +375,13 @@ class AutopilotDriver {
   double nextSteal_ = kFirstStealAfterSeconds;
   int lastCash_ = 0;
   Counts start_;
+  Counts carried_;    // what the hubs of ended scenes counted
+  Counts hubCounts_;  // the live hub's counts, as last seen
+  Ref<GameManager> hub_;
+  RivalWatch rivals_;
+  bool armed_ = false;
+  Ref<Transform> unreachable_;
+  double unreachableUntil_ = 0;
 };
 
 }  // namespace

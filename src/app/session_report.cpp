@@ -72,6 +72,15 @@ std::string FormatSessionReport(const SessionReport& report) {
     text += fmt::format("  player's base    {} placed, {} on their way\n", economy.homePlaced,
                         economy.homeIncoming);
   }
+  if (const RivalCensus& rivals = report.rivals; rivals.rivals > 0) {
+    text += fmt::format("  rivals           {} ({} purchases, {} in their wallets)\n", rivals.rivals,
+                        rivals.purchases, rivals.walletMoney);
+    text += fmt::format("  rival thefts     {} from the player, {} from rivals\n",
+                        rivals.theftsFromPlayer, rivals.theftsFromRivals);
+    text += fmt::format("  loot recovered   {} by hits\n", rivals.lootReturnedByHits);
+    text += fmt::format("  player hits      {} dealt, {} taken\n", rivals.playerHitsDealt,
+                        rivals.playerHitsTaken);
+  }
   if (report.autopilot) text += FormatAutopilotReport(*report.autopilot);
   return text;
 }

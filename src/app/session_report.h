@@ -8,6 +8,7 @@
 #include "app/autopilot.h"
 #include "app/process_memory.h"
 #include "app/run_loop.h"
+#include "ai/rival_census.h"
 #include "economy/economy_census.h"
 
 namespace dz {
@@ -30,6 +31,7 @@ struct SessionReport {
   int stopSignal = 0;  // behind RunEnd::StopRequested: SIGINT, SIGTERM or SIGHUP; else 0
   SessionTotals totals;
   EconomyCensus economy;  // taken when the run ends, before the scene closes
+  RivalCensus rivals;     // likewise
   std::optional<AutopilotReport> autopilot;  // when the autopilot played
   // Resident memory once the first scene is built, and when the run has ended.
   std::optional<ResidentMemory> memoryAtStart, memoryAtEnd;

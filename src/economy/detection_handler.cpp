@@ -5,6 +5,7 @@
 #include "economy/carrying_character.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
+#include "economy/slot_thief.h"
 #include "economy/slot_trigger.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
@@ -24,6 +25,8 @@ void DetectionHandler::Awake() {
   character_ = Ref<Component>(dynamic_cast<Component*>(GetComponent<CarryingCharacter>()));
 }
 
+SlotThief* DetectionHandler::aiPlayer() const { return GetComponentInParent<SlotThief>(true); }
+
 void DetectionHandler::OnEnable() {
   if (!IsPlayer) return;
   if (BaseManager* home = baseManager.get()) {
@@ -41,8 +44,11 @@ void DetectionHandler::OnDisable() {
 void DetectionHandler::OnTriggerEnter(Collider& other) {
   auto* slotTrigger = other.gameObject().GetComponent<ISlotTrigger>();
   if (!slotTrigger) return;
-  // A rival's probe reaches OnAIEnter only in its Steal state, which comes with the rivals.
-  if (IsPlayer) slotTrigger->OnPlayerEnter(baseManager.get(), *this);
+  if (IsPlayer) {
+    slotTrigger->OnPlayerEnter(baseManager.get(), *this);
+  } else if (SlotThief* rival = aiPlayer(); rival && rival->IsOutStealing()) {
+    slotTrigger->OnAIEnter(baseManager.get(), *this, rival);
+  }
 }
 
 void DetectionHandler::OnTriggerExit(Collider& other) {
@@ -83,11 +89,16 @@ void DetectionHandler::ClearCarried() {
 }
 
 // The slot it came from, or, when an arrival has taken that one since, the robbed base's
-// first free slot; none when the robbed base is full.
+// first free slot; none when the robbed base is full (counting the slots promised to
+// purchases on their way).
 BaseSlot* DetectionHandler::SlotToPutBack() const {
   BaseSlot* source = Slot_Picked.get();
-  if (!source || !source->isOccupied) return source;
+  if (!source) return nullptr;
   BaseManager* robbed = source->BaseForSlot.get();
+  // Every free slot promised to a DeduzIzo on its way: putting this one down would leave
+  // the newcomer without a slot.
+  if (robbed && !robbed->HasUnreservedSlot()) return nullptr;
+  if (!source->isOccupied) return source;
   return robbed ? robbed->GetAvailableSlot() : nullptr;
 }
 

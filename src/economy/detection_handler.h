@@ -19,6 +19,7 @@ class BaseManager;
 class BaseSlot;
 class DeduzIzoController;
 class CarryingCharacter;
+class SlotThief;
 
 class DetectionHandler : public Component {
  public:
@@ -56,6 +57,9 @@ class DetectionHandler : public Component {
 
   // The character that shows the carried state (found on the probe's object); null when none.
   CarryingCharacter* Character() const;
+  // A rival's probe: the rival it belongs to (on the probe's object or a parent); null for
+  // the player's.
+  SlotThief* aiPlayer() const;
 
   static void Fields(FieldList<DetectionHandler>& f);
 

@@ -7,6 +7,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "economy/detection_handler.h"
+#include "economy/slot_thief.h"
 
 namespace dz {
 
@@ -80,20 +81,23 @@ void SlotTrigger::OfferTake(BaseSlot& target, DetectionHandler& carrier, bool st
   }
 }
 
-void SlotTrigger::OnAIEnter(BaseManager* /*baseManager*/, DetectionHandler& detectionHandler,
-                            AI_Player* /*aiPlayer*/) {
+void SlotTrigger::OnAIEnter(BaseManager* baseManager, DetectionHandler& detectionHandler,
+                            SlotThief* aiPlayer) {
   BaseSlot* target = slot.get();
   if (!target || detectionHandler.HasPicked) return;
-  // The rival takes the first occupied slot it touches (its own chosen slot, once rivals
-  // choose one, counts too).
-  if (!target->isOccupied) return;
+  // The rival takes the first slot it touches that is its chosen one or occupied, in any
+  // base but its own (walking out of its own base it would rob itself and sound its own
+  // alarm). Its chosen slot emptied since the choice holds nothing to take: no empty-handed
+  // carry home, no alarm for nothing.
+  if (baseManager && target->BaseForSlot.get() == baseManager) return;
   DeduzIzoController* deduzIzo = target->GetAssignedDeduzIzo();
-  if (!deduzIzo) return;
+  if (!target->isOccupied || !deduzIzo) return;
   detectionHandler.TakeFromSlot(*deduzIzo, *target, true);
   target->PickDeduzIzo(detectionHandler, false);
   if (BaseManager* robbed = target->BaseForSlot.get()) {
     robbed->TriggerStealEvent(&detectionHandler.transform(), kStealAlarmSeconds);
   }
+  if (aiPlayer) aiPlayer->BeginCarryStolen();
 }
 
 void SlotTrigger::OnPlayerExit(BaseManager* /*baseManager*/,

@@ -8,18 +8,19 @@
 
 namespace dz {
 
-class AI_Player;
 class BaseManager;
 class BaseSlot;
 class DetectionHandler;
+class SlotThief;
 
 class ISlotTrigger {
  public:
   virtual ~ISlotTrigger() = default;
   // baseManager is always the probe's own home base.
   virtual void OnPlayerEnter(BaseManager* baseManager, DetectionHandler& detectionHandler) = 0;
+  // A rival's probe, while the rival is out stealing.
   virtual void OnAIEnter(BaseManager* baseManager, DetectionHandler& detectionHandler,
-                         AI_Player* aiPlayer) = 0;
+                         SlotThief* aiPlayer) = 0;
   virtual void OnPlayerExit(BaseManager* baseManager, DetectionHandler& detectionHandler) = 0;
 };
 
@@ -32,7 +33,7 @@ class SlotTrigger : public Component, public ISlotTrigger {
   void Awake() override;
   void OnPlayerEnter(BaseManager* baseManager, DetectionHandler& detectionHandler) override;
   void OnAIEnter(BaseManager* baseManager, DetectionHandler& detectionHandler,
-                 AI_Player* aiPlayer) override;
+                 SlotThief* aiPlayer) override;
   void OnPlayerExit(BaseManager* baseManager, DetectionHandler& detectionHandler) override;
 
   static void Fields(FieldList<SlotTrigger>& f) { f("slot", &SlotTrigger::slot); }

@@ -18,6 +18,7 @@ class CharacterWeapons : public Component {
   std::vector<Ref<GameObject>> Weapons;  // in the backpack's order
   int Selectedweapon = 0;                // a rival's weapon, shown at start
   Ref<WeaponDamageHandler> CurrentWeapon;
+  int hitsDealt = 0;  // blows its weapons delivered in this run
 
   void Start() override;
 

@@ -16,6 +16,7 @@ constexpr float kStunSinkShare = 0.2f;   // of gravity, while the stun lasts
 }  // namespace
 
 void ThirdPersonController::ApplyHit(int damage, Vec3 hitOrigin, float forceScale) {
+  ++hitsTaken;
   SetBoolIfChanged(h_IsAttack2, c_IsAttack2, false);
   isStunned = true;
   SetBoolIfChanged(h_IsHit, c_IsHit, true);

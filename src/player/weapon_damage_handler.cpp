@@ -40,6 +40,7 @@ void WeaponDamageHandler::TryHit(Collider& other) {
   }
   if (std::find(struck_.begin(), struck_.end(), target.character) != struck_.end()) return;
   struck_.push_back(target.character);
+  ++wielder->hitsDealt;
   target.receiver->ApplyHit(damage, wielder->transform().position(), forceScale);
 }
 

@@ -44,6 +44,19 @@ TEST(AutopilotTest, TenMinutesEndRicherWithABaseHoldingDeduzIzos) {
   EXPECT_GT(end, start) << outcome.out;
   EXPECT_GT(std::stoi(test::ReportField(outcome.out, "base holds")), 0) << outcome.out;
   EXPECT_NE(test::ReportField(outcome.out, "autopilot").find("purchases"), std::string::npos);
+
+  // The rivals lived alongside: they bought, and robbed someone.
+  std::istringstream rivals(test::ReportField(outcome.out, "rivals"));
+  int count = 0, purchases = 0;
+  char paren = 0;
+  rivals >> count >> paren >> purchases;
+  EXPECT_EQ(count, 3) << outcome.out;
+  EXPECT_GT(purchases, 0) << outcome.out;
+  std::istringstream thefts(test::ReportField(outcome.out, "rival thefts"));
+  int fromPlayer = 0, fromRivals = 0;
+  std::string words;
+  thefts >> fromPlayer >> words >> words >> words >> fromRivals;
+  EXPECT_GT(fromPlayer + fromRivals, 0) << outcome.out;
 }
 
 TEST(AutopilotTest, TheSameSeedPlaysTheSameGame) {

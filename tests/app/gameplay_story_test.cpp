@@ -21,15 +21,16 @@ constexpr int kSavedCash = 2000000000;  // enough for any kind on the road
 constexpr int kStartCredit = 1000;    // the hub's credit at every start
 
 // The one-purchase story: step from the roadside (where the player starts, facing home)
-// onto the road, buy the first DeduzIzo that walks into you, watch it walk home, wait for
-// the door to open, walk into its slot to collect.
+// onto the road, buy the first DeduzIzo that walks into you, watch it walk home, wait at the
+// door until it opens, walk into its slot to collect, and lock the door behind you before
+// a rival comes for it.
 constexpr const char* kOnePurchaseStory = R"(wait 1
 hold Vertical 1 0.4
 wait_for 40 BuyButton
 press BuyButton
-wait 70
+wait 40
 walk_to PlayerBase/Floor_0/Slot_1
-wait 1
+walk_to PlayerBase/LockStand
 quit
 )";
 
@@ -59,9 +60,10 @@ TEST(GameplayStoryTest, OnePurchaseFromTheRoadToTheSlotsMoneyInTheCash) {
   const DeduzIzoDataRef kind = DeduzIzoCatalogue::Find((*base)["ids"][0].get<std::string>());
   ASSERT_NE(kind, nullptr);
   const int cash = std::stoi(test::ReportField(outcome.out, "cash"));
+  // Rivals buying for full bases sell their cheapest, and those halves are the player's too,
+  // so the rise is at least the slot's income rather than a whole number of seconds of it.
   const int collected = cash - (kSavedCash + kStartCredit - kind->deduzIzoPrice);
-  EXPECT_GT(collected, 0);
-  EXPECT_EQ(collected % kind->moneyGeneratedPerSecond, 0) << collected;
+  EXPECT_GE(collected, kind->moneyGeneratedPerSecond);
 }
 
 // Left alone, the road fills every two seconds, DeduzIzos walk off its end back into the

@@ -14,7 +14,11 @@ int SceneManager::BuildIndexOf(std::string_view name) const {
 
 bool SceneManager::Activate(const std::string& name) {
   // Single-scene loads: everything but the survivors goes.
-  if (active_.IsValid()) engine_.DestroyScene(active_.handle);
+  if (active_.IsValid()) {
+    const Scene outgoing = active_;
+    sceneUnloading.Invoke(outgoing);
+    engine_.DestroyScene(outgoing.handle);
+  }
   active_ = Scene{nextHandle_++, name, BuildIndexOf(name)};
   if (!builder_) {
     Log::Error(fmt::format("Scene '{}' cannot be loaded: no scene builder is installed.", name));

@@ -64,6 +64,8 @@ class SceneManager {
   std::shared_ptr<AsyncOperation> LoadAsync(std::string_view name);
   std::shared_ptr<AsyncOperation> LoadAsync(int buildIndex);
   Event<const Scene&> sceneLoaded;
+  // Raised while the outgoing scene's objects are all still alive, before they are destroyed.
+  Event<const Scene&> sceneUnloading;
 
   // Facades on the current engine.
   static Scene GetActiveScene();

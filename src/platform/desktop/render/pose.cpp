@@ -9,6 +9,7 @@ namespace {
 const int kIsMove = Animator::StringToHash("IsMove");
 const int kIsJump = Animator::StringToHash("IsJump");
 const int kIsAttack = Animator::StringToHash("IsAttack2");
+const int kBlendAttack = Animator::StringToHash("Blend_Attack_ID");  // a rival's swing
 const int kIsHit = Animator::StringToHash("IsHit");
 const int kBlendIdle = Animator::StringToHash("Blend_Idle_ID");
 const int kBlendMove = Animator::StringToHash("Blend_Move_ID");
@@ -45,7 +46,7 @@ CharacterPose PoseFor(const Animator& animator, double seconds) {
     pose.eulerDegrees.z += kWaddle * step;
   }
   if (animator.GetBool(kIsJump)) pose.offset.y += kJumpLift;
-  if (animator.GetBool(kIsAttack)) {
+  if (animator.GetBool(kIsAttack) || animator.GetFloat(kBlendAttack) >= kCarrying) {
     pose.eulerDegrees.y += kSwingTurn * Wave(t, kSwingsPerSecond);
     pose.eulerDegrees.x += kAttackLean;
   }
