@@ -159,6 +159,8 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
   world.setForceUpdateAllAabbs(false);
   world.setGravity(btVector3(0, 0, 0));  // each body gets its own (useGravity)
   queryObject.setCollisionShape(&querySphere);
+  dispatcher.setNearCallback(&ProxyDispatcher::TriggerNearCallback);
+  dispatcher.overlaps = &nextPairs;
 }
 
 WorldImpl::~WorldImpl() {
