@@ -31,6 +31,16 @@ void BaseManager::Fields(FieldList<BaseManager>& f) {
       "DeduzIzoBaseInventory", &BaseManager::DeduzIzoBaseInventory);
 }
 
+std::vector<BaseManager*>& BaseManager::EnabledList() {
+  static std::vector<BaseManager*> enabled;
+  return enabled;
+}
+
+void BaseManager::OnDisable() {
+  std::erase(EnabledList(), this);
+  StopLockBaseDoor();
+}
+
 void BaseManager::Awake() {
   for (BaseFloor& floor : floors) floor.CollectSlots(*this);
 }

@@ -58,9 +58,14 @@ class BaseManager : public Component {
   static constexpr int kGeneratedMin = 3;  // a rival's base starts with 3 to 5 DeduzIzos
   static constexpr int kGeneratedMax = 5;
 
+  // The bases enabled on active objects, in the order they were enabled: searches that run
+  // every frame walk this instead of the scene.
+  static const std::vector<BaseManager*>& Enabled() { return EnabledList(); }
+
   void Awake() override;
   void Start() override;
-  void OnDisable() override { StopLockBaseDoor(); }
+  void OnEnable() override { EnabledList().push_back(this); }
+  void OnDisable() override;
 
   // Slot searches walk the floors in order and skip locked floors.
   BaseSlot* GetAvailableSlot() const;
@@ -102,6 +107,7 @@ class BaseManager : public Component {
   static void Fields(FieldList<BaseManager>& f);
 
  private:
+  static std::vector<BaseManager*>& EnabledList();
   DeduzIzoController* PrepareArrival(GameObject& deduzIzo);
 };
 

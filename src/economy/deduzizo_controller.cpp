@@ -31,7 +31,13 @@ void DeduzIzoController::Awake() {
   if (!animator) animator = Ref<Animator>(GetComponentInChildren<Animator>(true));
 }
 
+std::vector<DeduzIzoController*>& DeduzIzoController::EnabledList() {
+  static std::vector<DeduzIzoController*> enabled;
+  return enabled;
+}
+
 void DeduzIzoController::OnDisable() {
+  std::erase(EnabledList(), this);
   if (buyOffer_.get() == this) WithdrawPurchaseOffer();
 }
 

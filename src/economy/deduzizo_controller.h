@@ -45,8 +45,13 @@ class DeduzIzoController : public Component {
   static constexpr Color kCanAfford{0, 1, 0, 1};
   static constexpr Color kCannotAfford{1, 0, 0, 1};
 
+  // The DeduzIzos enabled on active objects, in the order they were enabled: searches that
+  // run every frame walk this instead of the scene.
+  static const std::vector<DeduzIzoController*>& Enabled() { return EnabledList(); }
+
   void Awake() override;
   void Start() override { UpdateDeduzIzoStatsText(); }
+  void OnEnable() override { EnabledList().push_back(this); }
   // Leaving the world (back to the pool) sends no trigger exit: a Buy offer made for this
   // DeduzIzo is withdrawn here, or the button would buy it from afar once it walks again.
   void OnDisable() override;
@@ -105,6 +110,7 @@ class DeduzIzoController : public Component {
   }
 
  private:
+  static std::vector<DeduzIzoController*>& EnabledList();
   // Keeps outgoing states alive while a state's own call is still running.
   class StateCallScope {
    public:
