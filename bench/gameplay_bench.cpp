@@ -6,8 +6,9 @@
 // BM_GameplaySecond/N: one simulated second (60 frames) of the whole scene: the road
 // spawning and walking, the bases ticking, physics, navigation and routines. Its counters:
 // x_floor, its time over the floor's for the same scene (the floor is timed in the same
-// run, just before); allocs_per_frame, heap allocations per frame in the steady state; and,
-// for /10, x_of_1x, its time over /1's.
+// run, just before); allocs_per_frame, heap allocations per frame in the steady state, and
+// allocating_frames, the share of frames that allocate at all (spawning a DeduzIzo does);
+// and, for /10, x_of_1x, its time over /1's.
 // N = 1: the scene as authored (one DeduzIzo every 2 s); N = 10: the spawner ten times as
 // fast, so the road holds about ten times as many DeduzIzos. Both warm up for 60 simulated
 // seconds first, so the road is full and the rival bases have filled.
@@ -124,14 +125,22 @@ void BM_GameplaySecond(benchmark::State& state) {
   }
 
   const uint64_t allocationsBefore = bench::AllocationCount();
+  int64_t allocatingFrames = 0;
   const Clock::time_point start = Clock::now();
-  for (auto _ : state) RunSeconds(engine, 1);
+  for (auto _ : state) {
+    for (int i = 0; i < kFramesPerSecond; ++i) {
+      const uint64_t before = bench::AllocationCount();
+      engine.Step(kFrame);
+      if (bench::AllocationCount() != before) ++allocatingFrames;
+    }
+  }
   const double second = SecondsSince(start) / static_cast<double>(state.iterations());
   const double frames = static_cast<double>(state.iterations()) * kFramesPerSecond;
 
   if (bench::IsCounting()) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(bench::AllocationCount() - allocationsBefore) / frames;
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
   }
   if (floorSecond > 0) state.counters["x_floor"] = second / floorSecond;
   if (speedUp == 1) gOneXSecond = second;
