@@ -192,6 +192,8 @@ struct WorldImpl {
                QueryTriggerInteraction triggers);
   int SphereCast(const Ray& ray, float radius, std::span<RaycastHit> out, float maxDistance,
                  LayerMask mask, QueryTriggerInteraction triggers);
+  bool SphereCastNearest(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggerInteraction triggers);
   int OverlapSphere(Vec3 center, float radius, std::span<Collider*> out, LayerMask mask,
                     QueryTriggerInteraction triggers);
   bool HitsTriggers(QueryTriggerInteraction triggers) const;

@@ -31,6 +31,10 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
                            QueryTriggerInteraction triggers) {
   return impl_->Raycast(ray, hit, maxDistance, mask, triggers);
 }
+bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, QueryTriggerInteraction triggers) {
+  return impl_->SphereCastNearest(ray, radius, hit, maxDistance, mask, triggers);
+}
 int PhysicsWorld::SphereCastNonAlloc(const Ray& ray, float radius, std::span<RaycastHit> out,
                                      float maxDistance, LayerMask mask,
                                      QueryTriggerInteraction triggers) {
