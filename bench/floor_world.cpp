@@ -29,7 +29,7 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kSolidGroup = 1 << 0, kTriggerGroup = 1 << 1;
 // The avoidance sampling of the game's crowd (levels Low..High).
 constexpr unsigned char kAvoidance[][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
-constexpr float kArrivedMetres = 0.5f;
+constexpr float kArrivedMetres = 2.0f;  // the road's end takes DeduzIzos this near
 constexpr float kMinTurnSpeed = 0.1f;  // m/s; slower agents keep their facing
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -74,6 +74,8 @@ struct FloorWorld::Impl {
     float baseOffset = 0;
     float yaw = 0;  // radians about +y
     float from[3], to[3];
+    dtCrowdAgentParams params{};
+    bool walks = false;  // it has somewhere to go
   };
 
   btDefaultCollisionConfiguration configuration;
@@ -132,6 +134,8 @@ struct FloorWorld::Impl {
     const dtCrowdAgentParams params = navigation_internal::CrowdParams(agent, 0, agent.speed);
     a.index = crowd->addAgent(a.from, &params);
     if (a.index < 0) return;
+    a.params = params;
+    a.walks = dtVdist2D(a.from, a.to) > kArrivedMetres;
     a.baseOffset = agent.baseOffset;
     a.yaw = agent.transform().eulerAngles().y * Mathf::kDeg2Rad;
     crowd->requestMoveTarget(a.index, targetRef, a.to);
@@ -181,13 +185,16 @@ struct FloorWorld::Impl {
     for (Agent& a : agents) {
       const dtCrowdAgent* c = crowd->getAgent(a.index);
       if (std::hypot(c->vel[0], c->vel[2]) > kMinTurnSpeed) a.yaw = std::atan2(c->vel[0], c->vel[2]);
-      if (dtVdist2D(c->npos, a.to) < kArrivedMetres) {
-        std::swap_ranges(a.from, a.from + 3, a.to);
+      if (a.walks && dtVdist2D(c->npos, a.to) < kArrivedMetres) {
+        // As the road's end sends a DeduzIzo back to the pool and the spawner sends it out
+        // again: back to the start, walking the same way.
+        crowd->removeAgent(a.index);
+        a.index = crowd->addAgent(a.from, &a.params);
         dtPolyRef ref = 0;
         float nearest[3];
         const float extents[3] = {1, 2, 1};
         query->findNearestPoly(a.to, extents, crowd->getFilter(0), &ref, nearest);
-        if (ref) crowd->requestMoveTarget(a.index, ref, nearest);
+        if (ref && a.index >= 0) crowd->requestMoveTarget(a.index, ref, nearest);
       }
     }
     fixedAccumulator += kFrame;
