@@ -30,7 +30,7 @@ constexpr int kSolidGroup = 1 << 0, kTriggerGroup = 1 << 1;
 // The avoidance sampling of the game's crowd (levels Low..High).
 constexpr unsigned char kAvoidance[][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
 constexpr float kArrivedMetres = 2.0f;  // the road's end takes DeduzIzos this near
-constexpr float kMinTurnSpeed = 0.1f;  // m/s; slower agents keep their facing
+constexpr float kMinTurnSpeed = 0.1f;   // m/s; slower agents keep their facing
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 
@@ -65,8 +65,8 @@ struct FloorWorld::Impl {
   struct Body {
     btCollisionObject object;
     std::unique_ptr<btConvexShape> shape;
-    int agent = -1;       // the crowd agent it rides on, or -1
-    btTransform offset;   // its pose in the agent's frame
+    int agent = -1;      // the crowd agent it rides on, or -1
+    btTransform offset;  // its pose in the agent's frame
     bool upright = false;
   };
   struct Agent {
@@ -101,7 +101,8 @@ struct FloorWorld::Impl {
   static inline Impl* owner = nullptr;  // of the running step: the callback has no user pointer
 
   // Pairs with a trigger (the groups keep out the rest): overlapping or not.
-  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher&, const btDispatcherInfo&) {
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher&,
+                           const btDispatcherInfo&) {
     Impl& self = *owner;
     const auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     const auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -109,9 +110,9 @@ struct FloorWorld::Impl {
     const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     btGjkEpaSolver2::sResults result;
     const bool separated =
-        btGjkEpaSolver2::Distance(sa, a->getWorldTransform(), sb, b->getWorldTransform(),
-                                  b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin(),
-                                  result) &&
+        btGjkEpaSolver2::Distance(
+            sa, a->getWorldTransform(), sb, b->getWorldTransform(),
+            b->getWorldTransform().getOrigin() - a->getWorldTransform().getOrigin(), result) &&
         result.distance > sa->getMargin() + sb->getMargin();
     if (separated) return;
     const int ia = a->getUserIndex(), ib = b->getUserIndex();
@@ -125,7 +126,8 @@ struct FloorWorld::Impl {
     const Vec3 target = agent.hasPath() ? agent.destination() : at;
     Agent a;
     dtPolyRef ref = 0;
-    if (dtStatusFailed(query->findNearestPoly(&at.x, extents, filter, &ref, a.from)) || !ref) return;
+    if (dtStatusFailed(query->findNearestPoly(&at.x, extents, filter, &ref, a.from)) || !ref)
+      return;
     dtPolyRef targetRef = 0;
     if (dtStatusFailed(query->findNearestPoly(&target.x, extents, filter, &targetRef, a.to)) ||
         !targetRef) {
@@ -169,8 +171,9 @@ struct FloorWorld::Impl {
     }
     body->object.setCollisionShape(body->shape.get());
     body->object.setWorldTransform(pose);
-    body->object.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                   (collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    body->object.setCollisionFlags(
+        btCollisionObject::CF_KINEMATIC_OBJECT |
+        (collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     body->object.setUserIndex(static_cast<int>(bodies.size()));
     if (collider.isTrigger) {
       world.addCollisionObject(&body->object, kTriggerGroup, kSolidGroup | kTriggerGroup);
@@ -184,7 +187,8 @@ struct FloorWorld::Impl {
     crowd->update(kFrame, nullptr);
     for (Agent& a : agents) {
       const dtCrowdAgent* c = crowd->getAgent(a.index);
-      if (std::hypot(c->vel[0], c->vel[2]) > kMinTurnSpeed) a.yaw = std::atan2(c->vel[0], c->vel[2]);
+      if (std::hypot(c->vel[0], c->vel[2]) > kMinTurnSpeed)
+        a.yaw = std::atan2(c->vel[0], c->vel[2]);
       if (a.walks && dtVdist2D(c->npos, a.to) < kArrivedMetres) {
         // As the road's end sends a DeduzIzo back to the pool and the spawner sends it out
         // again: back to the start, walking the same way.

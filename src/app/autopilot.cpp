@@ -219,7 +219,9 @@ class AutopilotDriver {
     DeduzIzoController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (DeduzIzoController* d : DeduzIzoController::Enabled()) {
-      if (!IsInScene(engine_, *d) || !d->IsRoaming() || !d->deduzIzoStats || d->deduzIzoStats->deduzIzoPrice > cash) continue;
+      if (!IsInScene(engine_, *d) || !d->IsRoaming() || !d->deduzIzoStats ||
+          d->deduzIzoStats->deduzIzoPrice > cash)
+        continue;
       const float distance = GroundDistance(player_->position(), d->transform().position());
       const int income = d->deduzIzoStats->moneyGeneratedPerSecond;
       const int bestIncome = best ? best->deduzIzoStats->moneyGeneratedPerSecond : -1;

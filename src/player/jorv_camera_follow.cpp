@@ -109,15 +109,15 @@ const RaycastHit* JorvCameraFollow::FindObstruction(const Ray& view) {
   // of the sweep is looked at.
   _obstructionCount = 0;
   RaycastHit& nearest = _obstructions[0];
-  if (!Physics::SphereCast(view, ObstructionCheckRadius, nearest, TargetDistance,
-                           ObstructionLayers, QueryTriggerInteraction::Ignore)) {
+  if (!Physics::SphereCast(view, ObstructionCheckRadius, nearest, TargetDistance, ObstructionLayers,
+                           QueryTriggerInteraction::Ignore)) {
     return nullptr;
   }
   _obstructionCount = 1;
   if (nearest.distance > 0 && !IsIgnored(nearest.collider)) return &nearest;
-  _obstructionCount =
-      Physics::SphereCastNonAlloc(view, ObstructionCheckRadius, std::span(_obstructions),
-                                  TargetDistance, ObstructionLayers, QueryTriggerInteraction::Ignore);
+  _obstructionCount = Physics::SphereCastNonAlloc(
+      view, ObstructionCheckRadius, std::span(_obstructions), TargetDistance, ObstructionLayers,
+      QueryTriggerInteraction::Ignore);
   return NearestObstruction();
 }
 

@@ -107,7 +107,8 @@ TEST_F(GameManagerTest, ChangesReachTheDiskAtTheFramesEndAndAtOnceOnPauseQuitOrL
   };
   const Case cases[] = {
       {"the frame ends", [](Engine& e, GameObject&) { e.Step(1.0 / 60); }},
-      {"the game goes to the background", [](Engine& e, GameObject&) { e.SetApplicationPaused(true); }},
+      {"the game goes to the background",
+       [](Engine& e, GameObject&) { e.SetApplicationPaused(true); }},
       {"the game quits", [](Engine& e, GameObject&) { e.Quit(); }},
       {"the hub leaves the scene", [](Engine&, GameObject& hub) { hub.SetActive(false); }},
   };

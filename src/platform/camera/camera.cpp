@@ -6,8 +6,8 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/foundation/log.h"
 #include "platform/core/transform.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {
@@ -47,7 +47,8 @@ bool IsMainCandidate(const Camera& c) {
 void Camera::OnEnable() { gameObject().engine().Service<LiveCameras>().cameras.push_back(this); }
 
 void Camera::OnDisable() {
-  if (auto* live = gameObject().engine().FindService<LiveCameras>()) std::erase(live->cameras, this);
+  if (auto* live = gameObject().engine().FindService<LiveCameras>())
+    std::erase(live->cameras, this);
 }
 
 Camera* Camera::main() {

@@ -66,9 +66,7 @@ bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& ta, const bt
   return true;
 }
 
-bool IsConvex(const btCollisionObject& object) {
-  return object.getCollisionShape()->isConvex();
-}
+bool IsConvex(const btCollisionObject& object) { return object.getCollisionShape()->isConvex(); }
 
 }  // namespace
 

@@ -212,9 +212,8 @@ bool Sweep(WorldImpl& w, const Ray& ray, float radius, float maxDistance, LayerM
 
 }  // namespace
 
-bool WorldImpl::SphereCastNearest(const Ray& ray, float radius, RaycastHit& hit,
-                                  float maxDistance, LayerMask mask,
-                                  QueryTriggerInteraction triggers) {
+bool WorldImpl::SphereCastNearest(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                                  LayerMask mask, QueryTriggerInteraction triggers) {
   NearestSweepHit callback;
   if (!Sweep(*this, ray, radius, maxDistance, mask, triggers, callback) || !callback.hasHit()) {
     return false;

@@ -261,7 +261,8 @@ TEST_F(TriggerEventsTest, AColliderPassingThroughIsInsideExactlyWhileTheShapesOv
       const float dz = std::max(std::fabs(inBox.z) - c.triggerSize.z / 2, 0.0f);
       const float gap = std::sqrt(dx * dx + dz * dz) - kRadius;
       if (std::fabs(gap) < 0.01f) continue;  // too close to call
-      const bool inside = CountOf(journal(), "Runner.Enter(Zone)") + CountOf(journal(), "Runner.Stay(Zone)") == 1;
+      const bool inside =
+          CountOf(journal(), "Runner.Enter(Zone)") + CountOf(journal(), "Runner.Stay(Zone)") == 1;
       EXPECT_EQ(inside, gap < 0) << "at x = " << x << ", gap " << gap;
     }
   }
