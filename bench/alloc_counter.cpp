@@ -1,74 +1,56 @@
 #include "alloc_counter.h"
 
-#include <cstdlib>
-#include <new>
+#include <atomic>
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
 
 namespace dz::bench {
-namespace {
-thread_local AllocationCount tAllocations = 0;
+AllocationCount AllocationsOnAllThreads() { return 0; }
+AllocationCount AllocationsOnThisThread() { return 0; }
+bool IsCounting() { return false; }
+}  // namespace dz::bench
 
-void* Allocate(std::size_t size) {
-  ++tAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
+#else
+
+// glibc's own entry points; the definitions below take the public names for the whole
+// process (shared libraries included), count, and hand over.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* pointer, size_t size);
 }
 
-void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+namespace {
+std::atomic<std::uint64_t> gAllocations{0};
+// The executable's own thread-local storage is static, so reading it allocates nothing.
+thread_local std::uint64_t tAllocations = 0;
+
+void Count() {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
   ++tAllocations;
-  const auto align = static_cast<std::size_t>(alignment);
-  // aligned_alloc wants a size that is a multiple of the alignment.
-  const std::size_t rounded = (size + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
-  throw std::bad_alloc();
 }
 }  // namespace
 
-AllocationCount AllocationsOnThisThread() { return tAllocations; }
-void CountAllocation() { ++tAllocations; }
+extern "C" {
+void* malloc(size_t size) noexcept {
+  Count();
+  return __libc_malloc(size);
+}
+void* calloc(size_t count, size_t size) noexcept {
+  Count();
+  return __libc_calloc(count, size);
+}
+void* realloc(void* pointer, size_t size) noexcept {
+  Count();
+  return __libc_realloc(pointer, size);
+}
+}
 
+namespace dz::bench {
+AllocationCount AllocationsOnAllThreads() { return gAllocations.load(std::memory_order_relaxed); }
+AllocationCount AllocationsOnThisThread() { return tAllocations; }
+bool IsCounting() { return true; }
 }  // namespace dz::bench
 
-// Every replaceable form, so that no allocation bypasses the count and every delete frees
-// what its new took from malloc.
-void* operator new(std::size_t size) { return dz::bench::Allocate(size); }
-void* operator new[](std::size_t size) { return dz::bench::Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return dz::bench::Allocate(size);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-  return operator new(size, tag);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return dz::bench::AllocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return dz::bench::AllocateAligned(size, alignment);
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  try {
-    return dz::bench::AllocateAligned(size, alignment);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, std::align_val_t alignment,
-                     const std::nothrow_t& tag) noexcept {
-  return operator new(size, alignment, tag);
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+#endif

@@ -1,8 +1,8 @@
 // Counts heap allocations in the benchmark binary, so that a benchmark can report how many
-// allocations one frame makes. alloc_counter.cpp replaces the global operator new (every
-// form) for the whole binary; libraries with their own allocator hooks (Dear ImGui) can
-// report theirs through CountAllocation. Counts are per thread: a benchmark sees what its
-// own thread allocates, not what worker threads do meanwhile.
+// allocations one frame makes. alloc_counter.cpp replaces malloc, calloc and realloc for the
+// whole process, so operator new and the libraries' own allocators (Bullet, Detour, Dear
+// ImGui) are counted too. Nothing is counted in a sanitizer build, where the sanitizer owns
+// the allocator (IsCounting() is false there).
 //
 //   const AllocationCount before = AllocationsOnThisThread();
 //   ... one frame ...
@@ -15,9 +15,11 @@ namespace dz::bench {
 
 using AllocationCount = std::uint64_t;
 
-// Allocations made by this thread since it started.
+// Allocations of every thread since the program started.
+AllocationCount AllocationsOnAllThreads();
+// Allocations made by this thread since it started: what a benchmark's own frame did, not
+// what worker threads did meanwhile.
 AllocationCount AllocationsOnThisThread();
-// Adds one allocation to this thread's count (for allocator hooks of libraries).
-void CountAllocation();
+bool IsCounting();
 
 }  // namespace dz::bench

@@ -75,17 +75,10 @@ class PlayedSession {
   std::string failure_;
 };
 
-void* CountedImGuiAlloc(size_t size, void* /*user*/) {
-  bench::CountAllocation();
-  return malloc(size);
-}
-void FreeImGuiMemory(void* p, void* /*user*/) { free(p); }
-
 // An ImGui context with its font atlas built in memory and no renderer backend.
 class HeadlessImGui {
  public:
   HeadlessImGui() {
-    ImGui::SetAllocatorFunctions(CountedImGuiAlloc, FreeImGuiMemory);
     context_ = ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;

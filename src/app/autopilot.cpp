@@ -61,6 +61,13 @@ const char* GoalName(Goal goal) {
   return "none";
 }
 
+// What a search of the engine's scene would find of an enabled component: not one being
+// destroyed this frame, nor one of another engine.
+bool IsInScene(const Engine& engine, const Component& c) {
+  const GameObject& go = c.gameObject();
+  return &go.engine() == &engine && !c.IsDestroying() && !go.IsDestroying();
+}
+
 bool ClickIfShown(const Ref<Button>& ref) {
   Button* button = ref.get();
   return button && button->gameObject().activeInHierarchy() && button->Click();
@@ -282,8 +289,10 @@ class AutopilotDriver {
     const int cash = Cash();
     DeduzIzoController* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (DeduzIzoController* d : engine_.FindObjectsOfType<DeduzIzoController>()) {
-      if (!d->IsRoaming() || !d->deduzIzoStats || d->deduzIzoStats->deduzIzoPrice > cash) continue;
+    for (DeduzIzoController* d : engine_.EnabledOf<DeduzIzoController>()) {
+      if (!IsInScene(engine_, *d) || !d->IsRoaming() || !d->deduzIzoStats ||
+          d->deduzIzoStats->deduzIzoPrice > cash)
+        continue;
       const float distance = GroundDistance(player_->position(), d->transform().position());
       const int income = d->deduzIzoStats->moneyGeneratedPerSecond;
       const int bestIncome = best ? best->deduzIzoStats->moneyGeneratedPerSecond : -1;
@@ -297,9 +306,10 @@ class AutopilotDriver {
 
   // An occupied slot of a rival base whose door is open; drawn at random among them.
   BaseSlot* StealableSlot() {
-    std::vector<BaseSlot*> candidates;
-    for (BaseManager* base : engine_.FindObjectsOfType<BaseManager>()) {
-      if (base == home_ || base->isLocked) continue;
+    std::vector<BaseSlot*>& candidates = stealCandidates_;
+    candidates.clear();
+    for (BaseManager* base : engine_.EnabledOf<BaseManager>()) {
+      if (!IsInScene(engine_, *base) || base == home_ || base->isLocked) continue;
       for (const BaseFloor& floor : base->floors) {
         if (floor.isLocked) continue;
         for (const Ref<BaseSlot>& slot : floor.slots) {
@@ -362,6 +372,7 @@ class AutopilotDriver {
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
   AutopilotTablePlayer table_;
   NavMeshPath path_;
+  std::vector<BaseSlot*> stealCandidates_;  // reused by StealableSlot
   AutopilotReport report_;
   Ref<Transform> playerRef_;
   Transform* player_ = nullptr;  // this frame's

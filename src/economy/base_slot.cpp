@@ -144,7 +144,15 @@ int BaseSlot::CollectGeneratedMoney_AI() {
 }
 
 std::string BaseSlot::MoneyLabel(float money) {
-  return "<color=white>Collect</color>\n<color=green>" + FormatMoney(money) + "</color>";
+  std::string label;
+  WriteMoneyLabel(money, label);
+  return label;
+}
+
+void BaseSlot::WriteMoneyLabel(float money, std::string& out) {
+  out.assign("<color=white>Collect</color>\n<color=green>");
+  out += FormatMoney(money);  // short enough to need no storage of its own
+  out += "</color>";
 }
 
 void BaseSlot::UpdateGeneratedMoney() {
@@ -153,7 +161,7 @@ void BaseSlot::UpdateGeneratedMoney() {
     generatedMoney += static_cast<float>(AssignedDeduzIzoData->moneyGeneratedPerSecond);
     if (label) {
       label->gameObject().SetActive(true);
-      label->text = MoneyLabel(generatedMoney);
+      WriteMoneyLabel(generatedMoney, label->text);
     }
   } else if (label) {
     label->gameObject().SetActive(false);

@@ -51,6 +51,8 @@ class BaseSlot : public Component {
   // One money tick.
   void UpdateGeneratedMoney();
   static std::string MoneyLabel(float money);
+  // The same into `out`, reusing its storage: every occupied slot relabels every second.
+  static void WriteMoneyLabel(float money, std::string& out);
 
   void ConfettiOff() { SetShown(Confetti, false); }
   void CollectOff() { SetShown(CollectParticle, false); }

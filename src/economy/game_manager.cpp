@@ -37,7 +37,7 @@ void GameManager::UpdatePlayerCash(int amount) {
   const int64_t sum = int64_t{PlayerCash()} + amount;
   const int balance = static_cast<int>(sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : sum));
   set_PlayerCash(balance);
-  Prefs::Save();
+  RequestSave();
   if (UI_Handler* hud = Hud()) {
     if (Text* label = hud->PlayerCash_Text.get())
       label->text = FormatMoney(static_cast<float>(balance));
@@ -47,7 +47,16 @@ void GameManager::UpdatePlayerCash(int amount) {
 void GameManager::Count(int& counter, const char* key) {
   ++counter;
   Prefs::SetInt(key, counter);
-  Prefs::Save();
+  RequestSave();
+}
+
+void GameManager::LateUpdate() { SaveIfRequested(); }
+void GameManager::OnDisable() { SaveIfRequested(); }
+
+void GameManager::SaveIfRequested() {
+  if (!isSaveRequested_) return;
+  isSaveRequested_ = false;
+  Prefs::Save();  // a failed save keeps its changes for the next one (pause or quit at least)
 }
 
 void GameManager::AddBought() { Count(DeduzIzoBoughtCount, kBoughtKey); }

@@ -44,12 +44,15 @@ class GameManager : public Component {
 
   void Awake() override { instance = Ref<GameManager>(this); }
   void Start() override;
+  // Saves what the frame changed (see RequestSave).
+  void LateUpdate() override;
+  void OnDisable() override;
 
   // The stored balance; there is no cached copy.
   int PlayerCash() const;
   void set_PlayerCash(int value);
-  // Adds a signed amount, keeps the result within 0..INT_MAX, stores and flushes it, and
-  // repaints the HUD's cash label. Spenders check affordability first.
+  // Adds a signed amount, keeps the result within 0..INT_MAX, stores it (on disk by the end
+  // of the frame) and repaints the HUD's cash label. Spenders check affordability first.
   void UpdatePlayerCash(int amount);
 
   void AddBought();
@@ -89,6 +92,14 @@ class GameManager : public Component {
   void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);
+  // A save commits to disk and waits for it, and a busy frame changes the cash and the
+  // counters several times: the changes of one frame share one save, at the end of the
+  // frame (LateUpdate), or when the hub leaves the scene. Pausing and quitting save at once
+  // (the engine does), so nothing is lost when the game goes to the background or ends.
+  void RequestSave() { isSaveRequested_ = true; }
+  void SaveIfRequested();
+
+  bool isSaveRequested_ = false;
 };
 
 }  // namespace dz

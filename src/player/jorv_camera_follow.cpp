@@ -90,10 +90,7 @@ void JorvCameraFollow::UpdateWithInput(float deltaTime, float zoomInput, Vec3 ro
       Lerp(_currentFollowPosition, follow->position(), Blend(FollowingSharpness, deltaTime));
 
   const Vec3 forward = self.forward();
-  _obstructionCount = Physics::SphereCastNonAlloc(
-      Ray{_currentFollowPosition, -forward}, ObstructionCheckRadius, std::span(_obstructions),
-      TargetDistance, ObstructionLayers, QueryTriggerInteraction::Ignore);
-  if (const RaycastHit* hit = NearestObstruction()) {
+  if (const RaycastHit* hit = FindObstruction(Ray{_currentFollowPosition, -forward})) {
     _distanceIsObstructed = true;
     _currentDistance =
         Mathf::Lerp(_currentDistance, hit->distance, Blend(ObstructionSharpness, deltaTime));
@@ -105,6 +102,23 @@ void JorvCameraFollow::UpdateWithInput(float deltaTime, float zoomInput, Vec3 ro
 
   self.set_position(_currentFollowPosition - forward * _currentDistance +
                     self.right() * FollowPointFraming.x + self.up() * FollowPointFraming.y);
+}
+
+const RaycastHit* JorvCameraFollow::FindObstruction(const Ray& view) {
+  // The nearest hit alone settles it, unless it is one that does not count: then every hit
+  // of the sweep is looked at.
+  _obstructionCount = 0;
+  RaycastHit& nearest = _obstructions[0];
+  if (!Physics::SphereCast(view, ObstructionCheckRadius, nearest, TargetDistance, ObstructionLayers,
+                           QueryTriggerInteraction::Ignore)) {
+    return nullptr;
+  }
+  _obstructionCount = 1;
+  if (nearest.distance > 0 && !IsIgnored(nearest.collider)) return &nearest;
+  _obstructionCount = Physics::SphereCastNonAlloc(
+      view, ObstructionCheckRadius, std::span(_obstructions), TargetDistance, ObstructionLayers,
+      QueryTriggerInteraction::Ignore);
+  return NearestObstruction();
 }
 
 const RaycastHit* JorvCameraFollow::NearestObstruction() const {

@@ -97,6 +97,8 @@ class JorvCameraFollow : public Component {
  private:
   // Reads the look axes and runs one step on this frame's game time.
   void HandleCameraInput();
+  // The nearest collider that obstructs the view back along `view`, or nullptr.
+  const RaycastHit* FindObstruction(const Ray& view);
   // The nearest hit of the last cast that obstructs, or nullptr.
   const RaycastHit* NearestObstruction() const;
   bool IsIgnored(const Collider* collider) const;

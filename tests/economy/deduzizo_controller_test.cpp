@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "economy/economy_scene.h"
 #include "platform/foundation/log.h"
 
@@ -44,8 +46,11 @@ TEST_F(DeduzIzoControllerTest, RoamsToTheRoadEndBackToThePoolAndComesBackBuyable
   ASSERT_TRUE(s.RunUntil([&] { return !pip->gameObject().activeSelf(); }));
   EXPECT_LT(HorizontalDistance(pip->transform().position(), s.roadEnd->position()), 2);
   EXPECT_EQ(pip->transform().parent(), &s.spawner->transform());  // back in the pool
+  auto listed = [&] { return std::ranges::count(s.engine().EnabledOf<DeduzIzoController>(), pip.get()); };
+  EXPECT_EQ(listed(), 0);  // searches of the enabled DeduzIzos no longer see it
 
   ASSERT_TRUE(s.RunUntil([&] { return pip->gameObject().activeSelf(); }));
+  EXPECT_EQ(listed(), 1);
   EXPECT_TRUE(pip->IsRoaming());
   EXPECT_LT(HorizontalDistance(pip->transform().position(), s.roadStart->position()), 0.5f);
   s.RunFor(0.5);

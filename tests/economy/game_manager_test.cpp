@@ -100,6 +100,36 @@ TEST_F(GameManagerTest, CountersCountFromZeroEachRunAndOverwriteTheStoredValue) 
   EXPECT_EQ(Prefs::GetInt("DeduzIzoStolenCount"), 1);
 }
 
+TEST_F(GameManagerTest, ChangesReachTheDiskAtTheFramesEndAndAtOnceOnPauseQuitOrLeaving) {
+  struct Case {
+    const char* what;
+    void (*end)(Engine&, GameObject& hub);
+  };
+  const Case cases[] = {
+      {"the frame ends", [](Engine& e, GameObject&) { e.Step(1.0 / 60); }},
+      {"the game goes to the background",
+       [](Engine& e, GameObject&) { e.SetApplicationPaused(true); }},
+      {"the game quits", [](Engine& e, GameObject&) { e.Quit(); }},
+      {"the hub leaves the scene", [](Engine&, GameObject& hub) { hub.SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::GameWorld local;
+    GameObject& hubObject = local.engine().CreateObject("GameManager");
+    GameManager& hub = hubObject.AddComponent<GameManager>();
+    auto onDisk = [&] {
+      return PrefsStore::Open(local.folder() / "prefs.sqlite")->GetInt("PlayerCash", -1);
+    };
+    hub.UpdatePlayerCash(70);
+    hub.UpdatePlayerCash(-20);
+    hub.AddSold();
+    EXPECT_EQ(onDisk(), -1);  // one save for all of the frame's changes, not one each
+    c.end(local.engine(), hubObject);
+    EXPECT_EQ(onDisk(), hub.PlayerCash());
+    EXPECT_EQ(PrefsStore::Open(local.folder() / "prefs.sqlite")->GetInt("DeduzIzoSoldCount"), 1);
+  }
+}
+
 TEST_F(GameManagerTest, AdBreakOffLeavesTheTimerBarAsAuthored) {
   JorvRemoteConfig::timerAdDelay = 0;
   BuildHub();

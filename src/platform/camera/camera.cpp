@@ -1,11 +1,13 @@
 #include "platform/camera/camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
-#include "platform/foundation/log.h"
+#include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {
@@ -24,13 +26,48 @@ void Screen::SetSize(int width, int height) {
   gScreenHeight = height;
 }
 
+namespace {
+
+// The cameras of one engine that are enabled on active objects (between OnEnable and
+// OnDisable), so that finding the main camera, which many components do every frame, does
+// not search the whole scene.
+struct LiveCameras : EngineService {
+  explicit LiveCameras(Engine&) {}
+  std::vector<Camera*> cameras;
+};
+
+bool IsMainCandidate(const Camera& c) {
+  const GameObject& go = c.gameObject();
+  return c.enabled() && !c.IsDestroying() && !go.IsDestroying() && go.activeInHierarchy() &&
+         go.CompareTag("MainCamera");
+}
+
+}  // namespace
+
+void Camera::OnEnable() { gameObject().engine().Service<LiveCameras>().cameras.push_back(this); }
+
+void Camera::OnDisable() {
+  if (auto* live = gameObject().engine().FindService<LiveCameras>())
+    std::erase(live->cameras, this);
+}
+
 Camera* Camera::main() {
   Engine* engine = Engine::TryCurrent();
   if (!engine) return nullptr;
-  for (Camera* c : engine->FindObjectsOfType<Camera>()) {
-    if (c->enabled() && c->gameObject().CompareTag("MainCamera")) return c;
+  const LiveCameras* live = engine->FindService<LiveCameras>();
+  if (!live) return nullptr;
+  Camera* found = nullptr;
+  for (Camera* c : live->cameras) {
+    if (!IsMainCandidate(*c)) continue;
+    if (found) {
+      // Several candidates: the first in creation order wins, which only a search knows.
+      for (Camera* inOrder : engine->FindObjectsOfType<Camera>()) {
+        if (IsMainCandidate(*inOrder)) return inOrder;
+      }
+    }
+    found = c;
   }
-  return nullptr;
+  return found;
 }
 
 float Camera::aspect() const {

@@ -58,6 +58,7 @@ bool NavigationService::Place(NavMeshAgent& agent) {
   Slot& slot = slots_[index];
   slot = Slot{};
   slot.agent = Ref<NavMeshAgent>(agent);
+  slotsInUse_ = std::max(slotsInUse_, index + 1);
   slot.filter = filter;
   agent.crowdIndex_ = index;
   ++onMesh_;
@@ -77,6 +78,7 @@ void NavigationService::RemoveFromCrowd(int index) {
   if (crowd_) crowd_->removeAgent(index);
   if (NavMeshAgent* agent = slots_[index].agent.get()) agent->crowdIndex_ = -1;
   slots_[index] = Slot{};
+  while (slotsInUse_ > 0 && slots_[slotsInUse_ - 1].agent.Id().IsNone()) --slotsInUse_;
 }
 
 // A velocity request of zero, rather than "no target": DetourCrowd keeps steering an agent

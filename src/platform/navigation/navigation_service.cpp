@@ -156,6 +156,7 @@ void NavigationService::ClearMesh() {
     slots_[i] = Slot{};
   }
   onMesh_ = 0;
+  slotsInUse_ = 0;
   crowd_.reset();
   query_.reset();
   mesh_.reset();

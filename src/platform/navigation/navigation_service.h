@@ -144,6 +144,9 @@ class NavigationService final : public EngineService, public EngineSystem {
   bool warnedFilters_ = false;
   bool warnedWaiting_ = false;
   int onMesh_ = 0;  // agents in the crowd
+  // One past the highest crowd index in use: the update walks the slots up to here, not
+  // the whole capacity (the crowd hands out the lowest free index).
+  int slotsInUse_ = 0;
   int64_t updates_ = 0;
   NavigationFrameStats stats_;
 

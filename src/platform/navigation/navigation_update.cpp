@@ -24,7 +24,7 @@ void NavigationService::Step(float deltaSeconds) {
   if (!crowd_) return;
 
   // 1. Objects that game code moved since the last update take their agents along.
-  for (int i = 0; i < kMaxAgents; ++i) {
+  for (int i = 0; i < slotsInUse_; ++i) {
     Slot& slot = slots_[i];
     if (slot.agent.Id().IsNone()) continue;
     NavMeshAgent* agent = slot.agent.get();
@@ -39,7 +39,7 @@ void NavigationService::Step(float deltaSeconds) {
   }
 
   // 2. Requested destinations: one full path search each.
-  for (int i = 0; i < kMaxAgents; ++i) {
+  for (int i = 0; i < slotsInUse_; ++i) {
     if (slots_[i].requestPending && slots_[i].agent) {
       SearchPath(i);
       ++stats_.pathSearches;
@@ -47,7 +47,7 @@ void NavigationService::Step(float deltaSeconds) {
   }
 
   // 3. Each agent's parameters; its top speed this frame does the stopping and braking.
-  for (int i = 0; i < kMaxAgents; ++i) {
+  for (int i = 0; i < slotsInUse_; ++i) {
     Slot& slot = slots_[i];
     NavMeshAgent* agent = slot.agent.get();
     if (!agent) continue;
@@ -63,7 +63,7 @@ void NavigationService::Step(float deltaSeconds) {
   stats_.crowdSeconds = SecondsSince(crowdStart);
 
   // 5. Results back to the objects.
-  for (int i = 0; i < kMaxAgents; ++i) {
+  for (int i = 0; i < slotsInUse_; ++i) {
     if (slots_[i].agent.Id().IsNone()) continue;
     if (NavMeshAgent* agent = slots_[i].agent.get()) {
       WriteBack(i, *agent, deltaSeconds);

@@ -102,12 +102,20 @@ struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
 };
 
+struct TriggerPair;
+
 // Proxies are never simulated, so Bullet's rule that two resting objects need no contact
 // does not apply to them: the broadphase filter has decided already.
 class ProxyDispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+  // The narrow phase (trigger_overlap.cpp): trigger pairs of convex shapes get an overlap
+  // test and land in `overlaps`; every other pair gets Bullet's contacts.
+  static void TriggerNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                  const btDispatcherInfo& info);
+  std::vector<TriggerPair>* overlaps = nullptr;
 };
 
 inline ColliderProxy* ProxyOf(const btCollisionObject* object) {
@@ -184,6 +192,8 @@ struct WorldImpl {
                QueryTriggerInteraction triggers);
   int SphereCast(const Ray& ray, float radius, std::span<RaycastHit> out, float maxDistance,
                  LayerMask mask, QueryTriggerInteraction triggers);
+  bool SphereCastNearest(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                         LayerMask mask, QueryTriggerInteraction triggers);
   int OverlapSphere(Vec3 center, float radius, std::span<Collider*> out, LayerMask mask,
                     QueryTriggerInteraction triggers);
   bool HitsTriggers(QueryTriggerInteraction triggers) const;
@@ -217,7 +227,8 @@ struct WorldImpl {
   // Row a has bit b set when layers a and b collide (symmetric).
   std::array<uint32_t, LayerMask::kLayerCount> layerCollides;
 
-  // Trigger pairs of the last step, sorted; and this step's, reused.
+  // Trigger pairs of the last step, sorted; and this step's, reused (filled during the
+  // step by the dispatcher, then from the contact manifolds).
   std::vector<TriggerPair> pairs, nextPairs;
   std::vector<TriggerEvent> events;
   bool dispatching = false;

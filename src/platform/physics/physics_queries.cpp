@@ -38,10 +38,7 @@ int Physics::SphereCastNonAlloc(const Ray& ray, float radius, std::span<RaycastH
 bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
                          LayerMask mask, QueryTriggerInteraction triggers) {
   RaycastHit nearest;
-  if (World().SphereCastNonAlloc(ray, radius, std::span<RaycastHit>(&nearest, 1), maxDistance, mask,
-                                 triggers) == 0) {
-    return false;
-  }
+  if (!World().SphereCast(ray, radius, nearest, maxDistance, mask, triggers)) return false;
   hit = nearest;
   return true;
 }

@@ -61,7 +61,8 @@ class Physics {
       const Ray& ray, float radius, std::span<RaycastHit> out, float maxDistance = kInfinity,
       LayerMask mask = LayerMask::Everything(),
       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-  // The nearest hit of the same sweep.
+  // The nearest hit of the same sweep (of equal nearest distances, any), found without
+  // looking at the colliders beyond it.
   static bool SphereCast(const Ray& ray, float radius, RaycastHit& hit,
                          float maxDistance = kInfinity, LayerMask mask = LayerMask::Everything(),
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);

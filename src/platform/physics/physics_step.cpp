@@ -22,6 +22,7 @@ btTransform PoseOf(Vec3 position, Quat rotation) {
 void WorldImpl::Step(float dt) {
   SyncTransforms();
   for (auto& entry : bodies) SyncBodyBeforeStep(*entry, dt);
+  nextPairs.clear();            // the step's narrow phase adds the convex trigger pairs
   world.stepSimulation(dt, 0);  // one step of exactly dt
   for (auto& entry : bodies) WriteBackBody(*entry);
   // Colliders carried by bodies follow the poses just written.

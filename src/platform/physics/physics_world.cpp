@@ -31,6 +31,10 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, L
                            QueryTriggerInteraction triggers) {
   return impl_->Raycast(ray, hit, maxDistance, mask, triggers);
 }
+bool PhysicsWorld::SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, QueryTriggerInteraction triggers) {
+  return impl_->SphereCastNearest(ray, radius, hit, maxDistance, mask, triggers);
+}
 int PhysicsWorld::SphereCastNonAlloc(const Ray& ray, float radius, std::span<RaycastHit> out,
                                      float maxDistance, LayerMask mask,
                                      QueryTriggerInteraction triggers) {
@@ -159,6 +163,8 @@ WorldImpl::WorldImpl(Engine& e) : engine(e) {
   world.setForceUpdateAllAabbs(false);
   world.setGravity(btVector3(0, 0, 0));  // each body gets its own (useGravity)
   queryObject.setCollisionShape(&querySphere);
+  dispatcher.setNearCallback(&ProxyDispatcher::TriggerNearCallback);
+  dispatcher.overlaps = &nextPairs;
 }
 
 WorldImpl::~WorldImpl() {

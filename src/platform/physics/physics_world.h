@@ -50,6 +50,8 @@ class PhysicsWorld final : public EngineService, public EngineSystem {
   // Queries: see Physics in physics_queries.h.
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
                QueryTriggerInteraction triggers);
+  bool SphereCast(const Ray& ray, float radius, RaycastHit& hit, float maxDistance, LayerMask mask,
+                  QueryTriggerInteraction triggers);
   int SphereCastNonAlloc(const Ray& ray, float radius, std::span<RaycastHit> out, float maxDistance,
                          LayerMask mask, QueryTriggerInteraction triggers);
   int OverlapSphereNonAlloc(Vec3 center, float radius, std::span<Collider*> out, LayerMask mask,

@@ -1,5 +1,6 @@
-// Trigger events: which trigger pairs overlap after a step (from Bullet's contact
-// manifolds), what changed since the last step, and the calls to the components.
+// Trigger events: which trigger pairs overlap after a step (from the step's overlap tests
+// and Bullet's contact manifolds), what changed since the last step, and the calls to the
+// components.
 #include <algorithm>
 
 #include "platform/core/game_object.h"
@@ -19,7 +20,8 @@ bool IsTouching(const btPersistentManifold& manifold) {
 }  // namespace
 
 void WorldImpl::CollectTriggerPairs() {
-  nextPairs.clear();
+  // nextPairs holds the convex pairs found overlapping during the step; pairs with a mesh
+  // come from their contact manifolds.
   const int manifolds = dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);

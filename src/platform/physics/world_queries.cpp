@@ -48,12 +48,10 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   }
 };
 
-// Every collider the sweep touches, one hit per collider, the nearest out.size() kept.
-struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
+// A sphere sweep's filter and the hit it reports for one contact.
+struct SphereSweep : btCollisionWorld::ConvexResultCallback {
   LayerMask mask;
   bool hitTriggers = true;
-  std::span<RaycastHit> out;
-  int count = 0;
   float length = 0;
   Vec3 origin, direction;
 
@@ -61,11 +59,9 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
     return Accepts(ProxyOf(static_cast<btCollisionObject*>(proxy->m_clientObject)), mask,
                    hitTriggers);
   }
-  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
-                           bool normalInWorldSpace) override {
-    Collider* collider = ProxyOf(r.m_hitCollisionObject)->collider;
+  RaycastHit HitOf(const btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) const {
     RaycastHit hit;
-    hit.collider = collider;
+    hit.collider = ProxyOf(r.m_hitCollisionObject)->collider;
     hit.distance = r.m_hitFraction * length;
     if (r.m_hitFraction <= 0) {
       hit.point = origin;
@@ -74,6 +70,30 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
       hit.point = ToVec3(r.m_hitPointLocal);
       hit.normal = WorldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_hitCollisionObject);
     }
+    return hit;
+  }
+};
+
+// The nearest contact only: Bullet skips what lies beyond the nearest found so far.
+struct NearestSweepHit : SphereSweep {
+  RaycastHit nearest;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
+    nearest = HitOf(r, normalInWorldSpace);
+    m_closestHitFraction = r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
+// Every collider the sweep touches, one hit per collider, the nearest out.size() kept.
+struct AllSweepHits : SphereSweep {
+  std::span<RaycastHit> out;
+  int count = 0;
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r,
+                           bool normalInWorldSpace) override {
+    const RaycastHit hit = HitOf(r, normalInWorldSpace);
+    Collider* collider = hit.collider;
     // A mesh reports each triangle: keep the collider's nearest.
     for (int i = 0; i < count; ++i) {
       if (out[static_cast<size_t>(i)].collider == collider) {
@@ -170,22 +190,44 @@ bool WorldImpl::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, Laye
   return true;
 }
 
-int WorldImpl::SphereCast(const Ray& ray, float radius, std::span<RaycastHit> out,
-                          float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+namespace {
+
+// Runs a sphere sweep into `callback`; false when the query cannot hit anything.
+bool Sweep(WorldImpl& w, const Ray& ray, float radius, float maxDistance, LayerMask mask,
+           QueryTriggerInteraction triggers, SphereSweep& callback) {
   const std::optional<float> length = QueryLength(ray, maxDistance);
-  if (!length || out.empty() || !(radius > 0)) return 0;
+  if (!length || !(radius > 0)) return false;
   const Vec3 direction = Normalized(ray.direction);
-  querySphere.setUnscaledRadius(radius);
-  AllSweepHits callback;
+  w.querySphere.setUnscaledRadius(radius);
   callback.mask = mask;
-  callback.hitTriggers = HitsTriggers(triggers);
-  callback.out = out;
+  callback.hitTriggers = w.HitsTriggers(triggers);
   callback.length = *length;
   callback.origin = ray.origin;
   callback.direction = direction;
   const btTransform from(btQuaternion::getIdentity(), ToBt(ray.origin));
   const btTransform to(btQuaternion::getIdentity(), ToBt(ray.origin + direction * *length));
-  world.convexSweepTest(&querySphere, from, to, callback);
+  w.world.convexSweepTest(&w.querySphere, from, to, callback);
+  return true;
+}
+
+}  // namespace
+
+bool WorldImpl::SphereCastNearest(const Ray& ray, float radius, RaycastHit& hit, float maxDistance,
+                                  LayerMask mask, QueryTriggerInteraction triggers) {
+  NearestSweepHit callback;
+  if (!Sweep(*this, ray, radius, maxDistance, mask, triggers, callback) || !callback.hasHit()) {
+    return false;
+  }
+  hit = callback.nearest;
+  return true;
+}
+
+int WorldImpl::SphereCast(const Ray& ray, float radius, std::span<RaycastHit> out,
+                          float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
+  if (out.empty()) return 0;
+  AllSweepHits callback;
+  callback.out = out;
+  if (!Sweep(*this, ray, radius, maxDistance, mask, triggers, callback)) return 0;
   // Nearest first; equal distances in registration order.
   std::sort(out.begin(), out.begin() + callback.count,
             [](const RaycastHit& x, const RaycastHit& y) {

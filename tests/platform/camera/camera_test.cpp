@@ -39,5 +39,34 @@ TEST(CameraTest, ScreenPointsAndRaysAgree) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST(CameraTest, TheMainCameraFollowsEnablingActivationTagsAndCreationOrder) {
+  Engine engine;
+  auto makeCamera = [&](const char* name) -> Camera& {
+    GameObject& go = engine.CreateObject(name);
+    go.set_tag("MainCamera");
+    return go.AddComponent<Camera>();
+  };
+  Camera& first = makeCamera("First");
+  Camera& second = makeCamera("Second");
+  EXPECT_EQ(Camera::main(), &first);  // the first created, though both qualify
+
+  first.set_enabled(false);
+  EXPECT_EQ(Camera::main(), &second);
+  second.gameObject().SetActive(false);
+  EXPECT_EQ(Camera::main(), nullptr);
+  // Enabled again after the second one: creation order still decides.
+  second.gameObject().SetActive(true);
+  first.set_enabled(true);
+  EXPECT_EQ(Camera::main(), &first);
+  first.gameObject().set_tag("Untagged");
+  EXPECT_EQ(Camera::main(), &second);
+
+  Destroy(second.gameObject());
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(Camera::main(), nullptr);
+  Camera& late = makeCamera("Late");
+  EXPECT_EQ(Camera::main(), &late);
+}
+
 }  // namespace
 }  // namespace dz

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/physics/physics_fixture.h"
 
@@ -219,6 +220,52 @@ TEST_F(TriggerEventsTest, RotatedAndScaledTriggersFollowTheirObjects) {
   Sphere("OnX", {4, 0, 0}, 0.2f);
   StepFrames(1);
   EXPECT_EQ(journal(), (Lines{"Beam.Enter(OnZ)", "OnZ.Enter(Beam)"}));
+}
+
+TEST_F(TriggerEventsTest, AColliderPassingThroughIsInsideExactlyWhileTheShapesOverlap) {
+  // A character-sized capsule crosses a trigger at a running pace; a trigger whose contact
+  // data outlived the overlap kept it "inside" well after it had left.
+  struct Case {
+    const char* what;
+    Vec3 triggerSize;
+    float triggerYaw;  // degrees
+    float laneZ;       // the capsule's path runs along x at this z
+  };
+  const Case cases[] = {
+      {"through the middle", {2, 2, 2}, 0, 0},
+      {"off the middle", {1, 2, 3}, 0, 1.1f},
+      {"across a turned trigger", {1, 2, 2}, 30, 0.3f},
+  };
+  constexpr float kRadius = 0.4f, kPace = 0.26f;  // metres, metres per step
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine local;
+    GameObject& zone = local.CreateObject("Zone");
+    zone.transform().set_eulerAngles({0, c.triggerYaw, 0});
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.size = c.triggerSize;
+    box.isTrigger = true;
+    GameObject& runner = local.CreateObject("Runner");
+    runner.AddComponent<test::TriggerJournal>();
+    auto& capsule = runner.AddComponent<CapsuleCollider>();
+    capsule.radius = kRadius;
+    capsule.height = 2;
+    for (float x = -3.05f; x < 3; x += kPace) {
+      runner.transform().set_position({x, 0, c.laneZ});
+      journal().clear();
+      local.Step(kStep);
+      // The capsule's axis is vertical and longer than the box: in the box's frame the
+      // question is how far the capsule's centre line is from the box's footprint.
+      const Vec3 inBox = Quat::Euler(0, -c.triggerYaw, 0) * Vec3{x, 0, c.laneZ};
+      const float dx = std::max(std::fabs(inBox.x) - c.triggerSize.x / 2, 0.0f);
+      const float dz = std::max(std::fabs(inBox.z) - c.triggerSize.z / 2, 0.0f);
+      const float gap = std::sqrt(dx * dx + dz * dz) - kRadius;
+      if (std::fabs(gap) < 0.01f) continue;  // too close to call
+      const bool inside =
+          CountOf(journal(), "Runner.Enter(Zone)") + CountOf(journal(), "Runner.Stay(Zone)") == 1;
+      EXPECT_EQ(inside, gap < 0) << "at x = " << x << ", gap " << gap;
+    }
+  }
 }
 
 }  // namespace
