@@ -71,23 +71,42 @@ void AnalyticsService::CheckAndFixDependencies(
     std::function<void(DependencyStatus, const std::string&)> onDone) {
   if (opener_.joinable()) opener_.join();
   std::weak_ptr<bool> alive = alive_;
+  if (log_) {
+    MainThreadQueue::Post([alive, onDone = std::move(onDone)] {
+      if (alive.lock()) onDone(DependencyStatus::Available, {});
+    });
+    return;
+  }
   const std::filesystem::path file = options_.dataFolder / EventLog::kFileName;
   opener_ = std::thread([this, alive, file, onDone = std::move(onDone)] {
     std::string error;
     std::shared_ptr<EventLog> opened(EventLog::Open(file, &error).release());
     MainThreadQueue::Post([this, alive, opened, error, onDone] {
       if (!alive.lock()) return;  // the service went first; `opened` closes with this closure
-      if (opened) {
-        log_ = opened;
-        if (EventCollector* collector = collector_.get()) {
-          log_->SetCommitListener(
-              [collector](const std::vector<AnalyticsEvent>& batch) { collector->Enqueue(batch); });
-        }
-        SendPendingCrashEvent();
+      if (opened && !log_) {
+        AdoptLog(std::move(opened));
       }
       onDone(opened ? DependencyStatus::Available : DependencyStatus::UnavailableOther, error);
     });
   });
+}
+
+bool AnalyticsService::OpenLog(std::string* error) {
+  if (log_) return true;
+  std::shared_ptr<EventLog> opened(
+      EventLog::Open(options_.dataFolder / EventLog::kFileName, error).release());
+  if (!opened) return false;
+  AdoptLog(std::move(opened));
+  return true;
+}
+
+void AnalyticsService::AdoptLog(std::shared_ptr<EventLog> log) {
+  log_ = std::move(log);
+  if (EventCollector* collector = collector_.get()) {
+    log_->SetCommitListener(
+        [collector](const std::vector<AnalyticsEvent>& batch) { collector->Enqueue(batch); });
+  }
+  SendPendingCrashEvent();
 }
 
 void AnalyticsService::EnableCrashCollection() {

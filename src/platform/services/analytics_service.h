@@ -43,8 +43,12 @@ class AnalyticsService {
   void SetConsent(ConsentType type, bool granted);
   static bool HasConsent(ConsentType type);
 
-  // Opens the event log off the main thread; onDone runs on the main thread (unless the
-  // service is destroyed first).
+  // At start-up, before the first frame: opens the event log at once, so that the check
+  // below answers on the next drain. False (and why) when it cannot be opened.
+  bool OpenLog(std::string* error);
+
+  // Opens the event log off the main thread (unless it is open); onDone runs on the main
+  // thread (unless the service is destroyed first).
   void CheckAndFixDependencies(std::function<void(DependencyStatus, const std::string&)> onDone);
   bool IsReady() const { return static_cast<bool>(log_); }
 
@@ -70,6 +74,7 @@ class AnalyticsService {
   std::string pendingCrashEvent_;  // parameters of the crash event not yet logged
 
   void SendPendingCrashEvent();
+  void AdoptLog(std::shared_ptr<EventLog> log);
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
