@@ -5,7 +5,6 @@
 #include "platform/content/settings.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
-#include "platform/net/http_client.h"
 
 namespace dz::CountryCheck {
 
@@ -21,8 +20,6 @@ std::string Trim(const std::string& text) {
 }
 
 }  // namespace
-
-CountryChecker::~CountryChecker() = default;
 
 std::string CountryChecker::CountryUrl(const std::string& host) {
   if (host.find("://") != std::string::npos) return host + "/country";

@@ -9,11 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
-
-namespace dz {
-class HttpTask;
-struct HttpResponse;
-}  // namespace dz
+#include "platform/net/http_client.h"
 
 namespace dz::CountryCheck {
 
@@ -24,7 +20,6 @@ class CountryChecker : public Component {
   // The whole lookup, connecting included; a setting of the scene.
   int timeoutMs = 3000;
 
-  ~CountryChecker() override;
   void Awake() override;
   void OnDestroy() override;
 
