@@ -26,8 +26,8 @@ struct SecondSdkAdUnits {
 
 struct BuildSettings {
   std::string privacyPolicyUrl;  // opened by the privacy button
-  std::string
-      ipGeolocationHost;  // a host name only; the country lookup GETs https://<host>/country
+  // A host name only; the country lookup GETs https://<host>/country. Empty: no lookup.
+  std::string ipGeolocationHost;
   std::string mediationSdkKey;
   MediationAdUnits mediationAdUnits;
   std::string attributionKey;
