@@ -46,60 +46,6 @@ void ReadNameOrNumber(const nlohmann::json& j, const char* key, std::string& out
 
 }  // namespace
 
-void to_json(nlohmann::json& j, const DeviceLowMemorySettings& s) {
-  j = {{"lowEndDevice", s.lowEndDevice}, {"limitAds", s.limitAds}};
-}
-void from_json(const nlohmann::json& j, DeviceLowMemorySettings& s) {
-  Read(j, "lowEndDevice", s.lowEndDevice);
-  Read(j, "limitAds", s.limitAds);
-}
-
-void to_json(nlohmann::json& j, const DeviceHardwareSettings& s) {
-  j = {{"threshold_SystemMemory", s.threshold_SystemMemory},
-       {"onLowMemorySettings", s.onLowMemorySettings},
-       {"threshold_GraphicsMemory", s.threshold_GraphicsMemory},
-       {"onlowGraphicsMemorySettings", s.onlowGraphicsMemorySettings},
-       {"threshold_BatteryLevel", s.threshold_BatteryLevel},
-       {"onLowBatterySettings", s.onLowBatterySettings}};
-}
-void from_json(const nlohmann::json& j, DeviceHardwareSettings& s) {
-  Read(j, "threshold_SystemMemory", s.threshold_SystemMemory);
-  Read(j, "onLowMemorySettings", s.onLowMemorySettings);
-  Read(j, "threshold_GraphicsMemory", s.threshold_GraphicsMemory);
-  Read(j, "onlowGraphicsMemorySettings", s.onlowGraphicsMemorySettings);
-  Read(j, "threshold_BatteryLevel", s.threshold_BatteryLevel);
-  Read(j, "onLowBatterySettings", s.onLowBatterySettings);
-}
-
-void to_json(nlohmann::json& j, const AdsControl& s) {
-  j = {{"AdDelay", s.AdDelay},
-       {"firstAppOpenAdSession", s.firstAppOpenAdSession},
-       {"showAppOpenAfterEveryAd", s.showAppOpenAfterEveryAd},
-       {"banner", s.banner},
-       {"adaptiveBanner", s.adaptiveBanner},
-       {"native", s.native},
-       {"staticAd", s.staticAd},
-       {"interstitialAd", s.interstitialAd},
-       {"RewardedAd", s.RewardedAd},
-       {"RewardedInterstitialAd", s.RewardedInterstitialAd},
-       {"MediationAppOpenAd", s.MediationAppOpenAd},
-       {"AdmobAppOpenAd", s.AdmobAppOpenAd}};
-}
-void from_json(const nlohmann::json& j, AdsControl& s) {
-  Read(j, "AdDelay", s.AdDelay);
-  Read(j, "firstAppOpenAdSession", s.firstAppOpenAdSession);
-  Read(j, "showAppOpenAfterEveryAd", s.showAppOpenAfterEveryAd);
-  Read(j, "banner", s.banner);
-  Read(j, "adaptiveBanner", s.adaptiveBanner);
-  Read(j, "native", s.native);
-  Read(j, "staticAd", s.staticAd);
-  Read(j, "interstitialAd", s.interstitialAd);
-  Read(j, "RewardedAd", s.RewardedAd);
-  Read(j, "RewardedInterstitialAd", s.RewardedInterstitialAd);
-  Read(j, "MediationAppOpenAd", s.MediationAppOpenAd);
-  Read(j, "AdmobAppOpenAd", s.AdmobAppOpenAd);
-}
-
 void to_json(nlohmann::json& j, const DeviceJson& s) {
   j = {{"os", s.os},
        {"deviceHardware", s.deviceHardware},
@@ -151,8 +97,6 @@ void from_json(const nlohmann::json& j, DeviceSettings& s) {
   s = ToDeviceSettings(j.get<DeviceSettingsJson>());
 }
 
-void to_json(nlohmann::json& j, const LowEndDevicesRoot& s) { j = {{"Devices", s.Devices}}; }
-void from_json(const nlohmann::json& j, LowEndDevicesRoot& s) { Read(j, "Devices", s.Devices); }
 
 std::optional<AndroidOS> ParseAndroidOS(const std::string& text) {
   const std::optional<int> member = ParseMember(kAndroidNames, text);

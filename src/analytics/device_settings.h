@@ -85,20 +85,26 @@ struct LowEndDevicesRoot {
   std::vector<std::string> Devices;  // device model names
 };
 
-void to_json(nlohmann::json& j, const DeviceLowMemorySettings& s);
-void from_json(const nlohmann::json& j, DeviceLowMemorySettings& s);
-void to_json(nlohmann::json& j, const DeviceHardwareSettings& s);
-void from_json(const nlohmann::json& j, DeviceHardwareSettings& s);
-void to_json(nlohmann::json& j, const AdsControl& s);
-void from_json(const nlohmann::json& j, AdsControl& s);
+// Missing keys keep the defaults above; a value of the wrong type throws (the reader of a
+// whole settings text treats it as unreadable).
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DeviceLowMemorySettings, lowEndDevice, limitAds)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(DeviceHardwareSettings, threshold_SystemMemory,
+                                                onLowMemorySettings, threshold_GraphicsMemory,
+                                                onlowGraphicsMemorySettings, threshold_BatteryLevel,
+                                                onLowBatterySettings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(AdsControl, AdDelay, firstAppOpenAdSession,
+                                                showAppOpenAfterEveryAd, banner, adaptiveBanner,
+                                                native, staticAd, interstitialAd, RewardedAd,
+                                                RewardedInterstitialAd, MediationAppOpenAd,
+                                                AdmobAppOpenAd)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LowEndDevicesRoot, Devices)
+
 void to_json(nlohmann::json& j, const DeviceJson& s);
 void from_json(const nlohmann::json& j, DeviceJson& s);
 void to_json(nlohmann::json& j, const DeviceSettingsJson& s);
 void from_json(const nlohmann::json& j, DeviceSettingsJson& s);
 void to_json(nlohmann::json& j, const DeviceSettings& s);   // in the text form
 void from_json(const nlohmann::json& j, DeviceSettings& s);  // from the text form
-void to_json(nlohmann::json& j, const LowEndDevicesRoot& s);
-void from_json(const nlohmann::json& j, LowEndDevicesRoot& s);
 
 // A member by name ("Android_10") or number ("9"); nullopt for anything else.
 std::optional<AndroidOS> ParseAndroidOS(const std::string& text);

@@ -134,15 +134,12 @@ void DeviceSettingsManager::ApplyLowMemorySettings(const DeviceLowMemorySettings
 
 void DeviceSettingsManager::ApplyAllAdsSettings(const DeviceSettings& settings) {
   Log::Message("applying all settings");
-  const AdsControl& c = settings.allDevicesSettings;
-  AdConstants::showBannerAd = c.banner;
-  AdConstants::showNativeBannerAd = c.native;
-  AdConstants::showStaticAd = c.staticAd;
-  AdConstants::showInterstitialAd = c.interstitialAd;
-  AdConstants::showRewardedAd = c.RewardedAd;
-  AdConstants::showRewardedInterstitialAd = c.RewardedInterstitialAd;
-  AdConstants::showMediationAppOpen = c.MediationAppOpenAd;
-  AdConstants::adDelay = c.AdDelay;
+  // Every switch but the adaptive banner and the second SDK's app-open advert.
+  const bool adaptiveBanner = AdConstants::showAdaptiveBannerAd;
+  const bool admobAppOpen = AdConstants::showAdmobAppOpen;
+  CopySwitches(settings.allDevicesSettings);
+  AdConstants::showAdaptiveBannerAd = adaptiveBanner;
+  AdConstants::showAdmobAppOpen = admobAppOpen;
   Log::Message("applied all settings");
 }
 

@@ -34,6 +34,21 @@ const char* AdTypeEventName(AdType type) {
   return "";
 }
 
+// A remote JSON entry with its default text, logged (or the error when the text is empty).
+std::unique_ptr<RemoteConfigData> MakeJsonEntry(const char* name, std::string json,
+                                                const char* logFormat, const char* emptyError) {
+  auto entry = std::make_unique<RemoteConfigData>();
+  entry->name = name;
+  entry->type = RemoteConfigData::DataType::JSON;
+  entry->DefaultValue_Json = std::move(json);
+  if (entry->DefaultValue_Json.empty()) {
+    Log::Error(emptyError);
+  } else {
+    Log::Message(fmt::format(fmt::runtime(logFormat), entry->DefaultValue_Json));
+  }
+  return entry;
+}
+
 }  // namespace
 
 JorvAnalysisManager* JorvAnalysisManager::instance() {
@@ -262,26 +277,12 @@ void JorvAnalysisManager::SetupPluginRemoteData() {
   DeviceSettingsManager* manager = GetComponent<DeviceSettingsManager>();
   AdsSettings* live = manager ? manager->_adsSettings.get() : nullptr;
   if (!live) return;
-  remote_adsSettings = std::make_unique<RemoteConfigData>();
-  remote_adsSettings->name = "Device_Settings";
-  remote_adsSettings->type = RemoteConfigData::DataType::JSON;
-  remote_adsSettings->DefaultValue_Json = nlohmann::json(live->deviceSettings).dump();
+  remote_adsSettings = MakeJsonEntry("Device_Settings", nlohmann::json(live->deviceSettings).dump(),
+                                     "Defaul Device Json Settings {0}", "Json Devices Formatting Failed");
   remote_adsSettings->onFetched.Add(this, &JorvAnalysisManager::OnFetchAdsSettings);
-  if (remote_adsSettings->DefaultValue_Json.empty()) {
-    Log::Error("Json Devices Formatting Failed");
-  } else {
-    Log::Message(fmt::format("Defaul Device Json Settings {0}", remote_adsSettings->DefaultValue_Json));
-  }
-  remote_LowEndDevices = std::make_unique<RemoteConfigData>();
-  remote_LowEndDevices->name = "LowEndDevices";
-  remote_LowEndDevices->type = RemoteConfigData::DataType::JSON;
-  remote_LowEndDevices->DefaultValue_Json = nlohmann::json(live->lowEndDevices).dump();
+  remote_LowEndDevices = MakeJsonEntry("LowEndDevices", nlohmann::json(live->lowEndDevices).dump(),
+                                       "Defaul Low End Json Settings {0}", "Json Low End Formatting Failed");
   remote_LowEndDevices->onFetched.Add(this, &JorvAnalysisManager::OnFetchLowEndDevicesSettings);
-  if (remote_LowEndDevices->DefaultValue_Json.empty()) {
-    Log::Error("Json Low End Formatting Failed");
-  } else {
-    Log::Message(fmt::format("Defaul Low End Json Settings {0}", remote_LowEndDevices->DefaultValue_Json));
-  }
 }
 
 void JorvAnalysisManager::OnFetchAdsSettings(const RemoteConfigData& data) {

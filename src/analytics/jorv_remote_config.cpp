@@ -16,9 +16,12 @@ namespace {
 
 const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
+// The active value of `name`, or null after the "not found" line.
 const nlohmann::json* FindRemote(const std::string& name) {
   RemoteConfigService* service = RemoteConfigService::Current();
-  return service ? service->Find(name) : nullptr;
+  const nlohmann::json* value = service ? service->Find(name) : nullptr;
+  if (!value) Log::Message("Remote Config key '" + name + "' not found.");
+  return value;
 }
 
 void WarnType(const std::string& name, const char* wanted, const nlohmann::json& value) {
@@ -60,10 +63,7 @@ void JorvRemoteConfig::ResetToDefaults() {
 template <>
 bool JorvRemoteConfig::FetchValue<bool>(const std::string& name, bool defaultValue) {
   const nlohmann::json* value = FindRemote(name);
-  if (!value) {
-    Log::Message("Remote Config key '" + name + "' not found.");
-    return defaultValue;
-  }
+  if (!value) return defaultValue;
   if (!value->is_boolean()) {
     WarnType(name, "true or false", *value);
     return defaultValue;
@@ -76,10 +76,7 @@ bool JorvRemoteConfig::FetchValue<bool>(const std::string& name, bool defaultVal
 template <>
 int JorvRemoteConfig::FetchValue<int>(const std::string& name, int defaultValue) {
   const nlohmann::json* value = FindRemote(name);
-  if (!value) {
-    Log::Message("Remote Config key '" + name + "' not found.");
-    return defaultValue;
-  }
+  if (!value) return defaultValue;
   if (!value->is_number()) {
     WarnType(name, "a number", *value);
     return defaultValue;
@@ -99,10 +96,7 @@ template <>
 std::string JorvRemoteConfig::FetchValue<std::string>(const std::string& name,
                                                       std::string defaultValue) {
   const nlohmann::json* value = FindRemote(name);
-  if (!value) {
-    Log::Message("Remote Config key '" + name + "' not found.");
-    return defaultValue;
-  }
+  if (!value) return defaultValue;
   if (!value->is_string()) {
     WarnType(name, "a string", *value);
     return defaultValue;
@@ -116,10 +110,7 @@ template <>
 std::vector<std::string> JorvRemoteConfig::FetchValue<std::vector<std::string>>(
     const std::string& name, std::vector<std::string> defaultValue) {
   const nlohmann::json* value = FindRemote(name);
-  if (!value) {
-    Log::Message("Remote Config key '" + name + "' not found.");
-    return defaultValue;
-  }
+  if (!value) return defaultValue;
   std::optional<std::vector<std::string>> list = ReadStringList(*value);
   if (!list) {
     WarnType(name, "a JSON array of strings", *value);
