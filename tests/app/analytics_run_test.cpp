@@ -16,11 +16,13 @@ namespace fs = std::filesystem;
 TEST(AnalyticsRunTest, ARunLeavesItsEventsForTheEventsListing) {
   test::TempFolder folder;
   const std::string data = (folder.Path() / "data").string();
-  const test::Outcome run = test::RunInProcess({"--autopilot", "--seconds", "75", "--data-dir", data});
+  // Long enough for the autopilot's first lock, theft and sale.
+  const test::Outcome run = test::RunInProcess({"--autopilot", "--seconds", "175", "--data-dir", data});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const test::Outcome listing = test::RunInProcess({"--events", "--data-dir", data});
   ASSERT_EQ(listing.exitCode, 0) << listing.err;
-  for (const char* line : {"Events by name", "1  Gameplay_start", "1  Session_1_Minutes"}) {
+  for (const char* line : {"Events by name", "1  Gameplay_start", "1  Session_1_Minutes",
+                           "1  Lock_1_Mint", "1  Deduzizo_1_Steal", "1  Deduzizo_1_Sold"}) {
     EXPECT_NE(listing.out.find(line), std::string::npos) << line << "\n" << listing.out;
   }
   const test::Outcome empty = test::RunInProcess({"--events", "--data-dir", (folder.Path() / "none").string()});
