@@ -10,6 +10,7 @@
 #include "ai/rival_census.h"
 #include "app/autopilot.h"
 #include "app/command_line.h"
+#include "app/events_listing.h"
 #include "app/exit_code.h"
 #include "app/log_file.h"
 #include "app/process_memory.h"
@@ -81,6 +82,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
       break;
   }
   RunOptions options = commandLine.options;
+  if (options.isEventsListing) return PrintEventLog(options.dataDir, out, err);
   bool isWindowRun = IsWindowRun(options, err);
 
   // The whole script is read before the game starts, so that a mistake in it costs no run.

@@ -89,7 +89,7 @@ class GameManager : public Component {
   static void Fields(FieldList<GameManager>& f);
 
  private:
-  void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen);
+  void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen, const char* event);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);
   // A save commits to disk and waits for it, and a busy frame changes the cash and the

@@ -26,12 +26,14 @@ struct SecondSdkAdUnits {
 
 struct BuildSettings {
   std::string privacyPolicyUrl;  // opened by the privacy button
-  std::string
-      ipGeolocationHost;  // a host name only; the country lookup GETs https://<host>/country
+  // A host name only; the country lookup GETs https://<host>/country. Empty: no lookup.
+  std::string ipGeolocationHost;
   std::string mediationSdkKey;
   MediationAdUnits mediationAdUnits;
   std::string attributionKey;
   SecondSdkAdUnits secondSdkAdUnits;
+  std::string remoteConfigUrl;        // the remote values; empty: none (the defaults hold)
+  std::string analyticsCollectorUrl;  // analytics batches are posted here; empty: none
 
   // Reads the settings file. Returns nullopt (one error line) when the file is missing, is not
   // JSON or is not an object. Within the object, a missing key keeps its default (empty) and a

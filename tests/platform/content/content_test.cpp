@@ -89,9 +89,11 @@ TEST(ContentTest, BuildSettingsLoadCompletely) {
   ASSERT_TRUE(settings.has_value());
   EXPECT_TRUE(log.Records().empty());
   EXPECT_EQ(settings->privacyPolicyUrl.rfind("https://", 0), 0u);
-  // A bare host name: the country lookup adds the scheme and the path itself.
-  EXPECT_FALSE(settings->ipGeolocationHost.empty());
+  // The shipped build asks no geolocation host (nothing leaves the machine by default); a host
+  // that a build sets is a bare name: the country lookup adds the scheme and the path itself.
   EXPECT_EQ(settings->ipGeolocationHost.find_first_of(":/"), std::string::npos);
+  EXPECT_TRUE(settings->remoteConfigUrl.empty());
+  EXPECT_TRUE(settings->analyticsCollectorUrl.empty());
   const MediationAdUnits& units = settings->mediationAdUnits;
   for (const std::string* value :
        {&settings->mediationSdkKey, &settings->attributionKey, &units.banner, &units.mrec,
