@@ -5,6 +5,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/content/json.h"
+#include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -15,6 +16,11 @@ std::filesystem::path& RootPath() {
   return root;
 }
 const std::vector<std::string> kNoLabels;
+// Far above what the game ships (the largest scene is about 160 KiB): a file beyond its cap
+// is not one of ours.
+constexpr std::size_t kMaxBuildListBytes = 64 * kKiB;
+constexpr std::size_t kMaxTemplateBytes = 1 * kMiB;
+constexpr std::size_t kMaxSceneBytes = 4 * kMiB;
 }  // namespace
 
 const std::filesystem::path& ContentPaths::Root() { return RootPath(); }
@@ -37,7 +43,14 @@ class ContentBuild : public LoadContext {
       return nullptr;
     }
     GameObject* go = nullptr;
-    std::string name = j.value("name", std::string());
+    std::string name;
+    if (auto it = j.find("name"); it != j.end()) {
+      if (!it->is_string()) {
+        Error(parentPath, fmt::format("\"name\" must be a string, found {}", it->type_name()));
+        return nullptr;
+      }
+      name = it->get<std::string>();
+    }
     if (j.contains("template")) {
       const std::string templateName =
           j["template"].is_string() ? j["template"].get<std::string>() : "";
@@ -190,7 +203,7 @@ class ContentBuild : public LoadContext {
 
 bool ContentLibrary::Load(const std::filesystem::path& root) {
   root_ = root;
-  auto buildList = ReadJsonFile(root / "scenes.json");
+  auto buildList = ReadJsonFile(root / "scenes.json", kMaxBuildListBytes);
   if (!buildList) return false;
   std::vector<std::string> names;
   try {
@@ -214,7 +227,7 @@ bool ContentLibrary::Load(const std::filesystem::path& root) {
   }
   std::sort(files.begin(), files.end());  // a stable order, whatever the file system says
   for (const auto& file : files) {
-    if (auto j = ReadJsonFile(file)) AddTemplate(*j, file.lexically_relative(dir).string());
+    if (auto j = ReadJsonFile(file, kMaxTemplateBytes)) AddTemplate(*j, file.lexically_relative(dir).string());
   }
   return true;
 }
@@ -278,7 +291,7 @@ bool ContentLibrary::BuildScene(const nlohmann::json& description, std::string_v
 
 bool ContentLibrary::BuildSceneFile(const std::string& sceneName) {
   const auto file = root_ / "scenes" / (sceneName + ".json");
-  auto j = ReadJsonFile(file);
+  auto j = ReadJsonFile(file, kMaxSceneBytes);
   if (!j) return false;
   return BuildScene(*j, file.filename().string());
 }

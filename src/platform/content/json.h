@@ -1,6 +1,7 @@
 // JSON reading that never throws: every failure logs one error line and returns nullopt.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,13 +13,18 @@
 
 namespace dz {
 
-// Parses text. On failure logs "Could not parse <what>: <parser message>" and returns nullopt.
-// `what` names the source for the reader of the log (a file name, "remote value deviceIds").
+// Parses text nested at most kMaxJsonDepth deep. On failure logs "Could not parse <what>: <why>"
+// and returns nullopt. `what` names the source for the reader of the log (a file name,
+// "remote value deviceIds").
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view what);
 
-// Reads and parses a whole file. A missing or unreadable file and bad JSON each log one error
-// line naming the path.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
+// The cap for a JSON file whose kind sets none of its own.
+inline constexpr std::size_t kDefaultJsonFileBytes = 4 * 1024 * 1024;
+
+// Reads and parses a whole regular file of at most maxBytes (see safe_file.h). A missing,
+// unreadable, oversized or special file and bad JSON each log one error line naming the path.
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
+                                           std::size_t maxBytes = kDefaultJsonFileBytes);
 
 // Lists in the wrapper form {"array": [...]}: the game stores lists this way and reads bare
 // remote arrays by wrapping them first.
