@@ -119,7 +119,13 @@ class ContentBuild : public LoadContext {
   void ReadObjectKeys(GameObject& go, const nlohmann::json& j, const std::string& path) {
     try {
       if (j.contains("tag")) go.set_tag(j["tag"].get<std::string>());
-      if (j.contains("layer")) go.set_layer(j["layer"].get<int>());
+      if (j.contains("layer")) {
+        // Layers are bits of a 32-bit mask.
+        const nlohmann::json& layer = j["layer"];
+        if (!IsWithin<int>(layer) || layer.get<int>() < 0 || layer.get<int>() > 31)
+          throw std::invalid_argument("\"layer\" must be a whole number from 0 to 31");
+        go.set_layer(layer.get<int>());
+      }
       if (j.contains("active")) go.SetActive(j["active"].get<bool>());
       Transform& t = go.transform();
       if (j.contains("position")) t.set_localPosition(j["position"].get<Vec3>());

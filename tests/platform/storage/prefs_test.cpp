@@ -452,6 +452,19 @@ TEST_F(PrefsStoreTest, DamagedFileThatCannotBeMovedStaysUntouched) {
   EXPECT_EQ(ReadFile(file_), damaged);
 }
 
+TEST_F(PrefsStoreTest, AFileBeyondAnyStoreIsNeitherReadNorReplaced) {
+  WriteFile(file_, "");
+  fs::resize_file(file_, 1ull << 30);  // sparse: a gigabyte of nothing
+  LogCapture log;
+  std::unique_ptr<PrefsStore> store = Reopen();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is too large"));
+  EXPECT_TRUE(store->IsMemoryOnly());
+  store->SetInt("PlayerCash", 1);
+  EXPECT_FALSE(store->Save());
+  EXPECT_EQ(fs::file_size(file_), 1ull << 30);
+  EXPECT_FALSE(files::Exists(CorruptCopy()));
+}
+
 TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsNeitherReadNorOverwritten) {
   {
     std::unique_ptr<PrefsStore> store = Reopen();
