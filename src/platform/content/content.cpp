@@ -150,7 +150,8 @@ class ContentBuild : public LoadContext {
     // On a template instance the entry overrides the component that is already there.
     Component* component = nullptr;
     for (const auto& existing : go.components()) {
-      if (std::type_index(typeid(*existing)) == type->type) component = existing.get();
+      const Component& candidate = *existing;  // typeid of a plain reference: no side effects
+      if (std::type_index(typeid(candidate)) == type->type) component = existing.get();
     }
     if (!component) component = &type->addTo(go);
     where_ = path + ":" + typeName;
