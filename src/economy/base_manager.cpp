@@ -186,9 +186,10 @@ Routine BaseManager::GenerateSaveedDeduzIzos() {
       }
     }
     if (i < saved.size()) {
-      Log::Warning(fmt::format("{}: the save lists {} DeduzIzos, more than its {} slots; the "
-                               "last {} stay in the save file unrestored",
-                               baseName, saved.size(), capacity, saved.size() - i));
+      Log::Warning(
+          fmt::format("{}: the save lists {} DeduzIzos, more than its {} slots; the "
+                      "last {} stay in the save file unrestored",
+                      baseName, saved.size(), capacity, saved.size() - i));
     }
   }
   co_await WaitForSeconds{kRestoreDelaySeconds};

@@ -5,9 +5,9 @@
 #include <variant>
 
 #include "platform/content/json.h"
+#include "platform/content/math_json.h"
 #include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
-#include "platform/content/math_json.h"
 
 namespace dz {
 namespace {
@@ -33,19 +33,17 @@ std::optional<std::string> ReadIfPresent(const nlohmann::json& entry, const char
   return std::nullopt;
 }
 
-// A whole number in [min, INT32_MAX]: a negative price would pay the player for every
-// purchase, and a fraction or a huge number does not convert to int at all.
+// A whole number (not a fraction) in [min, INT32_MAX]: a negative price would pay the player for
+// every purchase, and a fraction or a huge number does not convert to int at all.
 std::optional<std::string> ReadWholeIfPresent(const nlohmann::json& entry, const char* key,
                                               int64_t min, int& into) {
   auto it = entry.find(key);
   if (it == entry.end()) return std::nullopt;
-  const bool isWhole = it->is_number_integer() &&
-                       (it->is_number_unsigned() ? it->get<uint64_t>() <= INT32_MAX
-                                                 : it->get<int64_t>() >= min &&
-                                                       it->get<int64_t>() <= INT32_MAX);
+  const bool isWhole = it->is_number_integer() && FitsIn<int>(*it) &&
+                       (it->is_number_unsigned() || it->get<int64_t>() >= min);
   if (!isWhole) {
-    return fmt::format("\"{}\" must be a whole number from {} to {}, found {}", key, min,
-                       INT32_MAX, it->is_number() ? it->dump() : it->type_name());
+    return fmt::format("\"{}\" must be a whole number from {} to {}, found {}", key, min, INT32_MAX,
+                       it->is_number() ? it->dump() : it->type_name());
   }
   into = it->get<int>();
   return std::nullopt;
@@ -71,7 +69,8 @@ std::variant<DeduzIzoData, std::string> ReadEntry(const nlohmann::json& entry) {
         ReadIfPresent(entry, "deduzIzoPrefab", record.deduzIzoPrefab),
         ReadIfPresent(entry, "icon", record.icon),
         ReadIfPresent(entry, "displayName", record.displayName),
-        ReadIfPresent(entry, "tier", record.tier), ReadIfPresent(entry, "category", record.category),
+        ReadIfPresent(entry, "tier", record.tier),
+        ReadIfPresent(entry, "category", record.category),
         ReadIfPresent(entry, "color", record.color)}) {
     if (problem) return std::move(*problem);
   }

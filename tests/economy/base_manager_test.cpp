@@ -241,7 +241,8 @@ TEST_F(BaseManagerTest, ASaveListingMoreThanTheBaseHoldsRestoresItsSlotsAndKeeps
   s.RunFor(3.5);  // the restore window
   ASSERT_TRUE(s.inventory->canSaveNow);
   EXPECT_EQ(s.engine().FindObjectsOfType<DeduzIzoController>().size(), 3u);
-  EXPECT_TRUE(log.Contains(LogLevel::Warning, "the save lists 10 DeduzIzos, more than its 3 slots"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "the save lists 10 DeduzIzos, more than its 3 slots"));
   EXPECT_EQ(s.inventory->CurrentIds(), ids);
   s.inventory->MarkDirtyAndMaybeSave();
   EXPECT_EQ(files::ReadText(s.inventory->SavePath()), saved);  // the unrestored ids are kept

@@ -58,7 +58,8 @@ TEST_F(CatalogueTest, NumbersOutOfRangeAndWrongTypesSkipTheEntryByName) {
     const char* entry;
     const char* says;
   } cases[] = {
-      {R"({"displayName": "Neg", "deduzIzoPrice": -1})", "'Neg' skipped: \"deduzIzoPrice\" must be"},
+      {R"({"displayName": "Neg", "deduzIzoPrice": -1})",
+       "'Neg' skipped: \"deduzIzoPrice\" must be"},
       {R"({"displayName": "Min", "deduzIzoPrice": -2147483648})", "'Min' skipped"},
       {R"({"displayName": "Big", "deduzIzoPrice": 1e300})", "'Big' skipped"},
       {R"({"displayName": "Huge", "deduzIzoPrice": 18446744073709551615})", "'Huge' skipped"},
@@ -72,7 +73,8 @@ TEST_F(CatalogueTest, NumbersOutOfRangeAndWrongTypesSkipTheEntryByName) {
     SCOPED_TRACE(c.entry);
     LogCapture log;
     ASSERT_TRUE(DeduzIzoCatalogue::Load(Write(std::string(R"({"deduzizos": [{"displayName": "Ok",
-        "deduzIzoPrice": 2147483647, "moneyGeneratedPerSecond": 0}, )") + c.entry + "]}")));
+        "deduzIzoPrice": 2147483647, "moneyGeneratedPerSecond": 0}, )") +
+                                              c.entry + "]}")));
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.says));
     ASSERT_EQ(DeduzIzoCatalogue::All().size(), 1u);
     EXPECT_EQ(DeduzIzoCatalogue::All().front()->deduzIzoPrice, 2147483647);

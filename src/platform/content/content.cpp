@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "platform/core/component_registry.h"
-#include "platform/core/engine.h"
 #include "platform/content/json.h"
 #include "platform/content/safe_file.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -122,7 +122,7 @@ class ContentBuild : public LoadContext {
       if (j.contains("layer")) {
         // Layers are bits of a 32-bit mask.
         const nlohmann::json& layer = j["layer"];
-        if (!IsWithin<int>(layer) || layer.get<int>() < 0 || layer.get<int>() > 31)
+        if (!FitsIn<int>(layer) || layer.get<int>() < 0 || layer.get<int>() > 31)
           throw std::invalid_argument("\"layer\" must be a whole number from 0 to 31");
         go.set_layer(layer.get<int>());
       }
@@ -234,7 +234,8 @@ bool ContentLibrary::Load(const std::filesystem::path& root) {
   }
   std::sort(files.begin(), files.end());  // a stable order, whatever the file system says
   for (const auto& file : files) {
-    if (auto j = ReadJsonFile(file, kMaxTemplateBytes)) AddTemplate(*j, file.lexically_relative(dir).string());
+    if (auto j = ReadJsonFile(file, kMaxTemplateBytes))
+      AddTemplate(*j, file.lexically_relative(dir).string());
   }
   return true;
 }

@@ -100,7 +100,8 @@ Checked<std::string> ReadRegularFile(const std::filesystem::path& path, std::siz
     if (got == 0) break;
     // The size was checked, but a file can grow while it is read.
     if (text.size() + static_cast<std::size_t>(got) > maxBytes) {
-      return Fail(FileFault::TooLarge, path, fmt::format("too large (more than {} bytes)", maxBytes));
+      return Fail(FileFault::TooLarge, path,
+                  fmt::format("too large (more than {} bytes)", maxBytes));
     }
     text.append(chunk.data(), static_cast<std::size_t>(got));
   }
@@ -110,8 +111,9 @@ Checked<std::string> ReadRegularFile(const std::filesystem::path& path, std::siz
 Checked<nlohmann::json> ParseJsonLimited(std::string_view text, std::string_view what,
                                          int maxDepth) {
   if (!IsNestedWithin(text, maxDepth)) {
-    return FileError{FileFault::TooDeep,
-                     fmt::format("Could not parse {}: nested more than {} levels deep", what, maxDepth)};
+    return FileError{
+        FileFault::TooDeep,
+        fmt::format("Could not parse {}: nested more than {} levels deep", what, maxDepth)};
   }
   try {
     return nlohmann::json::parse(text.begin(), text.end());
@@ -120,8 +122,8 @@ Checked<nlohmann::json> ParseJsonLimited(std::string_view text, std::string_view
   }
 }
 
-Checked<nlohmann::json> ReadJsonFileLimited(const std::filesystem::path& path,
-                                            std::size_t maxBytes, int maxDepth) {
+Checked<nlohmann::json> ReadJsonFileLimited(const std::filesystem::path& path, std::size_t maxBytes,
+                                            int maxDepth) {
   Checked<std::string> text = ReadRegularFile(path, maxBytes);
   if (!text) return text.error();
   return ParseJsonLimited(*text, path.string(), maxDepth);

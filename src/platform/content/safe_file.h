@@ -42,7 +42,7 @@ struct FileError {
 template <class T>
 class Checked {
  public:
-  Checked(T value) : state_(std::move(value)) {}  // NOLINT: implicit by design
+  Checked(T value) : state_(std::move(value)) {}          // NOLINT: implicit by design
   Checked(FileError error) : state_(std::move(error)) {}  // NOLINT: implicit by design
 
   bool ok() const { return state_.index() == 0; }
@@ -70,7 +70,7 @@ Checked<nlohmann::json> ParseJsonLimited(std::string_view text, std::string_view
                                          int maxDepth = kMaxJsonDepth);
 
 // ReadRegularFile, then ParseJsonLimited.
-Checked<nlohmann::json> ReadJsonFileLimited(const std::filesystem::path& path,
-                                            std::size_t maxBytes, int maxDepth = kMaxJsonDepth);
+Checked<nlohmann::json> ReadJsonFileLimited(const std::filesystem::path& path, std::size_t maxBytes,
+                                            int maxDepth = kMaxJsonDepth);
 
 }  // namespace dz

@@ -18,14 +18,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content/json.h"
 #include "platform/content/math_json.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -129,23 +128,6 @@ bool ReadFields(R& record, const nlohmann::json& j, LoadContext& ctx, std::strin
   return ok;
 }
 
-// True when j is a number that converts to the integer type V without leaving its range.
-template <class V>
-bool IsWithin(const nlohmann::json& j) {
-  using Limits = std::numeric_limits<V>;
-  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
-  if (j.is_number_integer()) {
-    const int64_t v = j.get<int64_t>();
-    return v >= static_cast<int64_t>(Limits::min()) &&
-           (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()));
-  }
-  if (j.is_number_float()) {
-    const double v = j.get<double>();  // NaN fails both comparisons
-    return v > static_cast<double>(Limits::min()) - 1.0 && v < static_cast<double>(Limits::max()) + 1.0;
-  }
-  return false;
-}
-
 template <class V>
 struct FieldCodec {
   static bool Read(V& value, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
@@ -153,7 +135,7 @@ struct FieldCodec {
       return ReadFields(value, j, ctx, error);
     } else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
       // nlohmann converts any number with a plain cast, which is undefined beyond the range.
-      if (!IsWithin<V>(j)) {
+      if (!FitsIn<V>(j)) {
         error = "expected a whole number that fits";
         return false;
       }

@@ -176,9 +176,11 @@ LoadResult LoadStore(const std::filesystem::path& file) {
   if (auto failure = OpenDatabase(file, SQLITE_OPEN_READWRITE, db)) return Fail(*failure);
 
   // The whole file, including the key index: a truncated or overwritten page shows here.
+  // integrity_check rather than quick_check: only it compares the index with the rows, and a
+  // store whose index disagrees is damaged further by the next save.
   {
     Statement check;
-    if (auto failure = Prepare(db.get(), "PRAGMA quick_check(1)", check)) return Fail(*failure);
+    if (auto failure = Prepare(db.get(), "PRAGMA integrity_check(1)", check)) return Fail(*failure);
     int code = sqlite3_step(check.get());
     if (code != SQLITE_ROW) return Fail(FailureOf(db.get(), code));
     std::string verdict = ColumnText(check.get(), 0);
@@ -352,12 +354,12 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
 
   const std::uintmax_t size = std::filesystem::file_size(store->file_, error);
   if (error || size > kMaxStoreBytes) {
-    Log::Error(
-        fmt::format("Preferences file '{}' {}; starting with empty preferences in memory only, "
-                    "nothing will be saved this run",
-                    name,
-                    error ? "cannot be inspected (" + error.message() + ")"
-                          : fmt::format("is too large ({} bytes, at most {})", size, kMaxStoreBytes)));
+    Log::Error(fmt::format(
+        "Preferences file '{}' {}; starting with empty preferences in memory only, "
+        "nothing will be saved this run",
+        name,
+        error ? "cannot be inspected (" + error.message() + ")"
+              : fmt::format("is too large ({} bytes, at most {})", size, kMaxStoreBytes)));
     store->isMemoryOnly_ = true;
     return store;
   }

@@ -118,7 +118,6 @@ TEST_F(ContentLoaderTest, FaultyEntriesAreReportedWithTheirPlaceAndSkipped) {
   EXPECT_FALSE(library.BuildScene(json::parse(R"({"objects": 3})"), "worse.json"));
 }
 
-
 TEST_F(ContentLoaderTest, ValuesOfTheWrongTypeAreErrorsNamingFileAndEntry) {
   const struct {
     const char* object;  // one root object of the scene

@@ -23,7 +23,7 @@ TEST(SafeFileTest, OnlyRegularFilesWithinTheCapAreRead) {
   const fs::path& dir = temp.Path();
   std::ofstream(dir / "small") << "12345";
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);  // nobody writes: a blocking open waits
-  fs::create_symlink(dir / "loop", dir / "loop");           // exists, but cannot be opened
+  fs::create_symlink(dir / "loop", dir / "loop");        // exists, but cannot be opened
   fs::create_directory(dir / "folder");
   std::ofstream(dir / "sparse").close();
   fs::resize_file(dir / "sparse", 1ull << 40);  // a terabyte of nothing, no disk used
@@ -68,7 +68,7 @@ TEST(SafeFileTest, NestingBeyondTheCapIsRefusedBeforeParsing) {
       {"{\"a\":" + Nested(kMaxJsonDepth) + "}", false, FileFault::TooDeep},
       {Nested(200000), false, FileFault::TooDeep},  // would overflow a recursive walk
       {Nested(1, "\"" + std::string(1000, '[') + "\""), true, {}},  // brackets in text count not
-      {Nested(1, R"("\"[[[[")"), true, {}},                          // nor after an escaped quote
+      {Nested(1, R"("\"[[[[")"), true, {}},                         // nor after an escaped quote
       {"[1,", false, FileFault::BadJson},
       {"]]]]", false, FileFault::BadJson},
   };
