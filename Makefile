@@ -2,11 +2,15 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs for in `make fuzz`; CI runs each for FUZZ_CI_SECONDS.
+FUZZ_SECONDS ?= 60
+FUZZ_CI_SECONDS ?= 8
 # Without --headless the game opens its window when there is a display; without one the
 # autopilot plays two minutes headless instead.
 PLAY_ARGS ?=
 
-.PHONY: all deps build build-asan play test test-fast test-asan bench format clean
+.PHONY: all deps build build-asan build-fuzz play test test-fast test-asan fuzz fuzz-ci bench format clean
 
 all: build
 
@@ -38,6 +42,20 @@ test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The fuzz targets (fuzz/), built with clang, libFuzzer and the sanitizers, each run for
+# FUZZ_SECONDS on its seeds in fuzz/corpus/ and what it found before in $(FUZZ_BUILD)/corpus/.
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt fuzz/CMakeLists.txt
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE= -DDEDUZIZO_FUZZ=ON
+
+build-fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target deduzizo_fuzzers
+
+fuzz: build-fuzz
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+fuzz-ci: build-fuzz
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_CI_SECONDS)
+
 bench: build
 	$(BUILD)/bench/deduzizo_bench
 
@@ -58,4 +76,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

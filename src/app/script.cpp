@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/content/safe_file.h"
 
 namespace dz {
 namespace {
+
+// A scenario is typed by hand: a file beyond this is not one.
+constexpr std::size_t kMaxScriptBytes = 1 * kMiB;
 
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -165,16 +168,13 @@ ParsedScript ParseScript(std::string_view text) {
 }
 
 ParsedScript LoadScript(const std::filesystem::path& file) {
-  std::error_code ignored;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!std::filesystem::is_regular_file(file, ignored) || !in || in.bad()) {
+  Checked<std::string> text = ReadRegularFile(file, kMaxScriptBytes);
+  if (!text) {
     ParsedScript script;
-    script.error = ScriptError{0, "cannot read the script"};
+    script.error = ScriptError{0, "cannot read the script: " + text.error().message};
     return script;
   }
-  return ParseScript(text.str());
+  return ParseScript(*text);
 }
 
 }  // namespace dz

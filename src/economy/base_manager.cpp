@@ -178,9 +178,23 @@ Routine BaseManager::GenerateSaveedDeduzIzos() {
   dz::DeduzIzoSpawner* spawner = DeduzIzoSpawner.get();
   if (inventory && spawner) {
     const std::vector<std::string> saved = inventory->CurrentIds();  // a copy: the list may change
-    for (const std::string& name : saved) {
-      Log::Message(name);
-      if (GameObject* deduzIzo = spawner->GetDeduzIzoByID(name)) PrepareArrival(*deduzIzo);
+    // Each restored id is a whole DeduzIzo: no more than the base has slots. The others stay
+    // in the list, so the next save keeps them.
+    const size_t capacity = static_cast<size_t>(SlotCount());
+    size_t restored = 0;
+    size_t i = 0;
+    for (; i < saved.size() && restored < capacity; ++i) {
+      Log::Message(saved[i]);
+      if (GameObject* deduzIzo = spawner->GetDeduzIzoByID(saved[i])) {
+        PrepareArrival(*deduzIzo);
+        ++restored;
+      }
+    }
+    if (i < saved.size()) {
+      Log::Warning(
+          fmt::format("{}: the save lists {} DeduzIzos, more than its {} slots; the "
+                      "last {} stay in the save file unrestored",
+                      baseName, saved.size(), capacity, saved.size() - i));
     }
   }
   co_await WaitForSeconds{kRestoreDelaySeconds};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/content/safe_file.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/storage/storage.h"
@@ -24,11 +25,12 @@ std::string DeduzIzoBaseInventory::ToFileText(const DeduzIzoBaseSave& save) {
 
 std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_view text,
                                                                     std::string& error) {
-  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not JSON";
+  Checked<nlohmann::json> parsed = ParseJsonLimited(text, "the base list");
+  if (!parsed) {
+    error = parsed.error().message;
     return std::nullopt;
   }
+  const nlohmann::json& j = *parsed;
   DeduzIzoBaseSave save;
   if (j.is_null()) return save;
   if (!j.is_object()) {
@@ -50,15 +52,24 @@ void DeduzIzoBaseInventory::Load() {
   _loading = true;
   _data = DeduzIzoBaseSave{};
   keepBadCopy_ = false;
+  isMemoryOnly_ = false;
   std::string error;
-  if (std::optional<std::string> text = files::ReadText(SavePath())) {
+  Checked<std::string> text = ReadRegularFile(SavePath(), kMaxFileBytes);
+  if (text) {
     if (auto save = FromFileText(*text, error)) {
       _data = std::move(*save);
     } else {
       Log::Error(fmt::format("DeduzIzoBaseInventory Load failed: {}", error));
       keepBadCopy_ = true;
     }
-  } else if (std::optional<std::string> temp = files::ReadText(TempPath())) {
+  } else if (text.error().fault != FileFault::Missing) {
+    // The player's base may well be in there: it is never saved over. The run goes on.
+    Log::Error(fmt::format(
+        "DeduzIzoBaseInventory Load failed: {}; the base is kept in memory only this run "
+        "and the file is left as it is",
+        text.error().message));
+    isMemoryOnly_ = true;
+  } else if (Checked<std::string> temp = ReadRegularFile(TempPath(), kMaxFileBytes)) {
     // No list but a complete temporary one: a save was cut short between removing the old
     // file and moving the new one in (as older versions saved). It is the latest list.
     if (auto save = FromFileText(*temp, error)) {
@@ -110,17 +121,22 @@ void DeduzIzoBaseInventory::SaveIfDirty() {
 }
 
 void DeduzIzoBaseInventory::Save() {
-  if (_loading) return;
+  if (_loading || isMemoryOnly_) return;  // memory only: logged once at Load
   const std::string text = ToFileText(_data);
   const std::filesystem::path path = SavePath();
-  const std::optional<std::string> current = files::ReadText(path);
+  auto fail = [](const std::string& why) {
+    Log::Error(fmt::format("DeduzIzoBaseInventory Save failed: {}", why));
+  };
+  const Checked<std::string> read = ReadRegularFile(path, kMaxFileBytes);
+  if (!read && read.error().fault != FileFault::Missing) {
+    return fail(read.error().message);  // what is there now may be the player's base
+  }
+  const std::optional<std::string> current =
+      read ? std::optional<std::string>(*read) : std::nullopt;
   if (current == text) {
     _dirty = false;
     return;
   }
-  auto fail = [](const std::string& why) {
-    Log::Error(fmt::format("DeduzIzoBaseInventory Save failed: {}", why));
-  };
   if (!path.parent_path().empty() && !files::Exists(path.parent_path())) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -150,6 +166,7 @@ void DeduzIzoBaseInventory::ClearSavedFile() {
   _data.ids.clear();
   _dirty = true;
   keepBadCopy_ = false;
+  isMemoryOnly_ = false;  // the developer asked for this file to go
   if (!_loading) Save();
 }
 

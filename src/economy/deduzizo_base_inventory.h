@@ -4,10 +4,13 @@
 // at start it reads the list back and recreates its DeduzIzos.
 //
 // Saving writes "<file>.tmp", flushes it to the disk and renames it over the file in one
-// step, so a crash leaves either the old or the new list. A file that fails to load is kept
-// as "<file>.bad" before the first save replaces it.
+// step, so a crash leaves either the old or the new list. A file that is not a base list is
+// kept as "<file>.bad" before the first save replaces it. A file that is there but cannot be
+// read (permissions, an I/O error, a FIFO or folder in its place, beyond kMaxFileBytes) is
+// never saved over: the run keeps the base in memory only.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +28,9 @@ struct DeduzIzoBaseSave {
 
 class DeduzIzoBaseInventory : public Component {
  public:
+  // Thousands of times what a base holds: a larger file is not a base list.
+  static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
+
   std::string fileName = "deduzizo_base.json";
   bool autosave = true;
   // Additions are accepted only once the player's base has finished its restore.
@@ -46,6 +52,8 @@ class DeduzIzoBaseInventory : public Component {
   void ClearSavedFile();
 
   bool IsDirty() const { return _dirty; }
+  // The file could not be read: nothing is written to it this run.
+  bool IsMemoryOnly() const { return isMemoryOnly_; }
 
   void Awake() override { Load(); }
   void Start() override;
@@ -75,6 +83,7 @@ class DeduzIzoBaseInventory : public Component {
   bool _dirty = false;
   bool _loading = false;
   bool keepBadCopy_ = false;  // the file on disk failed to load: keep it before replacing it
+  bool isMemoryOnly_ = false;  // the file on disk could not be read: never replace it
 };
 
 }  // namespace dz

@@ -3,6 +3,7 @@
 #include "app/script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <map>
@@ -158,6 +159,11 @@ TEST(ScriptParserTest, ErrorsReadFileColonLine) {
   ASSERT_TRUE(missing.error);
   EXPECT_EQ(missing.error->line, 0);
   EXPECT_TRUE(LoadScript(folder.Path()).error);  // a folder is no script
+  // Nobody writes to the FIFO: opening it to read would wait for ever.
+  ASSERT_EQ(::mkfifo((folder.Path() / "fifo").c_str(), 0600), 0);
+  const ParsedScript fifo = LoadScript(folder.Path() / "fifo");
+  ASSERT_TRUE(fifo.error);
+  EXPECT_NE(fifo.error->message.find("not a regular file"), std::string::npos);
 }
 
 // --- Steering ---

@@ -277,5 +277,23 @@ TEST_F(BaseManagerTest, ThePlayersBaseComesBackAfterARestartWithoutSavingItTwice
   EXPECT_EQ(files::ReadText(s.inventory->SavePath()), R"({"ids":["Pip","Ghost","Zorbo"]})");
 }
 
+TEST_F(BaseManagerTest, ASaveListingMoreThanTheBaseHoldsRestoresItsSlotsAndKeepsTheRest) {
+  // Three slots (two on the open floor, one locked above): ten saved ids.
+  std::vector<std::string> ids(10, "Pip");
+  ids[9] = "Zorbo";
+  const std::string saved = DeduzIzoBaseInventory::ToFileText({ids});
+  ASSERT_TRUE(files::WriteText(world.folder() / "deduzizo_base.json", saved));
+  LogCapture log;
+  EconomyScene& s = Build(QuietRoad());
+  s.RunFor(3.5);  // the restore window
+  ASSERT_TRUE(s.inventory->canSaveNow);
+  EXPECT_EQ(s.engine().FindObjectsOfType<DeduzIzoController>().size(), 3u);
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Warning, "the save lists 10 DeduzIzos, more than its 3 slots"));
+  EXPECT_EQ(s.inventory->CurrentIds(), ids);
+  s.inventory->MarkDirtyAndMaybeSave();
+  EXPECT_EQ(files::ReadText(s.inventory->SavePath()), saved);  // the unrestored ids are kept
+}
+
 }  // namespace
 }  // namespace dz

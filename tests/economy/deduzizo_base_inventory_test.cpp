@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <fstream>
+#include <functional>
 
 #include "platform/foundation/log.h"
 #include "platform/storage/storage.h"
@@ -25,6 +29,7 @@ class BaseInventoryTest : public ::testing::Test {
   }
   std::filesystem::path File() const { return world.folder() / "deduzizo_base.json"; }
   std::optional<std::string> FileText() const { return files::ReadText(File()); }
+  std::filesystem::path BadCopy() const { return world.folder() / "deduzizo_base.json.bad"; }
 
   test::GameWorld world;
 };
@@ -115,6 +120,46 @@ TEST_F(BaseInventoryTest, AMalformedFileIsKeptAsABadCopyBeforeTheFirstSaveReplac
   EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
   inventory.AddPlaced("Zorbo");  // later saves leave the bad copy alone
   EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
+}
+
+// What stands at the save path while the game runs: each must come out of the run as it was.
+TEST_F(BaseInventoryTest, AFileThatIsThereButCannotBeReadIsNeverSavedOver) {
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> plant;
+  } cases[] = {
+      {"a link that loops", [](const auto& f) { std::filesystem::create_symlink(f, f); }},
+      {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
+      {"a folder", [](const auto& f) { std::filesystem::create_directory(f); }},
+      {"a file beyond any base",
+       [](const auto& f) {
+         std::ofstream(f) << R"({"ids":["Pip"]})";
+         std::filesystem::resize_file(f, 64 * 1024 * 1024);  // sparse: no disk used
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.plant(File());
+    const auto before = std::filesystem::symlink_status(File());
+    {
+      LogCapture log;
+      DeduzIzoBaseInventory& inventory = Make();
+      EXPECT_TRUE(log.Contains(LogLevel::Error, "kept in memory only"));
+      EXPECT_TRUE(inventory.IsMemoryOnly());
+      inventory.AddPlaced("Zorbo");  // the run goes on in memory
+      EXPECT_EQ(inventory.CurrentIds(), std::vector<std::string>{"Zorbo"});
+      world.engine().SetApplicationPaused(true);
+      inventory.gameObject().SetActive(false);
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(File()).type(), before.type());
+    EXPECT_FALSE(files::Exists(BadCopy()));
+    std::error_code ignored;
+    if (before.type() == std::filesystem::file_type::regular) {
+      EXPECT_EQ(std::filesystem::file_size(File()), 64u * 1024 * 1024);
+    }
+    std::filesystem::remove_all(File(), ignored);
+    world.Restart();
+  }
 }
 
 TEST_F(BaseInventoryTest, ACompleteTemporaryFileIsLoadedWhenTheListIsMissing) {

@@ -53,6 +53,35 @@ TEST_F(CatalogueTest, BadEntriesAreSkippedAndDuplicatesKeepTheFirst) {
   EXPECT_FALSE(DeduzIzoCatalogue::Load(Write("not json")));
 }
 
+TEST_F(CatalogueTest, NumbersOutOfRangeAndWrongTypesSkipTheEntryByName) {
+  const struct {
+    const char* entry;
+    const char* says;
+  } cases[] = {
+      {R"({"displayName": "Neg", "deduzIzoPrice": -1})",
+       "'Neg' skipped: \"deduzIzoPrice\" must be"},
+      {R"({"displayName": "Min", "deduzIzoPrice": -2147483648})", "'Min' skipped"},
+      {R"({"displayName": "Big", "deduzIzoPrice": 1e300})", "'Big' skipped"},
+      {R"({"displayName": "Huge", "deduzIzoPrice": 18446744073709551615})", "'Huge' skipped"},
+      {R"({"displayName": "Half", "moneyGeneratedPerSecond": 1.5})", "'Half' skipped"},
+      {R"({"displayName": "Drain", "moneyGeneratedPerSecond": -10})", "'Drain' skipped"},
+      {R"({"displayName": 5, "tier": "Platinum"})", "entry '#2' skipped"},
+      {R"({"displayName": ["x"]})", "entry '#2' skipped: \"displayName\""},
+      {R"("Alpha")", "entry '#2' skipped: not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    LogCapture log;
+    ASSERT_TRUE(DeduzIzoCatalogue::Load(Write(std::string(R"({"deduzizos": [{"displayName": "Ok",
+        "deduzIzoPrice": 2147483647, "moneyGeneratedPerSecond": 0}, )") +
+                                              c.entry + "]}")));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.says));
+    ASSERT_EQ(DeduzIzoCatalogue::All().size(), 1u);
+    EXPECT_EQ(DeduzIzoCatalogue::All().front()->deduzIzoPrice, 2147483647);
+  }
+  EXPECT_FALSE(DeduzIzoCatalogue::Load(Write(R"(["not", "an", "object"])")));
+}
+
 TEST_F(CatalogueTest, IndexRowShowsIncomePerSecondAndTheIcon) {
   auto record = std::make_shared<DeduzIzoData>();
   record->moneyGeneratedPerSecond = 1500;

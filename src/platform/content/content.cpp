@@ -2,9 +2,10 @@
 
 #include <functional>
 
+#include "platform/content/json.h"
+#include "platform/content/safe_file.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
-#include "platform/content/json.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -15,6 +16,11 @@ std::filesystem::path& RootPath() {
   return root;
 }
 const std::vector<std::string> kNoLabels;
+// Far above what the game ships (the largest scene is about 160 KiB): a file beyond its cap
+// is not one of ours.
+constexpr std::size_t kMaxBuildListBytes = 64 * kKiB;
+constexpr std::size_t kMaxTemplateBytes = 1 * kMiB;
+constexpr std::size_t kMaxSceneBytes = 4 * kMiB;
 }  // namespace
 
 const std::filesystem::path& ContentPaths::Root() { return RootPath(); }
@@ -37,7 +43,14 @@ class ContentBuild : public LoadContext {
       return nullptr;
     }
     GameObject* go = nullptr;
-    std::string name = j.value("name", std::string());
+    std::string name;
+    if (auto it = j.find("name"); it != j.end()) {
+      if (!it->is_string()) {
+        Error(parentPath, fmt::format("\"name\" must be a string, found {}", it->type_name()));
+        return nullptr;
+      }
+      name = it->get<std::string>();
+    }
     if (j.contains("template")) {
       const std::string templateName =
           j["template"].is_string() ? j["template"].get<std::string>() : "";
@@ -106,7 +119,13 @@ class ContentBuild : public LoadContext {
   void ReadObjectKeys(GameObject& go, const nlohmann::json& j, const std::string& path) {
     try {
       if (j.contains("tag")) go.set_tag(j["tag"].get<std::string>());
-      if (j.contains("layer")) go.set_layer(j["layer"].get<int>());
+      if (j.contains("layer")) {
+        // Layers are bits of a 32-bit mask.
+        const nlohmann::json& layer = j["layer"];
+        if (!FitsIn<int>(layer) || layer.get<int>() < 0 || layer.get<int>() > 31)
+          throw std::invalid_argument("\"layer\" must be a whole number from 0 to 31");
+        go.set_layer(layer.get<int>());
+      }
       if (j.contains("active")) go.SetActive(j["active"].get<bool>());
       Transform& t = go.transform();
       if (j.contains("position")) t.set_localPosition(j["position"].get<Vec3>());
@@ -131,7 +150,8 @@ class ContentBuild : public LoadContext {
     // On a template instance the entry overrides the component that is already there.
     Component* component = nullptr;
     for (const auto& existing : go.components()) {
-      if (std::type_index(typeid(*existing)) == type->type) component = existing.get();
+      const Component& candidate = *existing;  // typeid of a plain reference: no side effects
+      if (std::type_index(typeid(candidate)) == type->type) component = existing.get();
     }
     if (!component) component = &type->addTo(go);
     where_ = path + ":" + typeName;
@@ -190,7 +210,7 @@ class ContentBuild : public LoadContext {
 
 bool ContentLibrary::Load(const std::filesystem::path& root) {
   root_ = root;
-  auto buildList = ReadJsonFile(root / "scenes.json");
+  auto buildList = ReadJsonFile(root / "scenes.json", kMaxBuildListBytes);
   if (!buildList) return false;
   std::vector<std::string> names;
   try {
@@ -214,7 +234,8 @@ bool ContentLibrary::Load(const std::filesystem::path& root) {
   }
   std::sort(files.begin(), files.end());  // a stable order, whatever the file system says
   for (const auto& file : files) {
-    if (auto j = ReadJsonFile(file)) AddTemplate(*j, file.lexically_relative(dir).string());
+    if (auto j = ReadJsonFile(file, kMaxTemplateBytes))
+      AddTemplate(*j, file.lexically_relative(dir).string());
   }
   return true;
 }
@@ -278,7 +299,7 @@ bool ContentLibrary::BuildScene(const nlohmann::json& description, std::string_v
 
 bool ContentLibrary::BuildSceneFile(const std::string& sceneName) {
   const auto file = root_ / "scenes" / (sceneName + ".json");
-  auto j = ReadJsonFile(file);
+  auto j = ReadJsonFile(file, kMaxSceneBytes);
   if (!j) return false;
   return BuildScene(*j, file.filename().string());
 }

@@ -1,7 +1,10 @@
 // JSON reading that never throws: every failure logs one error line and returns nullopt.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -12,13 +15,36 @@
 
 namespace dz {
 
-// Parses text. On failure logs "Could not parse <what>: <parser message>" and returns nullopt.
-// `what` names the source for the reader of the log (a file name, "remote value deviceIds").
+// Parses text nested at most kMaxJsonDepth deep. On failure logs "Could not parse <what>: <why>"
+// and returns nullopt. `what` names the source for the reader of the log (a file name,
+// "remote value deviceIds").
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view what);
 
-// Reads and parses a whole file. A missing or unreadable file and bad JSON each log one error
-// line naming the path.
-std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
+// True when j is a number that converts to the integer type V without leaving its range.
+template <class V>
+bool FitsIn(const nlohmann::json& j) {
+  using Limits = std::numeric_limits<V>;
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+  if (j.is_number_integer()) {
+    const int64_t v = j.get<int64_t>();
+    return v >= static_cast<int64_t>(Limits::min()) &&
+           (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()));
+  }
+  if (j.is_number_float()) {
+    const double v = j.get<double>();  // NaN fails both comparisons
+    return v > static_cast<double>(Limits::min()) - 1.0 &&
+           v < static_cast<double>(Limits::max()) + 1.0;
+  }
+  return false;
+}
+
+// The cap for a JSON file whose kind sets none of its own.
+inline constexpr std::size_t kDefaultJsonFileBytes = 4 * 1024 * 1024;
+
+// Reads and parses a whole regular file of at most maxBytes (see safe_file.h). A missing,
+// unreadable, oversized or special file and bad JSON each log one error line naming the path.
+std::optional<nlohmann::json> ReadJsonFile(const std::filesystem::path& file,
+                                           std::size_t maxBytes = kDefaultJsonFileBytes);
 
 // Lists in the wrapper form {"array": [...]}: the game stores lists this way and reads bare
 // remote arrays by wrapping them first.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/content/json.h"
+#include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -35,6 +36,9 @@ const nlohmann::json* FindObject(const nlohmann::json& object, std::string_view 
   }
   return &*found;
 }
+
+// A handful of addresses and keys; anything much larger is not a settings file.
+constexpr std::size_t kMaxSettingsBytes = 64 * kKiB;
 
 BuildSettings& CurrentSettings() {
   static BuildSettings current;
@@ -74,7 +78,7 @@ BuildSettings BuildSettings::FromJson(const nlohmann::json& root) {
 }
 
 std::optional<BuildSettings> BuildSettings::Load(const std::filesystem::path& file) {
-  std::optional<nlohmann::json> root = ReadJsonFile(file);
+  std::optional<nlohmann::json> root = ReadJsonFile(file, kMaxSettingsBytes);
   if (!root) return std::nullopt;
   if (!root->is_object()) {
     Log::Error(

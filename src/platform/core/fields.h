@@ -24,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/content/json.h"
 #include "platform/content/math_json.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
@@ -132,6 +133,14 @@ struct FieldCodec {
   static bool Read(V& value, const nlohmann::json& j, LoadContext& ctx, std::string& error) {
     if constexpr (HasFields<V>) {
       return ReadFields(value, j, ctx, error);
+    } else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+      // nlohmann converts any number with a plain cast, which is undefined beyond the range.
+      if (!FitsIn<V>(j)) {
+        error = "expected a whole number that fits";
+        return false;
+      }
+      value = j.get<V>();
+      return true;
     } else {
       try {
         value = j.get<V>();

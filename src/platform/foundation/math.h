@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace dz {
 
@@ -183,23 +184,25 @@ constexpr Vec4 Scale(Vec4 a, Vec4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, 
 template <class V>
 concept MathVector = std::same_as<V, Vec2> || std::same_as<V, Vec3> || std::same_as<V, Vec4>;
 
-template <MathVector V>
+// The operators are constrained by enable_if rather than by the concept: clang 14 rejects
+// a constrained operator template as soon as plain floats meet it (`float *= float`).
+template <class V, std::enable_if_t<MathVector<V>, int> = 0>
 constexpr V operator*(float s, V v) {
   return v * s;
 }
-template <MathVector V>
+template <class V, std::enable_if_t<MathVector<V>, int> = 0>
 constexpr V& operator+=(V& a, V b) {
   return a = a + b;
 }
-template <MathVector V>
+template <class V, std::enable_if_t<MathVector<V>, int> = 0>
 constexpr V& operator-=(V& a, V b) {
   return a = a - b;
 }
-template <MathVector V>
+template <class V, std::enable_if_t<MathVector<V>, int> = 0>
 constexpr V& operator*=(V& v, float s) {
   return v = v * s;
 }
-template <MathVector V>
+template <class V, std::enable_if_t<MathVector<V>, int> = 0>
 constexpr V& operator/=(V& v, float s) {
   return v = v / s;
 }

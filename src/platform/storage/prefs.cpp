@@ -22,6 +22,9 @@ constexpr int kSchemaVersion = 1;
 // Short: the game calls Save() on the main thread.
 constexpr int kBusyWaitMs = 200;
 constexpr const char* kCorruptSuffix = ".corrupt";
+// The store holds a few hundred small values; SQLite reads a file of any size, so a file far
+// beyond that is refused before it is opened (and kept: it is not ours to judge).
+constexpr std::uintmax_t kMaxStoreBytes = 16 * 1024 * 1024;
 // Files SQLite keeps beside a store; they move aside with it so a journal of the damaged
 // file is never applied to the fresh one ("x-journal" becomes "x.corrupt-journal", which is
 // where SQLite looks for the journal of "x.corrupt").
@@ -173,9 +176,11 @@ LoadResult LoadStore(const std::filesystem::path& file) {
   if (auto failure = OpenDatabase(file, SQLITE_OPEN_READWRITE, db)) return Fail(*failure);
 
   // The whole file, including the key index: a truncated or overwritten page shows here.
+  // integrity_check rather than quick_check: only it compares the index with the rows, and a
+  // store whose index disagrees is damaged further by the next save.
   {
     Statement check;
-    if (auto failure = Prepare(db.get(), "PRAGMA quick_check(1)", check)) return Fail(*failure);
+    if (auto failure = Prepare(db.get(), "PRAGMA integrity_check(1)", check)) return Fail(*failure);
     int code = sqlite3_step(check.get());
     if (code != SQLITE_ROW) return Fail(FailureOf(db.get(), code));
     std::string verdict = ColumnText(check.get(), 0);
@@ -344,6 +349,18 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
         fmt::format("Preferences file '{}' is not a regular file; starting with empty "
                     "preferences, saving will fail until it is removed",
                     name));
+    return store;
+  }
+
+  const std::uintmax_t size = std::filesystem::file_size(store->file_, error);
+  if (error || size > kMaxStoreBytes) {
+    Log::Error(fmt::format(
+        "Preferences file '{}' {}; starting with empty preferences in memory only, "
+        "nothing will be saved this run",
+        name,
+        error ? "cannot be inspected (" + error.message() + ")"
+              : fmt::format("is too large ({} bytes, at most {})", size, kMaxStoreBytes)));
+    store->isMemoryOnly_ = true;
     return store;
   }
 

@@ -35,8 +35,8 @@ class PrefsStore {
   // not a store of this layout (garbage, another layout, truncated) is moved aside to
   // "<file>.corrupt", replacing an older copy, and the store starts empty and saves to
   // `file`. When the file cannot be moved aside, is held by another program or cannot be
-  // inspected, the store starts empty and stays in memory only: Save() writes nothing, so
-  // the file is not lost. A folder at `file` is left alone and every Save() fails until it is
+  // inspected, or is beyond any store's size (16 MiB), the store starts empty and stays in
+  // memory only: Save() writes nothing, so the file is not lost. A folder at `file` is left alone and every Save() fails until it is
   // gone. Each of these cases logs one error line.
   static std::unique_ptr<PrefsStore> Open(std::filesystem::path file);
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
 #include "support/hook_recorder.h"
+#include "support/temp_folder.h"
 
 namespace dz {
 namespace {
@@ -113,6 +116,43 @@ TEST_F(ContentLoaderTest, FaultyEntriesAreReportedWithTheirPlaceAndSkipped) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "unknown template 'Missing'"));
   EXPECT_NE(engine.Find("B"), nullptr);  // the rest of the file still loads
   EXPECT_FALSE(library.BuildScene(json::parse(R"({"objects": 3})"), "worse.json"));
+}
+
+TEST_F(ContentLoaderTest, ValuesOfTheWrongTypeAreErrorsNamingFileAndEntry) {
+  const struct {
+    const char* object;  // one root object of the scene
+    const char* says;
+  } cases[] = {
+      {R"({"name": 7})", "bad.json at '': \"name\" must be a string, found number"},
+      {R"({"name": ["A"], "children": [{"name": "B"}]})", "\"name\" must be a string"},
+      {R"({"name": "A", "layer": 1e300})", "bad.json at 'A': \"layer\" must be a whole number"},
+      {R"({"name": "A", "layer": 32})", "\"layer\" must be a whole number from 0 to 31"},
+      {R"({"name": "A", "components": [{"type": "ContentTestWiring", "count": 1e300}]})",
+       "at 'A:ContentTestWiring': count: expected a whole number"},
+      {R"({"name": "A", "components": [{"type": "ContentTestWiring", "count": -3e9}]})",
+       "count: expected a whole number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    LogCapture log;
+    EXPECT_TRUE(library.BuildScene(json::parse(std::string(R"({"objects": [)") + c.object + "]}"),
+                                   "bad.json"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.says));
+  }
+}
+
+TEST_F(ContentLoaderTest, ASceneFileNestedThousandsDeepIsRefused) {
+  test::TempFolder root;
+  std::filesystem::create_directory(root.Path() / "scenes");
+  std::ofstream(root.Path() / "scenes.json") << R"({"buildList": ["Deep"]})";
+  std::string deep = R"({"name": "x"})";
+  for (int i = 0; i < 5000; ++i) deep = R"({"name": "x", "children": [)" + deep + "]}";
+  std::ofstream(root.Path() / "scenes" / "Deep.json") << R"({"objects": [)" + deep + "]}";
+  ASSERT_TRUE(library.Load(root.Path()));
+  LogCapture log;
+  EXPECT_FALSE(library.BuildSceneFile("Deep"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Deep.json: nested more than"));
+  EXPECT_EQ(engine.Find("x"), nullptr);
 }
 
 }  // namespace

@@ -452,6 +452,45 @@ TEST_F(PrefsStoreTest, DamagedFileThatCannotBeMovedStaysUntouched) {
   EXPECT_EQ(ReadFile(file_), damaged);
 }
 
+TEST_F(PrefsStoreTest, AFileBeyondAnyStoreIsNeitherReadNorReplaced) {
+  WriteFile(file_, "");
+  fs::resize_file(file_, 1ull << 30);  // sparse: a gigabyte of nothing
+  LogCapture log;
+  std::unique_ptr<PrefsStore> store = Reopen();
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "is too large"));
+  EXPECT_TRUE(store->IsMemoryOnly());
+  store->SetInt("PlayerCash", 1);
+  EXPECT_FALSE(store->Save());
+  EXPECT_EQ(fs::file_size(file_), 1ull << 30);
+  EXPECT_FALSE(files::Exists(CorruptCopy()));
+}
+
+TEST_F(PrefsStoreTest, AKeyIndexThatDisagreesWithTheRowsIsDamageNotAStore) {
+  // A store of this layout written by another program, its keys in an index of their own.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
+                         "INSERT INTO prefs VALUES ('PlayerCash', 0, 900), ('Name', 2, 'Ada');"
+                         "PRAGMA user_version = 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  // One letter of a key changed in its row but not in the index: every page is sound.
+  std::string bytes = ReadFile(file_);
+  const size_t row = bytes.find("PlayerCash");
+  ASSERT_NE(bytes.find("PlayerCash", row + 1), std::string::npos);  // the index holds it too
+  bytes[row + 2] = 'i';
+  WriteFile(file_, bytes);
+  {
+    std::unique_ptr<PrefsStore> store = Reopen();
+    EXPECT_TRUE(files::Exists(CorruptCopy()));
+    store->SetInt("PlayerCash", 5);
+    ASSERT_TRUE(store->Save());
+  }
+  EXPECT_EQ(Reopen()->GetInt("PlayerCash"), 5);  // what was saved is there at the next start
+}
+
 TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsNeitherReadNorOverwritten) {
   {
     std::unique_ptr<PrefsStore> store = Reopen();
