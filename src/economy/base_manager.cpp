@@ -185,10 +185,12 @@ Routine BaseManager::GenerateSaveedDeduzIzos() {
     size_t i = 0;
     for (; i < saved.size() && restored < capacity; ++i) {
       Log::Message(saved[i]);
-      if (GameObject* deduzIzo = spawner->GetDeduzIzoByID(saved[i])) {
-        PrepareArrival(*deduzIzo);
-        ++restored;
-      }
+      GameObject* deduzIzo = spawner->GetDeduzIzoByID(saved[i]);
+      if (!deduzIzo) continue;
+      // Refused when no open slot is left for it (a locked floor's slots wait for it to
+      // open): it and the rest stay in the list.
+      if (!PrepareArrival(*deduzIzo)) break;
+      ++restored;
     }
     if (i < saved.size()) {
       Log::Warning(

@@ -287,7 +287,8 @@ TEST_F(BaseManagerTest, ASaveListingMoreThanTheBaseHoldsRestoresItsSlotsAndKeeps
   EconomyScene& s = Build(QuietRoad());
   s.RunFor(3.5);  // the restore window
   ASSERT_TRUE(s.inventory->canSaveNow);
-  EXPECT_EQ(s.engine().FindObjectsOfType<DeduzIzoController>().size(), 3u);
+  // The open floor's two slots are filled; the locked floor's slot waits for it to open.
+  EXPECT_EQ(s.engine().FindObjectsOfType<DeduzIzoController>().size(), 2u);
   EXPECT_TRUE(
       log.Contains(LogLevel::Warning, "the save lists 10 DeduzIzos, more than its 3 slots"));
   EXPECT_EQ(s.inventory->CurrentIds(), ids);

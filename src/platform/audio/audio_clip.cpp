@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/content/json.h"
+#include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -29,23 +30,6 @@ std::optional<std::string> ClipProblem(const AudioClip& clip) {
   if (clip.kind.empty()) return "a clip needs a non-empty \"kind\"";
   if (!std::isfinite(clip.length) || clip.length <= 0) {
     return "\"length\" must be a number of seconds > 0";
-  }
-  return std::nullopt;
-}
-
-// Why `file` may not be read as a clip list, or nullopt when it may. Only a regular file of
-// a size a clip list could have is opened: a FIFO would block for ever, a device never ends.
-std::optional<std::string> FileProblem(const fs::path& file) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (status.type() == fs::file_type::not_found) return "missing";
-  if (error) return fmt::format("unreadable ({})", error.message());
-  if (!fs::is_regular_file(status)) return "not a regular file";
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error) return fmt::format("unreadable ({})", error.message());
-  if (size > AudioClips::kMaxFileBytes) {
-    return fmt::format("{} bytes, more than a clip list has (at most {})", size,
-                       AudioClips::kMaxFileBytes);
   }
   return std::nullopt;
 }
@@ -152,9 +136,13 @@ bool AudioClips::Load(const std::filesystem::path& file) {
     Log::Error(fmt::format("Could not load audio clips from {}: {}", file.string(), why));
     return false;
   };
-  if (auto why = FileProblem(file)) return fail(*why);
-  const std::optional<nlohmann::json> root = ReadJsonFile(file);
-  if (!root) return false;  // ReadJsonFile logged why
+  // Only a regular file of a size a clip list could have is opened: a FIFO would block for
+  // ever, a device never ends.
+  Checked<nlohmann::json> root = ReadJsonFileLimited(file, kMaxFileBytes);
+  if (!root) {
+    Log::Error(root.error().message);
+    return false;
+  }
   if (!root->is_object() || !root->contains("clips") || !(*root)["clips"].is_array()) {
     return fail("expected an object with a \"clips\" array");
   }

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/content/json.h"
+#include "platform/content/safe_file.h"
 #include "platform/device/device_id.h"
 #include "platform/foundation/log.h"
 
@@ -15,23 +16,6 @@ namespace dz {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Why `file` may not be read as a profile, or nullopt when it may. Only a regular file of a
-// size a profile could have is opened: a FIFO would block for ever, a device never ends.
-std::optional<std::string> FileProblem(const fs::path& file) {
-  std::error_code error;
-  const fs::file_status status = fs::status(file, error);
-  if (status.type() == fs::file_type::not_found) return "missing";
-  if (error) return fmt::format("unreadable ({})", error.message());
-  if (!fs::is_regular_file(status)) return "not a regular file";
-  const std::uintmax_t size = fs::file_size(file, error);
-  if (error) return fmt::format("unreadable ({})", error.message());
-  if (size > kMaxDeviceProfileBytes) {
-    return fmt::format("{} bytes, more than a profile has (at most {})", size,
-                       kMaxDeviceProfileBytes);
-  }
-  return std::nullopt;
-}
 
 // A value as an error message shows it: a scalar as written, anything else by its type, so a
 // hostile value can neither flood the log nor nest deeper than printing can follow.
@@ -120,12 +104,13 @@ bool ApplyProfileEntry(std::string_view key, const nlohmann::json& value, Device
 }  // namespace
 
 std::optional<DeviceInfo> LoadDeviceProfile(const fs::path& file, const DeviceInfo& base) {
-  if (const auto why = FileProblem(file)) {
-    Log::Error(fmt::format("Device profile {}: {}", file.string(), *why));
+  // Only a regular file of a size a profile could have is opened: a FIFO would block for
+  // ever, a device never ends.
+  Checked<nlohmann::json> root = ReadJsonFileLimited(file, kMaxDeviceProfileBytes);
+  if (!root) {
+    Log::Error(root.error().message);
     return std::nullopt;
   }
-  const std::optional<nlohmann::json> root = ReadJsonFile(file);
-  if (!root) return std::nullopt;
   if (!root->is_object()) {
     Log::Error(fmt::format("Device profile {} should hold a JSON object, found {}", file.string(),
                            root->type_name()));
