@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/log.h"
+
 namespace dz {
 
 class JorvRemoteConfig {
@@ -44,6 +46,43 @@ class JorvRemoteConfig {
 
   // Puts every field back to its built-in default (a new run; tests).
   static void ResetToDefaults();
+
+  // The active remote value of `name` as the type of `defaultValue` (bool, int, std::string
+  // or std::vector<std::string>); `defaultValue` when the key is missing or the value is not
+  // of that type (a warning). Numbers become int by truncation toward zero. Reads the active
+  // values of the remote-configuration service in force; none means every key is missing.
+  template <class T>
+  static T FetchValue(const std::string& name, T defaultValue);
+
+  // Applies every key to its field. A number outside its field's range keeps the field's
+  // value with a warning (an interval of zero or less would stop or flood the adverts).
+  static void FetchRemoteVariables();
+
+  // All log lines pass on a device listed in deviceIds; elsewhere only warnings and errors.
+  static void SetLogStatus();
+
+  // The ranges the interval fields accept, in seconds.
+  static constexpr int kMinIntervalSeconds = 1;
+  static constexpr int kMaxIntervalSeconds = 24 * 60 * 60;
+
+ private:
+  static int FetchInterval(const std::string& name, int current);
 };
+
+template <class T>
+T JorvRemoteConfig::FetchValue(const std::string& /*name*/, T defaultValue) {
+  Log::Message("Unsupported type requested for Remote Config value.");
+  return defaultValue;
+}
+template <>
+bool JorvRemoteConfig::FetchValue<bool>(const std::string& name, bool defaultValue);
+template <>
+int JorvRemoteConfig::FetchValue<int>(const std::string& name, int defaultValue);
+template <>
+std::string JorvRemoteConfig::FetchValue<std::string>(const std::string& name,
+                                                      std::string defaultValue);
+template <>
+std::vector<std::string> JorvRemoteConfig::FetchValue<std::vector<std::string>>(
+    const std::string& name, std::vector<std::string> defaultValue);
 
 }  // namespace dz

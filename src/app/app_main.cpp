@@ -9,6 +9,7 @@
 
 #include "app/autopilot.h"
 #include "app/command_line.h"
+#include "app/events_listing.h"
 #include "app/exit_code.h"
 #include "app/log_file.h"
 #include "app/run_loop.h"
@@ -73,6 +74,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
       break;
   }
   RunOptions options = commandLine.options;
+  if (options.isEventsListing) return PrintEventLog(options.dataDir, out, err);
   bool isWindowRun = IsWindowRun(options, err);
 
   // The whole script is read before the game starts, so that a mistake in it costs no run.

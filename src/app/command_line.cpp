@@ -37,6 +37,12 @@ constexpr std::string_view kFlagHelp =
     "  --at S            when the screenshot is taken, S >= 0 seconds into the run (default 0)\n"
     "  --quit-after S    end the run after S seconds, S >= 0\n"
     "\n"
+    "  --events          print the last analytics events of the data folder and their counts\n"
+    "  --collector URL   also post analytics events to URL (http or https)\n"
+    "  --remote-config FILE  take the remote values from FILE (a JSON object)\n"
+    "  --country-host HOST   the geolocation host of the country lookup\n"
+    "  Headless runs reach no network service that these flags do not name.\n"
+    "\n"
     "  --help, -h        print this help\n"
     "\n"
     "exit codes: 0 done, 1 set-up failed or no screenshot written, 2 bad arguments or a\n"
@@ -58,7 +64,26 @@ constexpr KnownFlag kFlags[] = {
     {"--script", ValueKind::Path},     {"--autopilot", ValueKind::None},
     {"--phone", ValueKind::None},      {"--screenshot", ValueKind::Path},
     {"--at", ValueKind::Seconds},      {"--quit-after", ValueKind::Seconds},
+    // Analytics and remote configuration.
+    {"--events", ValueKind::None},     {"--collector", ValueKind::Text},
+    {"--remote-config", ValueKind::Path}, {"--country-host", ValueKind::Text},
 };
+
+// The analytics and remote-configuration flags; false for any other flag.
+bool ApplyServiceFlag(std::string_view name, std::string_view value, RunOptions& options) {
+  if (name == "--events") {
+    options.isEventsListing = true;
+  } else if (name == "--collector") {
+    options.collectorUrl = value;
+  } else if (name == "--remote-config") {
+    options.remoteConfigFile = value;
+  } else if (name == "--country-host") {
+    options.countryHost = value;
+  } else {
+    return false;
+  }
+  return true;
+}
 
 const KnownFlag* FindFlag(std::string_view name) {
   for (const KnownFlag& flag : kFlags) {
@@ -89,6 +114,7 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
 
 // Stores one flag's value; returns the problem, or an empty string when the value is good.
 std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& options) {
+  if (ApplyServiceFlag(flag.name, value, options)) return {};
   switch (flag.kind) {
     case ValueKind::None:
       if (flag.name == "--headless") options.isHeadless = true;

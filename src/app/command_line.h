@@ -2,6 +2,7 @@
 //
 //   deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]
 //            [--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot]
+//   deduzizo --events [--data-dir DIR]
 //   deduzizo [--phone] [--screenshot FILE [--at S]] [--quit-after S] [the same set-up flags]
 //
 // A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
@@ -39,6 +40,13 @@ struct RunOptions {
   bool isScreenshotAtGiven = false;      // --at was given: it needs --screenshot
   double quitAfter = 0;                  // when the run ends, if isQuitAfterGiven
   bool isQuitAfterGiven = false;         // without it the window runs until it is closed
+
+  // Analytics and remote configuration. A headless run reaches no network service unless one
+  // of these names it; the window uses the settings' addresses as well.
+  bool isEventsListing = false;          // --events: print the event log's last events and exit
+  std::string collectorUrl;              // --collector URL: post analytics batches there
+  std::filesystem::path remoteConfigFile;  // --remote-config FILE: remote values from a file
+  std::string countryHost;               // --country-host HOST: the geolocation host
 
   bool HasWindowFlags() const {
     return isPhone || !screenshotFile.empty() || isScreenshotAtGiven || isQuitAfterGiven;

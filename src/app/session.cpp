@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ads/ad_constants.h"
+#include "analytics/country_checker.h"
+#include "analytics/jorv_analysis_manager.h"
+#include "analytics/jorv_remote_config.h"
 #include "economy/deduzizo_data.h"
 #include "platform/content/assets.h"
 #include "platform/audio/audio.h"
@@ -16,6 +20,9 @@
 #include "platform/storage/prefs.h"
 #include "platform/foundation/random.h"
 #include "platform/content/settings.h"
+#include "platform/services/analytics_service.h"
+#include "platform/services/crash_reporter.h"
+#include "platform/services/remote_config_service.h"
 #include "platform/storage/storage.h"
 
 namespace dz {
@@ -72,6 +79,7 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
     device = std::move(*profile);
   }
   Device::SetCurrent(std::move(device));
+  SetUpServices(options);
 
   // A run without sound is still a run; Load logged why and the sources play nothing.
   AudioClips::Load(contentRoot / "audio" / "clips.json");
@@ -94,11 +102,70 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
                         fmt::format("unknown scene '{}'; the scenes are: {}", options.scene,
                                     JoinNames(scenes.buildList()))};
   }
+  StartAnalytics();
   if (!scenes.LoadImmediately(options.scene)) {
     return SetupFailure{ExitCode::Failure,
                         fmt::format("the scene '{}' could not be built", options.scene)};
   }
   return std::nullopt;
+}
+
+void Session::SetUpServices(const RunOptions& options) {
+  // The run starts from the built-in values, however many runs this process has made.
+  JorvRemoteConfig::ResetToDefaults();
+  AdConstants::ResetSwitches();
+  CountryCheck::CountryChecker::russiaCountry = false;
+
+  BuildSettings settings = BuildSettings::Current();
+  const bool isHeadless = options.isHeadless || options.isAutopilot || !options.scriptFile.empty();
+  if (isHeadless) {
+    // Headless runs are tests and balance runs: they reach only what the command line names.
+    settings.ipGeolocationHost.clear();
+    settings.remoteConfigUrl.clear();
+    settings.analyticsCollectorUrl.clear();
+  }
+  if (!options.countryHost.empty()) settings.ipGeolocationHost = options.countryHost;
+  if (!options.collectorUrl.empty()) settings.analyticsCollectorUrl = options.collectorUrl;
+
+  AnalyticsServiceOptions analytics;
+  analytics.dataFolder = DataFolder::Path();
+  analytics.collectorUrl = settings.analyticsCollectorUrl;
+  analytics_ = std::make_unique<AnalyticsService>(std::move(analytics));
+  AnalyticsService::SetCurrent(analytics_.get());
+
+  RemoteConfigSource source;
+  source.url = settings.remoteConfigUrl;
+  source.file = options.remoteConfigFile;
+  remoteConfig_ = std::make_unique<RemoteConfigService>(std::move(source), DataFolder::Path());
+  RemoteConfigService::SetCurrent(remoteConfig_.get());
+  BuildSettings::SetCurrent(std::move(settings));
+}
+
+void Session::StartAnalytics() {
+  // Opened now, before the first frame, so the facade's dependency check answers on the next
+  // frame; a log that cannot be opened leaves analytics off for the run (the check says so).
+  std::string problem;
+  if (!analytics_->OpenLog(&problem)) Log::Error("The analytics event log cannot be opened: " + problem);
+
+  // The start-up object stands in for the first scene of the game's flow: it survives scene
+  // changes, and the frames below let the facade finish its dependency check before the
+  // first scene starts, so the scene's own events are not dropped. The number of frames is
+  // fixed by the queue (the answer arrives on the next drain), so seeded runs stay the same.
+  GameObject* startup = library_->FindTemplate("Analytics");
+  if (!startup) {
+    Log::Warning("No Analytics template in the content: this run sends no analytics");
+    return;
+  }
+  GameObject* live = engine_->Instantiate(*startup);
+  if (!live) return;
+  DontDestroyOnLoad(*live);
+  JorvAnalysisManager* facade = live->GetComponent<JorvAnalysisManager>();
+  if (!facade) return;
+  bool isInitialised = false;
+  const auto token = facade->OnServiceInitialized.Add([&isInitialised] { isInitialised = true; });
+  constexpr int kMaxStartupFrames = 10;
+  for (int i = 0; i < kMaxStartupFrames && !isInitialised; ++i) engine_->Step(1.0 / 60.0);
+  facade->OnServiceInitialized.Remove(token);
 }
 
 SessionTotals Session::Close() {
@@ -118,6 +185,11 @@ void Session::TearDown() {
   // The engine goes first: its objects' OnDestroy hooks may still read the preferences.
   engine_.reset();
   library_.reset();
+  // After the engine: its objects may still send events as they go. The log writes the rest.
+  remoteConfig_.reset();
+  analytics_.reset();
+  CrashReporter::Uninstall();
+  Log::SetFilter(LogLevel::Message);  // remote values may have turned it down
   Prefs::Detach();
   store_.reset();
   DataFolder::SetPath({});

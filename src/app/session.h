@@ -8,7 +8,10 @@
 //   4. the build settings from <content>/settings.json
 //   5. the device: this machine, overridden by the --device profile when given
 //   6. the audio clip library from <content>/audio/clips.json
-//   7. the engine, the content library (scenes.json and templates), the first scene
+//   7. the analytics service (event log, collector, crash reports) and the remote
+//      configuration; a headless run uses only the addresses that its flags give
+//   8. the engine, the content library (scenes.json and templates), the start-up object
+//      "Analytics" (the analytics facade and its start-up chain), the first scene
 //
 // Tear-down (Session::Close): the engine quits (quit hooks, stores flush, Prefs saved), the
 // totals are read, the engine is destroyed, Prefs detached and the store closed.
@@ -25,9 +28,11 @@
 
 namespace dz {
 
+class AnalyticsService;
 class ContentLibrary;
 class Engine;
 class PrefsStore;
+class RemoteConfigService;
 
 struct SetupFailure {
   ExitCode code = ExitCode::Failure;  // BadArguments: the user should fix the command line
@@ -67,6 +72,10 @@ class Session {
 
   std::filesystem::path previousContentRoot_;
   std::unique_ptr<PrefsStore> store_;
+  void SetUpServices(const RunOptions& options);
+  void StartAnalytics();
+  std::unique_ptr<AnalyticsService> analytics_;
+  std::unique_ptr<RemoteConfigService> remoteConfig_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<ContentLibrary> library_;
   bool isOpen_ = false;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "analytics/jorv_analysis_manager.h"
 #include "economy/base_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
@@ -24,6 +25,7 @@ void BaseLockTrigger::OnTriggerEnter(Collider& other) {
   if (!ISRewardedUnlock) {
     if (base->isLocked) return;
     base->LockBaseDoor();
+    if (base->baseID == BaseID::PlayerBase) SendAnalyticsEvent(kLockEvent);
   } else if (!IsLocked) {
     LockBaseDoor();
   }

@@ -1,5 +1,6 @@
 #include "economy/base_slot.h"
 
+#include "analytics/jorv_analysis_manager.h"
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
@@ -107,7 +108,10 @@ void BaseSlot::PickDeduzIzo(DetectionHandler& detectionHandler, bool IsableTOsal
       c->ClearCarried();
       c->SetHoldingAnimation();
     }
-    if (GameManager* hub = GameManager::instance.get()) hub->AddSold();
+    if (GameManager* hub = GameManager::instance.get()) {
+      hub->AddSold();
+      SendAnalyticsEvent(fmt::format("Deduzizo_{0}_Sold", hub->DeduzIzoSoldCount));
+    }
   });
 }
 

@@ -1,5 +1,6 @@
 #include "economy/detection_handler.h"
 
+#include "analytics/jorv_analysis_manager.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/carrying_character.h"
@@ -103,7 +104,10 @@ void DetectionHandler::OnGetHitWhileStealing() {
 void DetectionHandler::PlaceStolenDeduzIzo_player() {
   ClearCarried();
   SetHoldingAnimation();
-  if (GameManager* hub = GameManager::instance.get()) hub->AddStolen();
+  if (GameManager* hub = GameManager::instance.get()) {
+    hub->AddStolen();
+    SendAnalyticsEvent(fmt::format("Deduzizo_{0}_Steal", hub->DeduzIzoStolenCount));
+  }
 }
 
 void DetectionHandler::OnGetHitWhileStealing_AI() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <fmt/format.h>
+#include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
 #include "economy/deduzizo_spawner.h"
@@ -26,6 +27,7 @@ void GameManager::Start() {
     if (display->activeSelf() != JorvRemoteConfig::Im_all)
       display->SetActive(JorvRemoteConfig::Im_all);
   }
+  SendAnalyticsEvent("Gameplay_start");
 }
 
 int GameManager::PlayerCash() const { return Prefs::GetInt(kPlayerCashKey, 0); }

@@ -1,5 +1,6 @@
 #include "economy/slot_trigger.h"
 
+#include "analytics/jorv_analysis_manager.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
@@ -41,6 +42,8 @@ void SlotTrigger::OfferPlace(BaseSlot& target, DetectionHandler& carrier) {
     // An arrival may have taken the slot since the offer: putting this one down there would
     // leave the newcomer standing in no slot (still saved, never earning).
     if (!s || !c || !c->HasPicked || s->isOccupied) return;
+    if (DeduzIzoController* carried = c->DeduzIzoPicked.get(); carried && carried->GetDeduzIzoData())
+      SendAnalyticsEvent("Deduzizo_" + carried->GetDeduzIzoData()->displayName + "_Placed");
     s->PlaceDeduzIzo(c->DeduzIzoPicked.get());
     c->ClearCarried();
     c->SetHoldingAnimation();

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
@@ -21,15 +22,15 @@ void Show(const Ref<GameObject>& object, bool visible) {
   if (GameObject* go = object.get()) go->SetActive(visible);
 }
 
-// The ads facade and the analytics facade are not in the game yet. Every call into them is
-// skipped, as it is whenever their instance is missing: the panels still open and close
-// and the time scale still changes. These are the calls the HUD makes.
+// The ads facade is not in the game yet. Every call into it is skipped, as it is whenever
+// its instance is missing: the panels still open and close and the time scale still
+// changes. These are the calls the HUD makes; events go to the analytics facade.
 void ShowMRec(std::string_view /*placement*/) {}
 void HideMRec() {}
 void HoldAdBreaks(bool /*held*/) {}                         // PauseAdBreakAds
 void ShowInterstitial(std::string_view /*placeholder*/) {}  // not a timer ad, no callback
 void ShowRewarded(std::string_view /*placeholder*/, std::function<void()> /*onReward*/) {}
-void SendEvent(std::string_view /*eventName*/) {}
+void SendEvent(std::string_view eventName) { SendAnalyticsEvent(eventName); }
 
 // A context button's handler for a target: it holds a weak handle, so once a target it was
 // given is destroyed (the button may stay up after it), a click does nothing.

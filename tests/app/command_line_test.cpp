@@ -42,6 +42,20 @@ TEST(CommandLineTest, EveryFlagReachesItsOption) {
   EXPECT_TRUE(parsed.options.isSecondsGiven);
 }
 
+TEST(CommandLineTest, TheAnalyticsFlags) {
+  const Args args{"--events", "--collector=http://127.0.0.1:9/c", "--remote-config", "r.json",
+                  "--country-host", "http://127.0.0.1:9", "--scene", "GamePlay"};
+  const CommandLine parsed = ParseCommandLine(args);
+  ASSERT_EQ(parsed.action, CommandLineAction::Run) << parsed.error;
+  EXPECT_TRUE(parsed.options.isEventsListing);
+  EXPECT_EQ(parsed.options.collectorUrl, "http://127.0.0.1:9/c");
+  EXPECT_EQ(parsed.options.remoteConfigFile, "r.json");
+  EXPECT_EQ(parsed.options.countryHost, "http://127.0.0.1:9");
+  EXPECT_EQ(parsed.options.scene, "GamePlay");  // a text flag of its own, not the scene's
+  EXPECT_EQ(ParseCommandLine(Args{"--collector"}).action, CommandLineAction::Reject);
+  EXPECT_EQ(ParseCommandLine(Args{"--events=yes"}).action, CommandLineAction::Reject);
+}
+
 TEST(CommandLineTest, TheWindowsFlags) {
   const Args args{"--phone", "--screenshot", "shot.png", "--at", "2.5", "--quit-after=4"};
   const CommandLine parsed = ParseCommandLine(args);

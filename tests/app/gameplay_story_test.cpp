@@ -65,7 +65,8 @@ TEST(GameplayStoryTest, OnePurchaseFromTheRoadToTheSlotsMoneyInTheCash) {
 }
 
 // Left alone, the road fills every two seconds, DeduzIzos walk off its end back into the
-// pool, and the rivals' bases fill themselves.
+// pool, and the rivals' bases fill themselves. The clock starts two frames before the scene:
+// the analytics start-up object runs its dependency check first.
 TEST(GameplayStoryTest, TheRoadAndTheRivalsLiveOnTheirOwn) {
   test::TempFolder folder;
   const fs::path log = folder.Path() / "run.log";
@@ -74,9 +75,9 @@ TEST(GameplayStoryTest, TheRoadAndTheRivalsLiveOnTheirOwn) {
                           (folder.Path() / "data").string(), "--log-file", log.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
   const std::string text = test::ReadWholeFile(log);
-  for (const char* line : {"[   2.033] message: DeduzIzoSpawner: spawned ",
-                           "[   4.033] message: DeduzIzoSpawner: spawned ",
-                           "[   6.033] message: DeduzIzoSpawner: spawned ",
+  for (const char* line : {"[   2.067] message: DeduzIzoSpawner: spawned ",
+                           "[   4.067] message: DeduzIzoSpawner: spawned ",
+                           "[   6.067] message: DeduzIzoSpawner: spawned ",
                            "reached the road's end: back to the pool", "message: Generate"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }

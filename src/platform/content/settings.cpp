@@ -54,6 +54,8 @@ BuildSettings BuildSettings::FromJson(const nlohmann::json& root) {
   ReadString(root, "ipGeolocationHost", "settings", settings.ipGeolocationHost);
   ReadString(root, "mediationSdkKey", "settings", settings.mediationSdkKey);
   ReadString(root, "attributionKey", "settings", settings.attributionKey);
+  ReadString(root, "remoteConfigUrl", "settings", settings.remoteConfigUrl);
+  ReadString(root, "analyticsCollectorUrl", "settings", settings.analyticsCollectorUrl);
   if (const nlohmann::json* units = FindObject(root, "mediationAdUnits", "settings")) {
     constexpr std::string_view kWhere = "settings.mediationAdUnits";
     MediationAdUnits& out = settings.mediationAdUnits;

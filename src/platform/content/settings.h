@@ -32,6 +32,8 @@ struct BuildSettings {
   MediationAdUnits mediationAdUnits;
   std::string attributionKey;
   SecondSdkAdUnits secondSdkAdUnits;
+  std::string remoteConfigUrl;        // the remote values; empty: none (the defaults hold)
+  std::string analyticsCollectorUrl;  // analytics batches are posted here; empty: none
 
   // Reads the settings file. Returns nullopt (one error line) when the file is missing, is not
   // JSON or is not an object. Within the object, a missing key keeps its default (empty) and a

@@ -4,7 +4,8 @@
 //
 // Frame order (Step), also in docs/ARCHITECTURE.md:
 //   1. clocks advance (frame count, real and scaled time)
-//   2. systems begin the frame (input; callbacks of label loads)
+//   2. the main-thread queue is drained (what workers posted), then systems begin the
+//      frame (input; callbacks of label loads)
 //   3. Start for components woken since the last frame
 //   4. fixed steps, each: FixedUpdate, systems' physics step and trigger hooks, then
 //      routines waiting for the fixed update

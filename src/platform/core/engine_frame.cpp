@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/storage/prefs.h"
 
 namespace dz {
@@ -60,7 +61,8 @@ void Engine::Step(double realSeconds) {
   t.time += t.deltaTime;
   routines_.SetClocks({t.time, t.unscaledTime, t.frameCount, routines_.clocks().fixedStep});
 
-  // 2. Systems begin the frame.
+  // 2. Results that workers posted reach the game, then systems begin the frame.
+  MainThreadQueue::Drain();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();  // a hook may add one
 
   // 3. Start for components woken since the last frame.

@@ -1,0 +1,170 @@
+#include "analytics/device_settings_manager.h"
+
+#include <fmt/format.h>
+
+#include "ads/ad_constants.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/foundation/log.h"
+
+namespace dz {
+
+DZ_REGISTER_COMPONENT(AdsSettings);
+DZ_REGISTER_COMPONENT(DeviceSettingsManager);
+
+namespace {
+
+void CopySwitches(const AdsControl& c) {
+  AdConstants::showBannerAd = c.banner;
+  AdConstants::showAdaptiveBannerAd = c.adaptiveBanner;
+  AdConstants::showNativeBannerAd = c.native;
+  AdConstants::showStaticAd = c.staticAd;
+  AdConstants::showInterstitialAd = c.interstitialAd;
+  AdConstants::showRewardedAd = c.RewardedAd;
+  AdConstants::showRewardedInterstitialAd = c.RewardedInterstitialAd;
+  AdConstants::showMediationAppOpen = c.MediationAppOpenAd;
+  AdConstants::showAdmobAppOpen = c.AdmobAppOpenAd;
+  AdConstants::adDelay = c.AdDelay;
+}
+
+}  // namespace
+
+const char* DeviceSettingsManager::GetAndroidOSName(AndroidOS os) {
+  switch (os) {
+    case AndroidOS::Android_5_0: return "Android OS 5.0";
+    case AndroidOS::Android_5_1: return "Android OS 5.1";
+    case AndroidOS::Android_6_0: return "Android OS 6.0";
+    case AndroidOS::Android_7_0: return "Android OS 7.0";
+    case AndroidOS::Android_7_1: return "Android OS 7.1";
+    case AndroidOS::Android_8_0: return "Android OS 8.0";
+    case AndroidOS::Android_8_1: return "Android OS 8.1";
+    case AndroidOS::Android_9_0: return "Android OS 9.0";
+    case AndroidOS::Android_10: return "Android OS 10";
+    case AndroidOS::Android_11: return "Android OS 11";
+    case AndroidOS::Android_12: return "Android OS 12";
+    case AndroidOS::Any: return "";
+  }
+  return "";
+}
+
+void DeviceSettingsManager::ApplyDeviceSettings() {
+  if (GameObject* prefab = _adsSettingsPrefab.get()) {
+    if (GameObject* copy = Engine::Current().Instantiate(*prefab, &transform())) {
+      _adsSettings = Ref<AdsSettings>(copy->GetComponent<AdsSettings>());
+    }
+  }
+  AdsSettings* live = _adsSettings.get();
+  if (deviceSettingsJson.empty() && live) deviceSettingsJson = nlohmann::json(live->deviceSettings).dump();
+  const nlohmann::json parsed = nlohmann::json::parse(deviceSettingsJson, nullptr, false);
+  DeviceSettings settings;
+  try {
+    if (parsed.is_discarded() || !parsed.is_object()) throw std::runtime_error("not a JSON object");
+    settings = ToDeviceSettings(parsed.get<DeviceSettingsJson>());
+  } catch (const std::exception& e) {
+    Log::Warning(fmt::format("Device settings cannot be read ({}); the advert switches keep their values",
+                             e.what()));
+    return;
+  }
+  if (live) {
+    live->deviceSettings = settings;
+    lowendDevices = live->lowEndDevices;
+  }
+  CheckDevice(settings, Device::Current());
+}
+
+bool DeviceSettingsManager::TestEntry(const std::string& name, const DeviceHardwareSettings& hw,
+                                      const DeviceInfo& device, const DeviceSettings& settings) {
+  bool applied = false;
+  if (device.systemMemoryMB <= hw.threshold_SystemMemory) {
+    Log::Message("========== " + name + " Has low Ram than threshold =============");
+    ApplyLowMemorySettings(hw.onLowMemorySettings, settings);
+    applied = true;
+  }
+  if (device.graphicsMemoryMB <= hw.threshold_GraphicsMemory) {
+    Log::Message("========== " + name + " Has low Graphics than threshold =============");
+    ApplyLowMemorySettings(hw.onlowGraphicsMemorySettings, settings);
+    applied = true;
+  }
+  // An unknown level (no battery, -1) is not a low one.
+  if (device.batteryLevel >= 0 &&
+      device.batteryLevel <= static_cast<float>(hw.threshold_BatteryLevel) / 100.0f) {
+    Log::Message("========== " + name + " Has low Battery than threshold =============");
+    ApplyLowMemorySettings(hw.onLowBatterySettings, settings);
+    applied = true;
+  }
+  return applied;
+}
+
+void DeviceSettingsManager::CheckDevice(const DeviceSettings& settings, const DeviceInfo& device) {
+  bool applied = false;
+  if (settings.androidSettings) {
+    for (const AndroidDevice& entry : *settings.androidSettings) {
+      const std::string name = GetAndroidOSName(entry.os);
+      if (name.empty() || device.operatingSystem.find(name) == std::string::npos) continue;
+      Log::Message("========== " + name + " Detected =============");
+      currentAndroidDevice = entry;
+      applied |= TestEntry(name, entry.deviceHardware, device, settings);
+    }
+    if (!applied) {
+      for (const AndroidDevice& entry : *settings.androidSettings) {
+        if (entry.os != AndroidOS::Any) continue;
+        currentAndroidDevice = entry;
+        TestEntry("Any", entry.deviceHardware, device, settings);
+      }
+    }
+  }
+  if (!(AdConstants::isLowEndDevice && AdConstants::limitAds)) ApplyAllAdsSettings(settings);
+  ShowReadOnlyProperties();
+}
+
+void DeviceSettingsManager::ApplyLowMemorySettings(const DeviceLowMemorySettings& s,
+                                                   const DeviceSettings& settings) {
+  if (s.lowEndDevice) AdConstants::isLowEndDevice = true;
+  if (s.limitAds) AdConstants::limitAds = true;
+  if (AdConstants::isLowEndDevice) {
+    Log::Message("========== Applying Low End Settings =============");
+    CopySwitches(settings.lowEndDeviceSettings);
+  }
+  if (AdConstants::limitAds) {
+    Log::Message("========== Applying limit Ads Settings =============");
+    CopySwitches(settings.limitadsettings);
+  }
+}
+
+void DeviceSettingsManager::ApplyAllAdsSettings(const DeviceSettings& settings) {
+  Log::Message("applying all settings");
+  const AdsControl& c = settings.allDevicesSettings;
+  AdConstants::showBannerAd = c.banner;
+  AdConstants::showNativeBannerAd = c.native;
+  AdConstants::showStaticAd = c.staticAd;
+  AdConstants::showInterstitialAd = c.interstitialAd;
+  AdConstants::showRewardedAd = c.RewardedAd;
+  AdConstants::showRewardedInterstitialAd = c.RewardedInterstitialAd;
+  AdConstants::showMediationAppOpen = c.MediationAppOpenAd;
+  AdConstants::adDelay = c.AdDelay;
+  Log::Message("applied all settings");
+}
+
+void DeviceSettingsManager::ShowReadOnlyProperties() {
+  showProperity = true;
+  lowEndDeviceSettings = AdConstants::isLowEndDevice;
+  LimitAdsDeviceSettings = AdConstants::limitAds;
+  ShowBanner = AdConstants::showBannerAd;
+  ShowNativeBanner = AdConstants::showNativeBannerAd;
+  ShowStatic = AdConstants::showStaticAd;
+  ShowInterstitial = AdConstants::showInterstitialAd;
+  ShowRewarded = AdConstants::showRewardedAd;
+  ShowRewardedInterstitial = AdConstants::showRewardedInterstitialAd;
+  showAppOpenAd = AdConstants::showMediationAppOpen;
+  Log::Message(fmt::format(
+      "<================ Current Ads Settings ================>\nIs Low End: {0}\nIs Limit Ads: "
+      "{1}\nIs Low Memory Ads: {2}\nShow Banner Ads: {3}\nshow Native Banner Ad: {4}\nShow "
+      "Static Ad: {5}\nShow Interstitial Ad: {6}\nShow Rewarded Ad: {7}\nShow Rewarded "
+      "Interstitial Ad: {8}\nShow App Open Ad: {9}\n<================ End ================>",
+      lowEndDeviceSettings, LimitAdsDeviceSettings, LowMemoryAdsSettings, ShowBanner,
+      ShowNativeBanner, ShowStatic, ShowInterstitial, ShowRewarded, ShowRewardedInterstitial,
+      showAppOpenAd));
+}
+
+}  // namespace dz

@@ -1,0 +1,23 @@
+// RemoteConfigData: one remote JSON entry with its defaults, prepared by the analytics facade
+// for the device settings and the low-end device list.
+#pragma once
+
+#include <string>
+
+#include "platform/core/events.h"
+
+namespace dz {
+
+struct RemoteConfigData {
+  enum class DataType { NUMBER, STRING, BOOLEAN, JSON };
+
+  std::string name;  // the remote key
+  DataType type = DataType::NUMBER;
+  int DefaultValue_Number = 0;
+  std::string DefaultValue_String;
+  bool DefaultValue_Boolean = false;
+  std::string DefaultValue_Json;
+  Event<const RemoteConfigData&> onFetched;  // nothing in the game raises it
+};
+
+}  // namespace dz

@@ -1,0 +1,106 @@
+#include "platform/services/remote_config_service.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/main_thread_queue.h"
+#include "support/local_http_server.h"
+#include "support/temp_folder.h"
+
+namespace dz {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Drains the main-thread queue until the fetch has answered (bounded by wall time).
+std::vector<FetchOutcome> FetchAndWait(RemoteConfigService& service, int fetches = 1) {
+  std::vector<FetchOutcome> outcomes;
+  for (int i = 0; i < fetches; ++i) {
+    service.Fetch([&outcomes](const FetchOutcome& o) { outcomes.push_back(o); });
+  }
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (outcomes.size() < static_cast<size_t>(fetches) && std::chrono::steady_clock::now() < end) {
+    MainThreadQueue::Drain();
+    std::this_thread::sleep_for(1ms);
+  }
+  return outcomes;
+}
+
+TEST(RemoteConfigServiceTest, GoodValuesAreKeptAndStandInWhenTheServiceFailsLater) {
+  test::TempFolder data;
+  test::LocalHttpServer server;
+  server.Serve("/config", {{200, R"({"Intr_timer_ad": 45})"}, {500, ""}});
+  RemoteConfigSource source;
+  source.url = server.Url("/config");
+  {
+    RemoteConfigService service(source, data.Path());
+    const auto outcomes = FetchAndWait(service);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].status, LastFetchStatus::Success);
+    EXPECT_FALSE(outcomes[0].isFromCache);
+    EXPECT_EQ(service.Find("Intr_timer_ad"), nullptr);  // not active before activation
+    ASSERT_TRUE(service.Activate());
+    EXPECT_EQ(*service.Find("Intr_timer_ad"), 45);
+  }
+  RemoteConfigService later(source, data.Path());
+  const auto outcomes = FetchAndWait(later);
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].status, LastFetchStatus::Success);
+  EXPECT_TRUE(outcomes[0].isFromCache);
+  EXPECT_NE(outcomes[0].error.find("HTTP 500"), std::string::npos);
+  later.Activate();
+  EXPECT_EQ(*later.Find("Intr_timer_ad"), 45);
+}
+
+TEST(RemoteConfigServiceTest, WithoutGoodValuesEveryBrokenAnswerFails) {
+  test::LocalHttpServer server;
+  server.Serve("/500", {{500, ""}});
+  server.Serve("/garbage", {{200, "{not json"}});
+  server.Serve("/array", {{200, "[1,2]"}});
+  server.Serve("/huge", {{200, "{\"k\":\"" + std::string(RemoteConfigService::kMaxBytes, 'x') + "\"}"}});
+  test::SilentPort silent;
+  for (const std::string& url : {server.Url("/500"), server.Url("/garbage"), server.Url("/array"),
+                                server.Url("/huge"), silent.Url("/config")}) {
+    test::TempFolder data;
+    RemoteConfigSource source;
+    source.url = url;
+    source.totalTimeoutMs = 300;
+    RemoteConfigService service(source, data.Path());
+    const auto outcomes = FetchAndWait(service);
+    ASSERT_EQ(outcomes.size(), 1u) << url;
+    EXPECT_EQ(outcomes[0].status, LastFetchStatus::Failure) << url;
+    EXPECT_FALSE(outcomes[0].error.empty()) << url;
+    EXPECT_FALSE(service.Activate()) << url;
+  }
+}
+
+TEST(RemoteConfigServiceTest, AFetchWhileOneIsInFlightAnswersPendingAndTheFirstStillLands) {
+  test::TempFolder data;
+  test::LocalHttpServer server;
+  server.Serve("/config", {{200, "{}", 200ms}});
+  RemoteConfigSource source;
+  source.url = server.Url("/config");
+  RemoteConfigService service(source, data.Path());
+  const auto outcomes = FetchAndWait(service, 2);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].status, LastFetchStatus::Pending);
+  EXPECT_EQ(outcomes[1].status, LastFetchStatus::Success);
+}
+
+TEST(RemoteConfigServiceTest, ALocalFileIsReadAsTheServicesAnswer) {
+  test::TempFolder data;
+  const auto file = data.Path() / "remote.json";
+  std::ofstream(file) << R"({"Im_all": false})";
+  RemoteConfigSource source;
+  source.file = file;
+  RemoteConfigService service(source, data.Path());
+  const auto outcomes = FetchAndWait(service);
+  ASSERT_EQ(outcomes.size(), 1u);
+  ASSERT_EQ(outcomes[0].status, LastFetchStatus::Success);
+  service.Activate();
+  EXPECT_EQ(*service.Find("Im_all"), false);
+}
+
+}  // namespace
+}  // namespace dz
