@@ -1,5 +1,7 @@
 #include "analytics/jorv_analysis_manager.h"
 
+#include "ads/ad_controller.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -255,7 +257,8 @@ Routine JorvAnalysisManager::StartAdsInitilization() {
   if (DeviceSettingsManager* settings = GetComponent<DeviceSettingsManager>()) {
     settings->ApplyDeviceSettings();
   }
-  Log::Message("Starting the mediation controller: it is not in the game yet; the start-up chain ends here");
+  Log::Message("Starting the mediation controller; the start-up chain ends here");
+  AdController::FindOrCreate().StartAdController();
 }
 
 void JorvAnalysisManager::SetupPluginRemoteData() {

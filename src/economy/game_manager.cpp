@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <fmt/format.h>
+#include "ads/ads_manager.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
@@ -23,6 +24,7 @@ void GameManager::Start() {
   if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
+  if (AdsManager* ads = AdsManager::instance.get()) ads->StartAdBreak();
   if (GameObject* display = ImmersiveAds.get()) {
     if (display->activeSelf() != JorvRemoteConfig::Im_all)
       display->SetActive(JorvRemoteConfig::Im_all);
@@ -107,6 +109,15 @@ void GameManager::ShowAdTimer(float secondsLeft, bool pausedOrStopped) {
   Text* text = AdTimerText.get();
   if (!text) return;
   text->text = pausedOrStopped ? std::string() : FormatAdTimer(secondsLeft);
+}
+
+void GameManager::OnEnable() { AdsManager::AdBreakTimerTick.Add(this, &GameManager::UpdateAdTimerUI); }
+void GameManager::OnDisable() { AdsManager::AdBreakTimerTick.Remove(this, &GameManager::UpdateAdTimerUI); }
+
+void GameManager::UpdateAdTimerUI() {
+  const AdsManager* ads = AdsManager::instance.get();
+  if (!ads) return;
+  ShowAdTimer(ads->adBreakTimerCheck, ads->PauseAdBreakAds || ads->StopAdBreakAds);
 }
 
 void GameManager::ResetAdTimerUI() {

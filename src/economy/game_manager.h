@@ -44,6 +44,8 @@ class GameManager : public Component {
 
   void Awake() override { instance = Ref<GameManager>(this); }
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The stored balance; there is no cached copy.
   int PlayerCash() const;
@@ -75,6 +77,7 @@ class GameManager : public Component {
   // while the break is paused or stopped. Skipped without AdTimerText.
   void ShowAdTimer(float secondsLeft, bool pausedOrStopped);
   void ResetAdTimerUI();
+  void UpdateAdTimerUI();  // the ads facade's tick: its seconds left, or empty while held
   static std::string FormatAdTimer(float secondsLeft);
 
   static void Fields(FieldList<GameManager>& f);
