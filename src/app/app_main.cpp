@@ -165,6 +165,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
   report.economy = TakeEconomyCensus(session.engine());
+  report.adverts = ReadAdvertTotals();
   report.totals = session.Close();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 

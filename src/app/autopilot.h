@@ -1,7 +1,7 @@
 // The autopilot: plays the gameplay scene unattended, through the same joystick axes and HUD
 // buttons a player uses. It walks to affordable DeduzIzos and buys them, collects its slots,
 // sells the cheapest when the base is full, locks its door, and now and then steals from a
-// rival base and carries the DeduzIzo home. Its choices draw on its own seeded generator, so
+// rival base and carries the DeduzIzo home, and now and then presses the rewarded-cash button. Its choices draw on its own seeded generator, so
 // a run with the same seed plays the same way.
 #pragma once
 
@@ -24,6 +24,7 @@ struct AutopilotReport {
   int startCash = 0;       // once the scene had started
   int finalCash = 0;
   int placed = 0;  // DeduzIzos in the player's base at the end
+  int rewardedPresses = 0;  // presses of the HUD's rewarded-cash button
 };
 
 struct AutopilotRunResult {
