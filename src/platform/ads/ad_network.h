@@ -125,6 +125,11 @@ class AdNetwork {
   void Advance(double now);
   double now() const { return now_; }
   const AdNetworkSettings& settings() const { return settings_; }
+  // The window closes full-screen adverts through the player; headless runs let them close.
+  void SetAutoClose(bool autoClose) { settings_.autoClose = autoClose; }
+  double FullScreenSeconds() const {
+    return fullScreen_ ? settings_.formats[Index(*fullScreen_)].showSeconds : 0;
+  }
 
  private:
   struct Slot {
