@@ -96,6 +96,15 @@ void GameManager::Fields(FieldList<GameManager>& f) {
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
 }
 
+void GameManager::RespawnPlayer() {
+  AdsManager* ads = AdsManager::instance.get();
+  if (!ads) return;
+  const Ref<GameManager> self(this);
+  ads->ShowRewardedAd("player_respawn", [self] {
+    if (GameManager* hub = self.get()) hub->Invoke("Respawn", kRespawnDelaySeconds, [hub] { hub->Respawn(); });
+  });
+}
+
 void GameManager::Respawn() {
   if (GameObject* button = RespawnButton.get()) button->SetActive(false);
 }

@@ -72,6 +72,9 @@ class GameManager : public Component {
   // The end of the respawn flow: hides the respawn button (and puts the player back at
   // RespawnPosition once there is a player character).
   void Respawn();
+  // A rewarded video ("player_respawn"); when earned, Respawn a second later. Nothing
+  // happens when no video is ready.
+  void RespawnPlayer();
 
   // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
   // while the break is paused or stopped. Skipped without AdTimerText.
