@@ -6,6 +6,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ads_ids.h"
+#include "ads/native_popups.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "flow/ui_handler.h"
@@ -507,8 +508,7 @@ void AdController::ShowRewardedAd(std::function<void()> rewardAction, const std:
 
 void AdController::NoAdAvailable() {
   Log::Message("-------- No Rewarded Ad Available --------");
-  // The native alert: "Try Later" / "Ad is Not Available right now." / "OK".
-  Log::Message("Try Later: Ad is Not Available right now.");
+  NativePopups::ShowAlert("Try Later", "Ad is Not Available right now.", "OK", nullptr);
   noRewardedVideoMethod.Invoke();
 }
 

@@ -13,6 +13,8 @@
 #include "analytics/jorv_remote_config.h"
 #include "economy/deduzizo_data.h"
 #include "platform/ads/ad_network.h"
+#include "platform/ads/system_dialogs.h"
+#include "ads/native_popups.h"
 #include "platform/content/assets.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
@@ -149,6 +151,10 @@ void Session::SetUpServices(const RunOptions& options) {
 std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
   AdController::ResetStatics();
   AdsManager::adBreaksShown = 0;
+  NativePopups::ClearRequests();
+  // The system's dialogs press their positive button themselves: headless nobody else can.
+  systemDialogs_ = std::make_unique<SystemDialogs>();
+  SystemDialogs::SetCurrent(systemDialogs_.get());
   if (options.isNoAds) return std::nullopt;
   AdNetworkSettings settings;
   const std::filesystem::path file =
@@ -221,6 +227,8 @@ void Session::TearDown() {
   library_.reset();
   AdNetwork::SetCurrent(nullptr);
   adNetwork_.reset();  // after the engine: the controller lets go of it as it goes
+  SystemDialogs::SetCurrent(nullptr);
+  systemDialogs_.reset();
   // After the engine: its objects may still send events as they go. The log writes the rest.
   remoteConfig_.reset();
   analytics_.reset();

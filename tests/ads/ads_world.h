@@ -8,6 +8,7 @@
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
+#include "ads/native_popups.h"
 #include "analytics/jorv_remote_config.h"
 #include "platform/ads/ad_network.h"
 #include "platform/audio/audio.h"
@@ -24,6 +25,7 @@ class AdsWorld {
     JorvRemoteConfig::ResetToDefaults();
     AdConstants::ResetSwitches();
     AdController::ResetStatics();
+    NativePopups::ClearRequests();
     MainThreadQueue::Drain();
     AdNetworkSettings settings;
     settings.initialiseSeconds = 0;
@@ -41,6 +43,7 @@ class AdsWorld {
     network_.reset();
     MainThreadQueue::Drain();
     AdController::ResetStatics();
+    NativePopups::ClearRequests();
     JorvRemoteConfig::ResetToDefaults();
     AdConstants::ResetSwitches();
   }
