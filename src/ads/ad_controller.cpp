@@ -6,6 +6,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ads_ids.h"
+#include "ads/jorv_admob.h"
 #include "ads/native_popups.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
@@ -649,6 +650,12 @@ void AdController::ShowMediationAppOpen(const std::string& placement) {
     return;
   }
   if (!AdConstants::shouldDisplayAds()) return;
+  JorvAdmob* second = JorvAdmob::Instance.get();
+  if (JorvRemoteConfig::use_admob_appOpen && second && second->IsAppOpenAvailable()) {
+    second->ShowAppOpenAd();
+    AdConstants::IsAdWasShowing = true;
+    return;
+  }
   if (!IsAppOpenTimeComplete()) {
     Log::Message("----- Not Showing App Open Ad due to Time Capping. ------");
     return;

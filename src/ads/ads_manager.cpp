@@ -2,6 +2,7 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
+#include "ads/jorv_admob.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/game_manager.h"
 #include "platform/audio/audio.h"
@@ -45,12 +46,17 @@ void AdsManager::HideMRec() {
 }
 
 void AdsManager::ShowBanner() {
-  // The second SDK serves banners when the remote flag says so; it is not in this build.
-  if (JorvRemoteConfig::use_admob_banner) return;
+  if (JorvRemoteConfig::use_admob_banner) {
+    if (JorvAdmob* second = JorvAdmob::Instance.get()) second->ShowBanner();
+    return;  // no fall-back: the second SDK shows the mediation banner when its own fails
+  }
   if (AdController* c = AdController::instance.get()) c->ShowBannerAd(BannerAdTypes::BANNER, "Banner");
 }
 
-void AdsManager::HideBanner() { HideMaxBanner(); }
+void AdsManager::HideBanner() {
+  if (JorvAdmob* second = JorvAdmob::Instance.get()) second->HideBanner();
+  HideMaxBanner();
+}
 
 void AdsManager::ShowMaxBanner() {
   if (AdController* c = AdController::instance.get()) c->ShowBannerAd(BannerAdTypes::BANNER, "Banner");

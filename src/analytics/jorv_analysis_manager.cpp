@@ -1,6 +1,7 @@
 #include "analytics/jorv_analysis_manager.h"
 
 #include "ads/ad_controller.h"
+#include "ads/jorv_admob.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -250,7 +251,7 @@ Routine JorvAnalysisManager::StartAdsInitilization() {
     co_return;
   }
   ++adsInitialisations_;
-  Log::Message("Starting the second ads SDK: it is not in the game yet, skipped");
+  JorvAdmob::FindOrCreate().Init();
   co_await WaitForSecondsRealtime{1};
   // The mediation controller applies the device settings of its own object when it starts;
   // until it exists, this object's are applied here, in its place.

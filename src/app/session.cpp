@@ -166,8 +166,12 @@ std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
     Log::Warning("The advert network keeps its built-in settings: " + problem);
   }
   settings.seed = options.seed;
-  adNetwork_ = std::make_unique<AdNetwork>(std::move(settings));
+  adNetwork_ = std::make_unique<AdNetwork>(settings);
   AdNetwork::SetCurrent(adNetwork_.get());
+  // The second SDK answers by the same settings, from a generator of its own.
+  settings.seed = options.seed + 1;
+  secondAdNetwork_ = std::make_unique<AdNetwork>(std::move(settings));
+  AdNetwork::SetSecond(secondAdNetwork_.get());
   return std::nullopt;
 }
 
@@ -226,6 +230,8 @@ void Session::TearDown() {
   engine_.reset();
   library_.reset();
   AdNetwork::SetCurrent(nullptr);
+  AdNetwork::SetSecond(nullptr);
+  secondAdNetwork_.reset();
   adNetwork_.reset();  // after the engine: the controller lets go of it as it goes
   SystemDialogs::SetCurrent(nullptr);
   systemDialogs_.reset();

@@ -81,6 +81,7 @@ class Session {
   std::optional<SetupFailure> SetUpAds(const RunOptions& options);
   void StartAds(const RunOptions& options);
   std::unique_ptr<AdNetwork> adNetwork_;
+  std::unique_ptr<AdNetwork> secondAdNetwork_;
   std::unique_ptr<SystemDialogs> systemDialogs_;
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<RemoteConfigService> remoteConfig_;

@@ -61,7 +61,11 @@ class WindowRun {
   ~WindowRun() {
     if (isAudioInstalled_) AudioBackend::SetCurrent(std::move(previousAudio_));
     if (input_) engine_.Service<InputService>().SetSource(nullptr);
-    if (isAdvertsClosedByPlayer_ && AdNetwork::Current()) AdNetwork::Current()->SetAutoClose(true);
+    if (isAdvertsClosedByPlayer_) {
+      for (AdNetwork* network : {AdNetwork::Current(), AdNetwork::Second()}) {
+        if (network) network->SetAutoClose(true);
+      }
+    }
     Screen::SetSize(screenBefore_.width, screenBefore_.height);
   }
 
@@ -87,10 +91,10 @@ class WindowRun {
     input_ = &engine_.Service<InputService>().EmplaceSource<desktop::DesktopInputSource>();
     SyncScreen();
     // In the window the player closes full-screen adverts.
-    if (AdNetwork* network = AdNetwork::Current()) {
-      network->SetAutoClose(false);
-      isAdvertsClosedByPlayer_ = true;
+    for (AdNetwork* network : {AdNetwork::Current(), AdNetwork::Second()}) {
+      if (network) network->SetAutoClose(false);
     }
+    isAdvertsClosedByPlayer_ = true;
     return true;
   }
 
@@ -185,7 +189,7 @@ class WindowRun {
       case SDL_MOUSEBUTTONDOWN:
         // Adverts and advert panels over the game take the press.
         if (adsOverlay_.HandlePress(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
-                                    AdNetwork::Current(), CurrentAdPanels())) {
+                                    {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels())) {
           return;
         }
         break;
@@ -246,7 +250,7 @@ class WindowRun {
         hud_.Draw(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     adsOverlay_.Draw(*ImGui::GetBackgroundDrawList(), imgui_->hudFonts().Face(true, false),
-                     AdNetwork::Current(), CurrentAdPanels(), display.x, display.y);
+                     {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels(), display.x, display.y);
     if (isOverlayShown_) {
       const NavigationService* navigation = engine_.FindService<NavigationService>();
       desktop::OverlayStats stats;

@@ -8,6 +8,7 @@
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
+#include "ads/jorv_admob.h"
 #include "ads/native_popups.h"
 #include "analytics/jorv_remote_config.h"
 #include "platform/ads/ad_network.h"
@@ -27,20 +28,16 @@ class AdsWorld {
     AdController::ResetStatics();
     NativePopups::ClearRequests();
     MainThreadQueue::Drain();
-    AdNetworkSettings settings;
-    settings.initialiseSeconds = 0;
-    settings.autoClose = autoClose;
-    for (auto& f : settings.formats) f.latencySeconds = 0.5;
-    const std::string problem = settings.Read({{"formats", formats}});
-    if (!problem.empty()) throw std::runtime_error(problem);
-    network_ = std::make_unique<AdNetwork>(settings);
+    network_ = MakeNetwork(formats, autoClose);
     AdNetwork::SetCurrent(network_.get());
     AudioListener::set_volume(1);
   }
   ~AdsWorld() {
     AdNetwork::SetCurrent(nullptr);
-    world_.reset();  // the controller lets go of the network as it goes
+    AdNetwork::SetSecond(nullptr);
+    world_.reset();  // the controllers let go of the networks as they go
     network_.reset();
+    second_.reset();
     MainThreadQueue::Drain();
     AdController::ResetStatics();
     NativePopups::ClearRequests();
@@ -54,6 +51,15 @@ class AdsWorld {
     return c;
   }
   AdsManager& Facade() { return AdsManager::FindOrCreate(); }
+  // The second SDK on a network of its own, initialised.
+  JorvAdmob& StartSecondSdk(const nlohmann::json& formats) {
+    second_ = MakeNetwork(formats, true);
+    AdNetwork::SetSecond(second_.get());
+    JorvAdmob& j = JorvAdmob::FindOrCreate();
+    j.Init();
+    return j;
+  }
+  AdNetwork& second() { return *second_; }
 
   Engine& engine() { return world_->engine(); }
   GameWorld& world() { return *world_; }
@@ -61,7 +67,17 @@ class AdsWorld {
   void RunFor(double seconds) { world_->RunFor(seconds); }
 
  private:
+  static std::unique_ptr<AdNetwork> MakeNetwork(const nlohmann::json& formats, bool autoClose) {
+    AdNetworkSettings settings;
+    settings.initialiseSeconds = 0;
+    settings.autoClose = autoClose;
+    for (auto& f : settings.formats) f.latencySeconds = 0.5;
+    const std::string problem = settings.Read({{"formats", formats}});
+    if (!problem.empty()) throw std::runtime_error(problem);
+    return std::make_unique<AdNetwork>(settings);
+  }
   std::unique_ptr<AdNetwork> network_;
+  std::unique_ptr<AdNetwork> second_;
   std::unique_ptr<GameWorld> world_ = std::make_unique<GameWorld>();
 };
 

@@ -9,6 +9,7 @@ namespace dz {
 namespace {
 
 AdNetwork* current = nullptr;
+AdNetwork* second = nullptr;
 
 constexpr const char* kFormatKeys[kAdFormatCount] = {"banner", "mrec", "interstitial", "rewarded",
                                                     "appOpen"};
@@ -96,10 +97,13 @@ AdNetwork::~AdNetwork() {
   wake_.notify_all();
   worker_.join();
   if (current == this) current = nullptr;
+  if (second == this) second = nullptr;
 }
 
 AdNetwork* AdNetwork::Current() { return current; }
 void AdNetwork::SetCurrent(AdNetwork* network) { current = network; }
+AdNetwork* AdNetwork::Second() { return second; }
+void AdNetwork::SetSecond(AdNetwork* network) { second = network; }
 
 void AdNetwork::SetListener(Listener listener) {
   std::lock_guard lock(mutex_);

@@ -98,9 +98,12 @@ class AdNetwork {
   AdNetwork(const AdNetwork&) = delete;
   AdNetwork& operator=(const AdNetwork&) = delete;
 
-  // The network of the run; none when adverts are off.
+  // The network of the run (the mediation SDK's); none when adverts are off.
   static AdNetwork* Current();
   static void SetCurrent(AdNetwork* network);
+  // The second SDK's network, serving its own banner and app-open adverts.
+  static AdNetwork* Second();
+  static void SetSecond(AdNetwork* network);
 
   // Called on the worker thread. Set it before Initialize.
   void SetListener(Listener listener);

@@ -35,8 +35,8 @@ const char* FullScreenTitle(AdFormat format) {
 
 }  // namespace
 
-void AdsOverlay::Draw(ImDrawList& list, ImFont* font, const AdNetwork* network, const AdPanels& panels,
-                      float width, float height) {
+void AdsOverlay::Draw(ImDrawList& list, ImFont* font, std::initializer_list<const AdNetwork*> networks,
+                      const AdPanels& panels, float width, float height) {
   isCloseShown_ = isContinueShown_ = isFullScreenUp_ = false;
   const float unit = std::max(0.5f, height / 720.f);  // the views' density-independent size
   // The game's panels first: the views stay on top of them, as the SDK's views do.
@@ -53,7 +53,10 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font, const AdNetwork* network, 
       isContinueShown_ = true;
     }
   }
-  if (network) {
+  const AdNetwork* fullScreen = nullptr;
+  for (const AdNetwork* network : networks) {
+    if (!network) continue;
+    if (network->FullScreen() && !fullScreen) fullScreen = network;
     if (network->IsOnScreen(AdFormat::Banner)) {
       const float w = 320 * unit, h = 50 * unit;
       const float x0 = (width - w) * 0.5f, y0 = height - h;
@@ -72,7 +75,8 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font, const AdNetwork* network, 
               "MREC (" + network->placement(AdFormat::MRec) + ")");
     }
   }
-  if (!network || !network->FullScreen()) return;
+  if (!fullScreen) return;
+  const AdNetwork* network = fullScreen;
   const AdFormat format = *network->FullScreen();
   isFullScreenUp_ = true;
   list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), kAdvert);
@@ -96,9 +100,17 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font, const AdNetwork* network, 
   isCloseShown_ = true;
 }
 
-bool AdsOverlay::HandlePress(float x, float y, AdNetwork* network, const AdPanels& panels) {
+bool AdsOverlay::HandlePress(float x, float y, std::initializer_list<AdNetwork*> networks,
+                             const AdPanels& panels) {
   if (isFullScreenUp_) {
-    if (isCloseShown_ && close_.Contains(x, y) && network) network->CloseFullScreen();
+    if (isCloseShown_ && close_.Contains(x, y)) {
+      for (AdNetwork* network : networks) {
+        if (network && network->FullScreen()) {
+          network->CloseFullScreen();
+          break;
+        }
+      }
+    }
     return true;  // a full-screen advert takes every press
   }
   if (isContinueShown_ && panels.isBreakPanelShown) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 
 struct ImDrawList;
 struct ImFont;
@@ -28,10 +29,11 @@ class AdsOverlay {
  public:
   static constexpr double kCloseButtonAfterSeconds = 3;
 
-  void Draw(ImDrawList& list, ImFont* font, const AdNetwork* network, const AdPanels& panels,
-            float width, float height);
+  // networks: the mediation network and the second SDK's (either may be null).
+  void Draw(ImDrawList& list, ImFont* font, std::initializer_list<const AdNetwork*> networks,
+            const AdPanels& panels, float width, float height);
   // A press at (x, y): true when an advert or a panel took it (the game must not see it).
-  bool HandlePress(float x, float y, AdNetwork* network, const AdPanels& panels);
+  bool HandlePress(float x, float y, std::initializer_list<AdNetwork*> networks, const AdPanels& panels);
 
  private:
   struct Box {
