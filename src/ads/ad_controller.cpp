@@ -1,8 +1,8 @@
 #include "ads/ad_controller.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "ads/ad_constants.h"
 #include "ads/ads_ids.h"
@@ -41,7 +41,8 @@ AdNetwork* AdController::Sdk() const { return AdNetwork::Current(); }
 
 AdController* AdController::Instance() {
   if (AdController* c = instance.get()) return c;
-  Log::Error("AdController instance is null. Make sure the instance is initialized before accessing it.");
+  Log::Error(
+      "AdController instance is null. Make sure the instance is initialized before accessing it.");
   return nullptr;
 }
 
@@ -114,11 +115,21 @@ void AdController::OnAdEvent(const AdEvent& e) {
     return;
   }
   switch (e.format) {
-    case AdFormat::Banner: OnBannerEvent(e); break;
-    case AdFormat::MRec: OnMRecEvent(e); break;
-    case AdFormat::Interstitial: OnInterstitialEvent(e); break;
-    case AdFormat::Rewarded: OnRewardedEvent(e); break;
-    case AdFormat::AppOpen: OnAppOpenEvent(e); break;
+    case AdFormat::Banner:
+      OnBannerEvent(e);
+      break;
+    case AdFormat::MRec:
+      OnMRecEvent(e);
+      break;
+    case AdFormat::Interstitial:
+      OnInterstitialEvent(e);
+      break;
+    case AdFormat::Rewarded:
+      OnRewardedEvent(e);
+      break;
+    case AdFormat::AppOpen:
+      OnAppOpenEvent(e);
+      break;
   }
 }
 
@@ -140,7 +151,9 @@ bool AdController::IsBannerAdReadyToLoad() const {
   return !AdsIds::BannerAdUnitId().empty() && AdConstants::shouldDisplayAds() &&
          AdConstants::showBannerAd && isSdkInitialized;
 }
-bool AdController::IsBannerAdAvailable() const { return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded; }
+bool AdController::IsBannerAdAvailable() const {
+  return IsBannerAdReadyToLoad() && !isBannerAdisbeingLoaded;
+}
 bool AdController::IsMRecBannerAdReadToLoad() const {
   return !AdsIds::MRECBannerAdUnitId().empty() && AdConstants::shouldDisplayAds() &&
          AdConstants::showNativeBannerAd && isSdkInitialized;
@@ -198,7 +211,8 @@ void AdController::LoadMRec() {
   if (AdsIds::MRECBannerAdUnitId().empty()) return;
   isMRECBannerAdShowing = false;
   isMRECBannerAdisbeingLoaded = true;
-  if (AdNetwork* sdk = Sdk()) sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), mrecPlacement);
+  if (AdNetwork* sdk = Sdk())
+    sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), mrecPlacement);
 }
 
 void AdController::ToggleBannerVisibility(bool show) {
@@ -254,7 +268,8 @@ void AdController::InitializeBannerAds() {
 void AdController::OnBannerEvent(const AdEvent& e) {
   switch (e.kind) {
     case AdEventKind::Loaded:
-      if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(BannerAdTypes::BANNER);
+      if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get())
+        a->AdAnalysis(BannerAdTypes::BANNER);
       Log::Message("-------- Banner ad loaded --------");
       isBannerAdisbeingLoaded = false;
       isBannerAdShowing = true;
@@ -270,7 +285,8 @@ void AdController::OnBannerEvent(const AdEvent& e) {
       isBannerAdisbeingLoaded = false;
       isBannerAdShowing = false;
       ++bannerRetryAttempt;
-      Invoke("LoadBanner", static_cast<float>(RetryDelay(bannerRetryAttempt)), [this] { LoadBanner(); });
+      Invoke("LoadBanner", static_cast<float>(RetryDelay(bannerRetryAttempt)),
+             [this] { LoadBanner(); });
       showBannerOnIntialization = false;
       break;
     case AdEventKind::RevenuePaid:
@@ -291,7 +307,8 @@ void AdController::InitializeMRecAds() {
 void AdController::OnMRecEvent(const AdEvent& e) {
   switch (e.kind) {
     case AdEventKind::Loaded:
-      if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(BannerAdTypes::NATIVE);
+      if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get())
+        a->AdAnalysis(BannerAdTypes::NATIVE);
       Log::Message("-------- MRec ad loaded --------");
       isMRECBannerAdisbeingLoaded = false;
       isMRECBannerAdShowing = true;
@@ -316,7 +333,8 @@ void AdController::OnMRecEvent(const AdEvent& e) {
 void AdController::TrackAdRevenue(const std::string& adString, const PaidImpression& info) {
   JorvAnalysisManager* a = JorvAnalysisManager::Instance.get();
   if (!a) return;
-  a->PaidAdAnalytics(adString, AdInfo{info.networkName, info.adUnitIdentifier, info.adFormat, info.revenue});
+  a->PaidAdAnalytics(adString,
+                     AdInfo{info.networkName, info.adUnitIdentifier, info.adFormat, info.revenue});
 }
 
 void AdController::PromptRateMenu(bool /*ratePopUp*/) {
@@ -332,7 +350,8 @@ void AdController::UpdateGameSound(bool status) {
 
 // ---- full-screen formats ----
 
-void AdController::ShowAd(AdType type, const std::string& adPlacement, std::function<void()> rewardAction) {
+void AdController::ShowAd(AdType type, const std::string& adPlacement,
+                          std::function<void()> rewardAction) {
   switch (type) {
     case AdType::REWARDED:
     case AdType::REWARDED_INTERSTITIAL:
@@ -375,8 +394,9 @@ bool AdController::IsInterstitialReadyToLoad() const {
          AdConstants::showInterstitialAd && !isInterstitialAdisbeingLoaded && isSdkInitialized;
 }
 bool AdController::IsInterstitialAdAvailable() const {
-  return !AdsIds::InterstitialAdUnitId().empty() && Sdk() && Sdk()->IsReady(AdFormat::Interstitial) &&
-         AdConstants::shouldDisplayAds() && AdConstants::showInterstitialAd && isSdkInitialized &&
+  return !AdsIds::InterstitialAdUnitId().empty() && Sdk() &&
+         Sdk()->IsReady(AdFormat::Interstitial) && AdConstants::shouldDisplayAds() &&
+         AdConstants::showInterstitialAd && isSdkInitialized &&
          Now() - currentTime_Interstitial >= AdConstants::adDelay;
 }
 bool AdController::IsRewardedAdReadyToLoad() const {
@@ -385,8 +405,8 @@ bool AdController::IsRewardedAdReadyToLoad() const {
 }
 bool AdController::IsRewardedAdAvailable() const {
   return !AdsIds::RewardedAdUnitId().empty() && Sdk() && Sdk()->IsReady(AdFormat::Rewarded) &&
-         AdConstants::showRewardedAd && Now() - currentTime_Rewarded >= AdConstants::AdDelayReward &&
-         isSdkInitialized;
+         AdConstants::showRewardedAd &&
+         Now() - currentTime_Rewarded >= AdConstants::AdDelayReward && isSdkInitialized;
 }
 bool AdController::IsAppOpenAdReadyToLoad() const {
   return !AdsIds::AppOpenAdUnitId_MAX().empty() && AdConstants::shouldDisplayAds() &&
@@ -421,7 +441,8 @@ void AdController::ShowInterstitial(const std::string& adPlacement) {
     return;
   }
   if (IsInterstitialAdAvailable()) {
-    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(AdType::INTERSTITIAL);
+    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get())
+      a->AdAnalysis(AdType::INTERSTITIAL);
     AdConstants::resumeFromAds = true;
     isIntersitialOpened = true;
     AdConstants::IsAdWasShowing = true;
@@ -450,8 +471,9 @@ void AdController::OnInterstitialEvent(const AdEvent& e) {
       break;
     case AdEventKind::DisplayFailed:
       AdConstants::resumeFromAds = false;
-      Log::Message(fmt::format("-------- Interstitial failed to display with error code: {} --------",
-                               AdErrorCodeName(e.error)));
+      Log::Message(
+          fmt::format("-------- Interstitial failed to display with error code: {} --------",
+                      AdErrorCodeName(e.error)));
       isIntersitialOpened = false;
       LoadInterstitial();
       Time::set_timeScale(1);
@@ -491,11 +513,13 @@ void AdController::LoadRewardedAd() {
   if (AdNetwork* sdk = Sdk()) sdk->Load(AdFormat::Rewarded, AdsIds::RewardedAdUnitId());
 }
 
-void AdController::ShowRewardedAd(std::function<void()> rewardAction, const std::string& adPlacement) {
+void AdController::ShowRewardedAd(std::function<void()> rewardAction,
+                                  const std::string& adPlacement) {
   gaveRewardAction = std::move(rewardAction);
   AdConstants::sawRewarded = false;
   if (IsRewardedAdAvailable()) {
-    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(AdType::REWARDED);
+    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get())
+      a->AdAnalysis(AdType::REWARDED);
     AdConstants::resumeFromAds = true;
     AdConstants::IsAdWasShowing = true;
     ++fullScreenShown;
@@ -527,12 +551,14 @@ void AdController::OnRewardedEvent(const AdEvent& e) {
                                AdErrorCodeName(e.error)));
       isRewardedAdisbeingLoaded = false;
       CancelInvoke("resetRewardedAdisbeingLoaded");
-      Invoke("LoadRewardedAd", static_cast<float>(RetryDelay(rewardedRetryAttempt)), [this] { LoadRewardedAd(); });
+      Invoke("LoadRewardedAd", static_cast<float>(RetryDelay(rewardedRetryAttempt)),
+             [this] { LoadRewardedAd(); });
       break;
     case AdEventKind::DisplayFailed:
       AdConstants::resumeFromAds = false;
-      Log::Message(fmt::format("-------- Rewarded ad failed to display with error code: {} --------",
-                               AdErrorCodeName(e.error)));
+      Log::Message(
+          fmt::format("-------- Rewarded ad failed to display with error code: {} --------",
+                      AdErrorCodeName(e.error)));
       NoAdAvailable();
       LoadRewardedAd();
       break;
@@ -605,7 +631,8 @@ void AdController::OnAppOpenEvent(const AdEvent& e) {
       isAppOpenAdisbeingLoaded = false;
       Log::Message("=============> Load Failed App Open Ads <===============");
       ++appOpenRetryAttempt;  // never reset: after six failures every retry waits 64 s
-      Invoke("reloadAppOpen", static_cast<float>(RetryDelay(appOpenRetryAttempt)), [this] { reloadAppOpen(); });
+      Invoke("reloadAppOpen", static_cast<float>(RetryDelay(appOpenRetryAttempt)),
+             [this] { reloadAppOpen(); });
       break;
     case AdEventKind::DisplayFailed:
       Log::Message("=============> Display Failed App Open Ads <===============");
@@ -663,7 +690,8 @@ void AdController::ShowMediationAppOpen(const std::string& placement) {
   AdNetwork* sdk = Sdk();
   if (!sdk) return;
   if (sdk->IsReady(AdFormat::AppOpen)) {
-    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(AdType::OPEN_AD_MAX);
+    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get())
+      a->AdAnalysis(AdType::OPEN_AD_MAX);
     AdConstants::IsAdWasShowing = true;
     HideMrecForAppOpen();
     ++fullScreenShown;

@@ -157,7 +157,8 @@ class AdController : public Component {
   static void Fields(FieldList<AdController>& f) {
     f("useBannerAd", &AdController::useBannerAd)("showBannerOnIntialization",
                                                  &AdController::showBannerOnIntialization)(
-        "customMrecPosition", &AdController::customMrecPosition)("mrecOffset", &AdController::mrecOffset);
+        "customMrecPosition", &AdController::customMrecPosition)("mrecOffset",
+                                                                 &AdController::mrecOffset);
   }
 
  private:

@@ -6,7 +6,9 @@
 namespace dz {
 
 struct AdsIds {
-  static std::string SDKKey() { return "tEsTkEy-0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789_ab"; }
+  static std::string SDKKey() {
+    return "tEsTkEy-0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789_ab";
+  }
   static std::string InterstitialAdUnitId() { return "3f1c2a9b7d4e5f60"; }
   static std::string RewardedAdUnitId() { return "9a8b7c6d5e4f3a21"; }
   static std::string BannerAdUnitId() { return "0b1c2d3e4f5a6b7c"; }

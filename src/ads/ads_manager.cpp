@@ -50,7 +50,8 @@ void AdsManager::ShowBanner() {
     if (JorvAdmob* second = JorvAdmob::Instance.get()) second->ShowBanner();
     return;  // no fall-back: the second SDK shows the mediation banner when its own fails
   }
-  if (AdController* c = AdController::instance.get()) c->ShowBannerAd(BannerAdTypes::BANNER, "Banner");
+  if (AdController* c = AdController::instance.get())
+    c->ShowBannerAd(BannerAdTypes::BANNER, "Banner");
 }
 
 void AdsManager::HideBanner() {
@@ -59,7 +60,8 @@ void AdsManager::HideBanner() {
 }
 
 void AdsManager::ShowMaxBanner() {
-  if (AdController* c = AdController::instance.get()) c->ShowBannerAd(BannerAdTypes::BANNER, "Banner");
+  if (AdController* c = AdController::instance.get())
+    c->ShowBannerAd(BannerAdTypes::BANNER, "Banner");
 }
 
 void AdsManager::HideMaxBanner() {
@@ -82,12 +84,14 @@ void AdsManager::ShowInterstitialAd(const std::string& placeholder, bool isTimer
   if (onInterComplete) onInterComplete();
 }
 
-Routine AdsManager::ShowInterWithLoading(std::string placeholder, std::function<void()> onInterComplete) {
+Routine AdsManager::ShowInterWithLoading(std::string placeholder,
+                                         std::function<void()> onInterComplete) {
   isGameHeld_ = true;
   Time::set_timeScale(0);
   SetLoadingPanel(true);
   co_await WaitForSecondsRealtime{2};
-  if (AdController* c = AdController::instance.get()) c->ShowAd(AdType::INTERSTITIAL, placeholder, nullptr);
+  if (AdController* c = AdController::instance.get())
+    c->ShowAd(AdType::INTERSTITIAL, placeholder, nullptr);
   SetLoadingPanel(false);
   Time::set_timeScale(1);
   isGameHeld_ = false;
@@ -193,7 +197,8 @@ Routine AdsManager::AdClosedCallbackWithDelay(std::function<void()> callBack) {
   if (callBack) callBack();
 }
 
-void AdsManager::ShowRewardedAd(const std::string& placeholder, std::function<void()> onRewardComplete) {
+void AdsManager::ShowRewardedAd(const std::string& placeholder,
+                                std::function<void()> onRewardComplete) {
   AdController* c = AdController::instance.get();
   if (!c || !c->IsRewardedAdAvailable()) return;
   Log::Message("========== Rewarded Ad Available ==========");

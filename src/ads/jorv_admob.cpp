@@ -1,8 +1,8 @@
 #include "ads/jorv_admob.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <exception>
-#include <fmt/format.h>
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
@@ -99,10 +99,18 @@ void JorvAdmob::RequestBanner() {
   if (!sdk) return;
   sdk->Hide(AdFormat::Banner);
   switch (bannerSize) {
-    case BannerType::MediumRectangleBanner: bannerHeightDp = 250; break;
-    case BannerType::IABBanner: bannerHeightDp = 60; break;
-    case BannerType::leaderBoardBanner: bannerHeightDp = 90; break;
-    case BannerType::AnchoredBannerAutoHeight: bannerHeightDp = 50; break;
+    case BannerType::MediumRectangleBanner:
+      bannerHeightDp = 250;
+      break;
+    case BannerType::IABBanner:
+      bannerHeightDp = 60;
+      break;
+    case BannerType::leaderBoardBanner:
+      bannerHeightDp = 90;
+      break;
+    case BannerType::AnchoredBannerAutoHeight:
+      bannerHeightDp = 50;
+      break;
     case BannerType::AnchoredBannerCustomHeight: {
       const int pixels = GetBannerHeightDp(static_cast<int>(anchoredBannerHeight));
       Log::Message(fmt::format("Final Height: {}", pixels));
@@ -111,7 +119,9 @@ void JorvAdmob::RequestBanner() {
       bannerHeightDp = static_cast<int>(std::nearbyint(static_cast<float>(pixels) / screenDensity));
       break;
     }
-    default: bannerHeightDp = 50; break;
+    default:
+      bannerHeightDp = 50;
+      break;
   }
   Log::Message(bannerId);
   sdk->Show(AdFormat::Banner, bannerId, "Banner");
@@ -133,7 +143,8 @@ void JorvAdmob::SetHeight(const std::string& height) {
   try {
     anchoredBannerHeight = std::stof(height);
   } catch (const std::exception&) {
-    Log::Warning("Banner height '" + height + "' is not a number; kept " + std::to_string(anchoredBannerHeight));
+    Log::Warning("Banner height '" + height + "' is not a number; kept " +
+                 std::to_string(anchoredBannerHeight));
   }
 }
 
@@ -182,8 +193,9 @@ void JorvAdmob::OnAdEvent(const AdEvent& e) {
       case AdEventKind::LoadFailed:
         Log::Message("Banner failed to load");
         AdsManager::ShowMaxBanner();
-        Log::Message(fmt::format("Banner load failed with code {}, domain TestNetwork, adapter TestNetworkAdapter",
-                                 AdErrorCodeName(e.error)));
+        Log::Message(fmt::format(
+            "Banner load failed with code {}, domain TestNetwork, adapter TestNetworkAdapter",
+            AdErrorCodeName(e.error)));
         Invoke("LoadBanner", 5, [this] { LoadBanner(); });
         break;
       default:
@@ -193,12 +205,16 @@ void JorvAdmob::OnAdEvent(const AdEvent& e) {
   }
   if (e.format != AdFormat::AppOpen) return;
   switch (e.kind) {
-    case AdEventKind::Loaded: Log::Message("App open ad loaded with response : TestNetwork"); break;
+    case AdEventKind::Loaded:
+      Log::Message("App open ad loaded with response : TestNetwork");
+      break;
     case AdEventKind::LoadFailed:
-      Log::Error(fmt::format("app open ad failed to load an ad with error : {}", AdErrorCodeName(e.error)));
+      Log::Error(fmt::format("app open ad failed to load an ad with error : {}",
+                             AdErrorCodeName(e.error)));
       break;
     case AdEventKind::RevenuePaid:
-      Log::Message(fmt::format("App open ad paid {0} {1}.", static_cast<int64_t>(e.impression.revenue * 1e6), "USD"));
+      Log::Message(fmt::format("App open ad paid {0} {1}.",
+                               static_cast<int64_t>(e.impression.revenue * 1e6), "USD"));
       break;
     case AdEventKind::Displayed:
       Log::Message("App open ad full screen content opened.");
@@ -211,7 +227,8 @@ void JorvAdmob::OnAdEvent(const AdEvent& e) {
       break;
     case AdEventKind::DisplayFailed: {
       AdConstants::IsAdWasShowing = false;
-      Log::Error(fmt::format("App open ad failed to open full screen content with error : {}", AdErrorCodeName(e.error)));
+      Log::Error(fmt::format("App open ad failed to open full screen content with error : {}",
+                             AdErrorCodeName(e.error)));
       ++appOpenRetryCount;
       const float delay = std::pow(2.f, static_cast<float>(appOpenRetryCount));
       Log::Message(fmt::format("  Retrying app open in {0}s...", delay));

@@ -39,7 +39,8 @@ Payload Split(const std::string& payload) {
 void Show(SystemDialog dialog, const std::string& id) {
   SystemDialogs* dialogs = SystemDialogs::Current();
   if (!dialogs) {
-    Log::Warning(fmt::format("No system dialogs: \"{}\" is not shown and waits unanswered", dialog.title));
+    Log::Warning(
+        fmt::format("No system dialogs: \"{}\" is not shown and waits unanswered", dialog.title));
     return;
   }
   Log::Message(fmt::format("System dialog: {} - {}", dialog.title, dialog.message));
@@ -86,23 +87,24 @@ void NativePopups::ShowToast(const std::string& message, bool longDuration) {
   Log::Message(fmt::format("Toast ({}): {}", longDuration ? "long" : "short", message));
 }
 
-std::string NativePopups::ShowAlert(const std::string& title, const std::string& message, const std::string& okText,
-                             std::function<void()> onOk) {
+std::string NativePopups::ShowAlert(const std::string& title, const std::string& message,
+                                    const std::string& okText, std::function<void()> onOk) {
   const std::string id = Register(Req{std::move(onOk), nullptr, nullptr});
   Show(SystemDialog{SystemDialogKind::Alert, title, message, okText, {}}, id);
   return id;
 }
 
-std::string NativePopups::ShowConfirm(const std::string& title, const std::string& message, const std::string& okText,
-                               const std::string& cancelText, std::function<void(bool)> onResult) {
+std::string NativePopups::ShowConfirm(const std::string& title, const std::string& message,
+                                      const std::string& okText, const std::string& cancelText,
+                                      std::function<void(bool)> onResult) {
   const std::string id = Register(Req{nullptr, std::move(onResult), nullptr});
   Show(SystemDialog{SystemDialogKind::Confirm, title, message, okText, cancelText}, id);
   return id;
 }
 
-std::string NativePopups::ShowPrompt(const std::string& title, const std::string& hint, const std::string& okText,
-                              const std::string& cancelText,
-                              std::function<void(bool, const std::string&)> onResult) {
+std::string NativePopups::ShowPrompt(const std::string& title, const std::string& hint,
+                                     const std::string& okText, const std::string& cancelText,
+                                     std::function<void(bool, const std::string&)> onResult) {
   const std::string id = Register(Req{nullptr, nullptr, std::move(onResult)});
   Show(SystemDialog{SystemDialogKind::Prompt, title, hint, okText, cancelText}, id);
   return id;

@@ -1,8 +1,8 @@
 // The autopilot: plays the gameplay scene unattended, through the same joystick axes and HUD
 // buttons a player uses. It walks to affordable DeduzIzos and buys them, collects its slots,
 // sells the cheapest when the base is full, locks its door, and now and then steals from a
-// rival base and carries the DeduzIzo home, and now and then presses the rewarded-cash button. Its choices draw on its own seeded generator, so
-// a run with the same seed plays the same way.
+// rival base and carries the DeduzIzo home; every 90 s it presses the rewarded-cash button.
+// Its choices draw on its own seeded generator, so a run with the same seed plays the same way.
 #pragma once
 
 #include <cstdint>

@@ -8,13 +8,13 @@
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
+#include "ads/native_popups.h"
 #include "analytics/country_checker.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/deduzizo_data.h"
 #include "platform/ads/ad_network.h"
 #include "platform/ads/system_dialogs.h"
-#include "ads/native_popups.h"
 #include "platform/content/assets.h"
 #include "platform/audio/audio.h"
 #include "platform/content/content.h"
@@ -157,8 +157,9 @@ std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
   SystemDialogs::SetCurrent(systemDialogs_.get());
   if (options.isNoAds) return std::nullopt;
   AdNetworkSettings settings;
-  const std::filesystem::path file =
-      options.adsFile.empty() ? ContentPaths::Root() / "ads" / "test_network.json" : options.adsFile;
+  const std::filesystem::path file = options.adsFile.empty()
+                                         ? ContentPaths::Root() / "ads" / "test_network.json"
+                                         : options.adsFile;
   if (const std::string problem = settings.ReadFile(file); !problem.empty()) {
     if (!options.adsFile.empty()) {
       return SetupFailure{ExitCode::BadArguments, "--ads: " + problem};

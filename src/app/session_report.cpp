@@ -75,8 +75,8 @@ std::string FormatSessionReport(const SessionReport& report) {
                         economy.bases);
   }
   const AdvertTotals& ads = report.adverts;
-  text += fmt::format("  adverts shown    {} ({} ad breaks), {} rewards granted\n", ads.fullScreenShown,
-                      ads.adBreaks, ads.rewardsGranted);
+  text += fmt::format("  adverts shown    {} ({} ad breaks), {} rewards granted\n",
+                      ads.fullScreenShown, ads.adBreaks, ads.rewardsGranted);
   text += fmt::format("  time scale       {:g} at the end\n", ads.endTimeScale);
   if (report.autopilot) text += FormatAutopilotReport(*report.autopilot);
   return text;

@@ -188,8 +188,9 @@ class WindowRun {
         break;
       case SDL_MOUSEBUTTONDOWN:
         // Adverts and advert panels over the game take the press.
-        if (adsOverlay_.HandlePress(static_cast<float>(event.button.x), static_cast<float>(event.button.y),
-                                    {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels())) {
+        if (adsOverlay_.HandlePress(
+                static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels())) {
           return;
         }
         break;
@@ -250,7 +251,8 @@ class WindowRun {
         hud_.Draw(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     adsOverlay_.Draw(*ImGui::GetBackgroundDrawList(), imgui_->hudFonts().Face(true, false),
-                     {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels(), display.x, display.y);
+                     {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels(), display.x,
+                     display.y);
     if (isOverlayShown_) {
       const NavigationService* navigation = engine_.FindService<NavigationService>();
       desktop::OverlayStats stats;

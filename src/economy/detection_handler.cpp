@@ -63,7 +63,8 @@ void DetectionHandler::Notify_Player() {
 void DetectionHandler::SetHoldingAnimation() {
   if (!IsPlayer) return;
   Log::Message(HasPicked ? "Picked" : "Not Picked Up");
-  if (AdsManager* ads = AdsManager::instance.get()) ads->PauseAdBreakAds = HasPicked;  // held while carrying
+  // The timed ad break holds while a DeduzIzo is carried.
+  if (AdsManager* ads = AdsManager::instance.get()) ads->PauseAdBreakAds = HasPicked;
   if (CarryingCharacter* character = Character()) {
     character->SetHoldingAnimation(HasPicked);
     character->SetWalkingSpeed(HasPicked ? kCarryingSpeed : kWalkingSpeed);

@@ -101,7 +101,8 @@ void GameManager::RespawnPlayer() {
   if (!ads) return;
   const Ref<GameManager> self(this);
   ads->ShowRewardedAd("player_respawn", [self] {
-    if (GameManager* hub = self.get()) hub->Invoke("Respawn", kRespawnDelaySeconds, [hub] { hub->Respawn(); });
+    if (GameManager* hub = self.get())
+      hub->Invoke("Respawn", kRespawnDelaySeconds, [hub] { hub->Respawn(); });
   });
 }
 
@@ -120,8 +121,12 @@ void GameManager::ShowAdTimer(float secondsLeft, bool pausedOrStopped) {
   text->text = pausedOrStopped ? std::string() : FormatAdTimer(secondsLeft);
 }
 
-void GameManager::OnEnable() { AdsManager::AdBreakTimerTick.Add(this, &GameManager::UpdateAdTimerUI); }
-void GameManager::OnDisable() { AdsManager::AdBreakTimerTick.Remove(this, &GameManager::UpdateAdTimerUI); }
+void GameManager::OnEnable() {
+  AdsManager::AdBreakTimerTick.Add(this, &GameManager::UpdateAdTimerUI);
+}
+void GameManager::OnDisable() {
+  AdsManager::AdBreakTimerTick.Remove(this, &GameManager::UpdateAdTimerUI);
+}
 
 void GameManager::UpdateAdTimerUI() {
   const AdsManager* ads = AdsManager::instance.get();

@@ -34,10 +34,14 @@ void HoldAdBreaks(bool held) {
   if (AdsManager* ads = AdsManager::instance.get()) ads->PauseAdBreakAds = held;
 }
 void ShowInterstitial(std::string_view placeholder) {  // not a timer ad, no callback
-  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowInterstitialAd(std::string(placeholder), false);
+  if (AdsManager* ads = AdsManager::instance.get()) {
+    ads->ShowInterstitialAd(std::string(placeholder), false);
+  }
 }
 void ShowRewarded(std::string_view placeholder, std::function<void()> onReward) {
-  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowRewardedAd(std::string(placeholder), std::move(onReward));
+  if (AdsManager* ads = AdsManager::instance.get()) {
+    ads->ShowRewardedAd(std::string(placeholder), std::move(onReward));
+  }
 }
 void SendEvent(std::string_view eventName) { SendAnalyticsEvent(eventName); }
 

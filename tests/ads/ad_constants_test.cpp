@@ -30,8 +30,8 @@ TEST(AdConstants, FirstAppOpenByLaunchPeriod) {
     int launches;
     bool allowed;
   };
-  const Case cases[] = {{2, 0, true}, {2, 1, false}, {2, 2, true}, {2, 3, false}, {2, 4, true},
-                        {0, 0, true}, {0, 1, false}, {-1, 3, true}, {3, 6, true}, {3, 7, false}};
+  const Case cases[] = {{2, 0, true}, {2, 1, false}, {2, 2, true},  {2, 3, false}, {2, 4, true},
+                        {0, 0, true}, {0, 1, false}, {-1, 3, true}, {3, 6, true},  {3, 7, false}};
   for (const Case& c : cases) {
     GameWorld world;
     Prefs::SetInt("GameSession", c.launches);

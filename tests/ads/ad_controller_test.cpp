@@ -90,7 +90,8 @@ TEST(AdControllerRewarded, TheLoadWatchdogRunsOnGameTime) {
   ASSERT_TRUE(controller.isRewardedAdisbeingLoaded);
   Time::set_timeScale(0);
   ads.RunFor(90);
-  EXPECT_TRUE(controller.isRewardedAdisbeingLoaded) << "the watchdog counted while the game stood still";
+  EXPECT_TRUE(controller.isRewardedAdisbeingLoaded)
+      << "the watchdog counted while the game stood still";
   Time::set_timeScale(1);
   ads.RunFor(61);
   EXPECT_FALSE(controller.isRewardedAdisbeingLoaded);
@@ -158,7 +159,8 @@ TEST(AdControllerRetries, FailedLoadsWaitTwoToTheAttemptsUpToSixtyFourSeconds) {
 }
 
 TEST(AdControllerRetries, ASuccessResetsTheInterstitialSeriesButNotTheAppOpenOne) {
-  AdsWorld ads(json{{"interstitial", {{"fill", 0}, {"latency", 0}}}, {"appOpen", {{"fill", 0}, {"latency", 0}}}});
+  AdsWorld ads(json{{"interstitial", {{"fill", 0}, {"latency", 0}}},
+                    {"appOpen", {{"fill", 0}, {"latency", 0}}}});
   AdController& controller = ads.StartController();
   ads.RunFor(7);  // three failures of each
   ASSERT_EQ(controller.interstitialRetryAttempt, 3);

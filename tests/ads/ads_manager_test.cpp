@@ -12,7 +12,8 @@ using nlohmann::json;
 
 // A world whose interstitials always fill, with the controller started and loaded.
 struct BreakWorld {
-  explicit BreakWorld(int delay, double fill = 1) : ads(json{{"interstitial", {{"fill", fill}, {"duration", 1}}}}) {
+  explicit BreakWorld(int delay, double fill = 1)
+      : ads(json{{"interstitial", {{"fill", fill}, {"duration", 1}}}}) {
     JorvRemoteConfig::timerAdDelay = delay;
     controller = &ads.StartController();
     facade = &ads.Facade();
@@ -67,7 +68,7 @@ TEST(AdBreak, HoldsWhilePausedOrStoppedAndIsOffWithoutADelay) {
     Time::set_timeScale(1);
     w.ads.RunFor(5.5);
     EXPECT_NEAR(w.tickCount, 5, 1);  // the second under way when the hold began counts too
-    w.facade->StartAdBreak();  // each gameplay start restarts it
+    w.facade->StartAdBreak();        // each gameplay start restarts it
     EXPECT_FLOAT_EQ(w.facade->adBreakTimerCheck, 60);
   }
   for (const int delay : {0, -5}) {
@@ -104,9 +105,16 @@ TEST(AdBreak, HeadlessTheBreakPanelIsAnsweredAfterASecond) {
 
 // Every way an advert flow can be cut short leaves the game running and audible.
 TEST(AdBreak, AFlowCutShortGivesTheGameBack) {
-  enum class Way { RestartWhileBreakPanel, RestartWhileLoadingPanel, RestartWhileContinuing, DestroyWhileBreakPanel, DisableWhileLoading };
-  for (const Way way : {Way::RestartWhileBreakPanel, Way::RestartWhileLoadingPanel, Way::RestartWhileContinuing,
-                        Way::DestroyWhileBreakPanel, Way::DisableWhileLoading}) {
+  enum class Way {
+    RestartWhileBreakPanel,
+    RestartWhileLoadingPanel,
+    RestartWhileContinuing,
+    DestroyWhileBreakPanel,
+    DisableWhileLoading
+  };
+  for (const Way way :
+       {Way::RestartWhileBreakPanel, Way::RestartWhileLoadingPanel, Way::RestartWhileContinuing,
+        Way::DestroyWhileBreakPanel, Way::DisableWhileLoading}) {
     SCOPED_TRACE(static_cast<int>(way));
     BreakWorld w(2);
     if (way == Way::RestartWhileLoadingPanel || way == Way::DisableWhileLoading) {
@@ -120,9 +128,15 @@ TEST(AdBreak, AFlowCutShortGivesTheGameBack) {
     }
     ASSERT_TRUE(w.IsFrozen());
     switch (way) {
-      case Way::DestroyWhileBreakPanel: Destroy(&w.facade->gameObject()); break;
-      case Way::DisableWhileLoading: w.facade->set_enabled(false); break;
-      default: w.facade->StartAdBreak(); break;
+      case Way::DestroyWhileBreakPanel:
+        Destroy(&w.facade->gameObject());
+        break;
+      case Way::DisableWhileLoading:
+        w.facade->set_enabled(false);
+        break;
+      default:
+        w.facade->StartAdBreak();
+        break;
     }
     w.ads.RunFor(0.1);
     EXPECT_FALSE(w.IsFrozen());

@@ -22,7 +22,8 @@ namespace dz::test {
 class AdsWorld {
  public:
   // formats: the "formats" object of the network's settings; the network starts at once.
-  explicit AdsWorld(const nlohmann::json& formats = nlohmann::json::object(), bool autoClose = true) {
+  explicit AdsWorld(const nlohmann::json& formats = nlohmann::json::object(),
+                    bool autoClose = true) {
     JorvRemoteConfig::ResetToDefaults();
     AdConstants::ResetSwitches();
     AdController::ResetStatics();

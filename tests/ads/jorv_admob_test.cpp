@@ -45,7 +45,8 @@ TEST(JorvAdmob, ItsBannerStandsInForTheMediationOneAndHandsOverWhileFailing) {
     ads.StartSecondSdk(json{{"banner", {{"fill", fill}}}});
     ads.RunFor(18);  // answers after 0.5 s, and asked again 5 s after each failure
     EXPECT_EQ(ads.second().IsOnScreen(AdFormat::Banner), fill > 0);
-    EXPECT_EQ(ads.network().IsOnScreen(AdFormat::Banner), fill == 0) << "the mediation banner takes over";
+    EXPECT_EQ(ads.network().IsOnScreen(AdFormat::Banner), fill == 0)
+        << "the mediation banner takes over";
     EXPECT_EQ(controller.isBannerAdShowing, fill == 0);
     // A failing banner is asked for again every 5 s.
     EXPECT_EQ(log.Count("Banner failed to load"), fill > 0 ? 0 : 4);

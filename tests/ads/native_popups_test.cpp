@@ -24,10 +24,11 @@ TEST(NativePopups, AnswersFromOtherThreadsRunEachCallbackOnceOnTheMainThread) {
   std::atomic<bool> wasOffMain{false};
   std::vector<std::string> ids;
   for (int i = 0; i < kDialogs; ++i) {
-    ids.push_back(NativePopups::ShowConfirm("t", "m", "OK", "No", [&calls, &wasOffMain, main, i](bool) {
-      ++calls[i];
-      if (std::this_thread::get_id() != main) wasOffMain = true;
-    }));
+    ids.push_back(
+        NativePopups::ShowConfirm("t", "m", "OK", "No", [&calls, &wasOffMain, main, i](bool) {
+          ++calls[i];
+          if (std::this_thread::get_id() != main) wasOffMain = true;
+        }));
   }
   std::vector<std::thread> answerers;
   for (int t = 0; t < 4; ++t) {
@@ -56,8 +57,8 @@ TEST(NativePopups, BridgePayloadsAnswerByTheirIdAndValue) {
     std::string text;
   };
   const Case cases[] = {
-      {"confirm", "|OK", true, true, ""},     {"confirm", "|ok", true, false, ""},
-      {"prompt", "|", true, false, ""},       {"prompt", "|Ana|B", true, true, "Ana|B"},
+      {"confirm", "|OK", true, true, ""}, {"confirm", "|ok", true, false, ""},
+      {"prompt", "|", true, false, ""},   {"prompt", "|Ana|B", true, true, "Ana|B"},
       {"alert", "", true, true, ""},
   };
   for (const Case& c : cases) {
@@ -70,10 +71,13 @@ TEST(NativePopups, BridgePayloadsAnswerByTheirIdAndValue) {
     std::string id;
     const std::string kind = c.kind;
     if (kind == "confirm") {
-      id = NativePopups::ShowConfirm("t", "m", "OK", "No", [&](bool ok) { ++answers, result = ok, text = ""; });
+      id = NativePopups::ShowConfirm("t", "m", "OK", "No",
+                                     [&](bool ok) { ++answers, result = ok, text = ""; });
       NativePopups::OnConfirmResult(id + c.suffix);
     } else if (kind == "prompt") {
-      id = NativePopups::ShowPrompt("t", "hint", "OK", "No", [&](bool ok, const std::string& s) { ++answers, result = ok, text = s; });
+      id = NativePopups::ShowPrompt("t", "hint", "OK", "No", [&](bool ok, const std::string& s) {
+        ++answers, result = ok, text = s;
+      });
       NativePopups::OnPromptResult(id + c.suffix);
     } else {
       id = NativePopups::ShowAlert("t", "m", "OK", [&] { ++answers, result = true, text = ""; });

@@ -27,14 +27,20 @@ TEST(AdsRunTest, AdvertsShowWithTheNetworkAndNeverStopTheGameWithoutIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"--autopilot", "--seconds", "200", "--seed", "1", "--data-dir",
+    std::vector<std::string> args = {"--autopilot",
+                                     "--seconds",
+                                     "200",
+                                     "--seed",
+                                     "1",
+                                     "--data-dir",
                                      (folder.Path() / c.name).string()};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
     const test::Outcome run = test::RunInProcess(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("frames           12000"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("time scale       1 at the end"), std::string::npos) << run.out;
-    const bool sawNone = run.out.find("adverts shown    0 (0 ad breaks), 0 rewards granted") != std::string::npos;
+    const bool sawNone =
+        run.out.find("adverts shown    0 (0 ad breaks), 0 rewards granted") != std::string::npos;
     EXPECT_EQ(sawNone, !c.hasAdverts) << run.out;
   }
 }

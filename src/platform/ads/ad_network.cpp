@@ -12,14 +12,19 @@ AdNetwork* current = nullptr;
 AdNetwork* second = nullptr;
 
 constexpr const char* kFormatKeys[kAdFormatCount] = {"banner", "mrec", "interstitial", "rewarded",
-                                                    "appOpen"};
+                                                     "appOpen"};
 
-constexpr AdErrorCode kErrorCodes[] = {
-    AdErrorCode::None,          AdErrorCode::NoFill,         AdErrorCode::NetworkError,
-    AdErrorCode::NetworkTimeout, AdErrorCode::InternalError, AdErrorCode::AdNotReady,
-    AdErrorCode::FullscreenAdAlreadyShowing, AdErrorCode::NoAnswer};
+constexpr AdErrorCode kErrorCodes[] = {AdErrorCode::None,
+                                       AdErrorCode::NoFill,
+                                       AdErrorCode::NetworkError,
+                                       AdErrorCode::NetworkTimeout,
+                                       AdErrorCode::InternalError,
+                                       AdErrorCode::AdNotReady,
+                                       AdErrorCode::FullscreenAdAlreadyShowing,
+                                       AdErrorCode::NoAnswer};
 
-AdEvent Ev(AdEventKind kind, AdFormat format = AdFormat::Banner, AdErrorCode error = AdErrorCode::None) {
+AdEvent Ev(AdEventKind kind, AdFormat format = AdFormat::Banner,
+           AdErrorCode error = AdErrorCode::None) {
   AdEvent e;
   e.kind = kind;
   e.format = format;
@@ -36,14 +41,22 @@ const char* AdFormatName(AdFormat format) {
 
 const char* AdErrorCodeName(AdErrorCode code) {
   switch (code) {
-    case AdErrorCode::None: return "None";
-    case AdErrorCode::NoFill: return "NoFill";
-    case AdErrorCode::NetworkError: return "NetworkError";
-    case AdErrorCode::NetworkTimeout: return "NetworkTimeout";
-    case AdErrorCode::InternalError: return "InternalError";
-    case AdErrorCode::AdNotReady: return "AdNotReady";
-    case AdErrorCode::FullscreenAdAlreadyShowing: return "FullscreenAdAlreadyShowing";
-    case AdErrorCode::NoAnswer: return "NoAnswer";
+    case AdErrorCode::None:
+      return "None";
+    case AdErrorCode::NoFill:
+      return "NoFill";
+    case AdErrorCode::NetworkError:
+      return "NetworkError";
+    case AdErrorCode::NetworkTimeout:
+      return "NetworkTimeout";
+    case AdErrorCode::InternalError:
+      return "InternalError";
+    case AdErrorCode::AdNotReady:
+      return "AdNotReady";
+    case AdErrorCode::FullscreenAdAlreadyShowing:
+      return "FullscreenAdAlreadyShowing";
+    case AdErrorCode::NoAnswer:
+      return "NoAnswer";
   }
   return "Unknown";
 }
@@ -64,8 +77,9 @@ std::string AdNetworkSettings::Read(const nlohmann::json& j) {
       s.showSeconds = std::max(0.0, f.value("duration", s.showSeconds));
       if (f.contains("failure")) {
         const std::string name = f.at("failure").get<std::string>();
-        const auto* code = std::find_if(std::begin(kErrorCodes), std::end(kErrorCodes),
-                                        [&name](AdErrorCode c) { return name == AdErrorCodeName(c); });
+        const auto* code =
+            std::find_if(std::begin(kErrorCodes), std::end(kErrorCodes),
+                         [&name](AdErrorCode c) { return name == AdErrorCodeName(c); });
         if (code == std::end(kErrorCodes) || *code == AdErrorCode::None) {
           return "unknown advert failure mode '" + name + "' for " + kFormatKeys[i];
         }
@@ -163,8 +177,9 @@ void AdNetwork::Show(AdFormat format, const std::string& unit, const std::string
     return;
   }
   if (fullScreen_ || !slot.isLoaded) {
-    Schedule(0, Ev(AdEventKind::DisplayFailed, format,
-                        fullScreen_ ? AdErrorCode::FullscreenAdAlreadyShowing : AdErrorCode::AdNotReady));
+    Schedule(0,
+             Ev(AdEventKind::DisplayFailed, format,
+                fullScreen_ ? AdErrorCode::FullscreenAdAlreadyShowing : AdErrorCode::AdNotReady));
     return;
   }
   slot.isLoaded = false;
@@ -192,7 +207,8 @@ bool AdNetwork::IsOnScreen(AdFormat format) const {
 
 double AdNetwork::FullScreenSecondsLeft() const {
   if (!fullScreen_) return 0;
-  return std::max(0.0, fullScreenSince_ + settings_.formats[Index(*fullScreen_)].showSeconds - now_);
+  return std::max(0.0,
+                  fullScreenSince_ + settings_.formats[Index(*fullScreen_)].showSeconds - now_);
 }
 
 void AdNetwork::CloseFullScreen() {

@@ -69,11 +69,11 @@ struct AdEvent {
 };
 
 struct AdFormatSettings {
-  double fillRate = 1;         // 0..1: the share of loads that fill
-  double latencySeconds = 1;   // until a load answers
+  double fillRate = 1;                        // 0..1: the share of loads that fill
+  double latencySeconds = 1;                  // until a load answers
   AdErrorCode failure = AdErrorCode::NoFill;  // the answer of a load that does not fill
-  double revenue = 0.001;      // per impression
-  double showSeconds = 5;      // how long a full-screen advert stays before it closes
+  double revenue = 0.001;                     // per impression
+  double showSeconds = 5;  // how long a full-screen advert stays before it closes
 };
 
 struct AdNetworkSettings {

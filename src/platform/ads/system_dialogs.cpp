@@ -6,7 +6,8 @@ namespace {
 SystemDialogs* current = nullptr;
 }
 
-SystemDialogs::SystemDialogs(AnswerRule rule) : rule_(std::move(rule)), worker_([this] { WorkerLoop(); }) {}
+SystemDialogs::SystemDialogs(AnswerRule rule)
+    : rule_(std::move(rule)), worker_([this] { WorkerLoop(); }) {}
 
 SystemDialogs::~SystemDialogs() {
   {

@@ -22,21 +22,26 @@ constexpr ImU32 kDark = IM_COL32(20, 20, 20, 255);
 void Centred(ImDrawList& list, ImFont* font, float size, float cx, float cy, ImU32 colour,
              const std::string& text) {
   const ImVec2 extent = font ? font->CalcTextSizeA(size, 1e9f, 0, text.c_str()) : ImVec2(0, 0);
-  list.AddText(font, size, ImVec2(cx - extent.x * 0.5f, cy - extent.y * 0.5f), colour, text.c_str());
+  list.AddText(font, size, ImVec2(cx - extent.x * 0.5f, cy - extent.y * 0.5f), colour,
+               text.c_str());
 }
 
 const char* FullScreenTitle(AdFormat format) {
   switch (format) {
-    case AdFormat::Rewarded: return "TEST ADVERT - rewarded video";
-    case AdFormat::AppOpen: return "TEST ADVERT - app open";
-    default: return "TEST ADVERT - interstitial";
+    case AdFormat::Rewarded:
+      return "TEST ADVERT - rewarded video";
+    case AdFormat::AppOpen:
+      return "TEST ADVERT - app open";
+    default:
+      return "TEST ADVERT - interstitial";
   }
 }
 
 }  // namespace
 
-void AdsOverlay::Draw(ImDrawList& list, ImFont* font, std::initializer_list<const AdNetwork*> networks,
-                      const AdPanels& panels, float width, float height) {
+void AdsOverlay::Draw(ImDrawList& list, ImFont* font,
+                      std::initializer_list<const AdNetwork*> networks, const AdPanels& panels,
+                      float width, float height) {
   isCloseShown_ = isContinueShown_ = isFullScreenUp_ = false;
   const float unit = std::max(0.5f, height / 720.f);  // the views' density-independent size
   // The game's panels first: the views stay on top of them, as the SDK's views do.
@@ -48,8 +53,10 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font, std::initializer_list<cons
     if (panels.isBreakPanelShown) {
       const float w = 220 * unit, h = 60 * unit;
       continue_ = Box{(width - w) * 0.5f, cy + 40 * unit, (width + w) * 0.5f, cy + 40 * unit + h};
-      list.AddRectFilled(ImVec2(continue_.x0, continue_.y0), ImVec2(continue_.x1, continue_.y1), kButton, 8);
-      Centred(list, font, 24 * unit, width * 0.5f, (continue_.y0 + continue_.y1) * 0.5f, kDark, "CONTINUE");
+      list.AddRectFilled(ImVec2(continue_.x0, continue_.y0), ImVec2(continue_.x1, continue_.y1),
+                         kButton, 8);
+      Centred(list, font, 24 * unit, width * 0.5f, (continue_.y0 + continue_.y1) * 0.5f, kDark,
+              "CONTINUE");
       isContinueShown_ = true;
     }
   }
@@ -91,12 +98,14 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font, std::initializer_list<cons
             left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
                      : std::string("Reward earned"));
   }
-  const bool isCloseDue = format == AdFormat::Rewarded || elapsed >= kCloseButtonAfterSeconds || left <= 0;
+  const bool isCloseDue =
+      format == AdFormat::Rewarded || elapsed >= kCloseButtonAfterSeconds || left <= 0;
   if (!isCloseDue) return;
   const float s = 44 * unit;
   close_ = Box{width - s - 20 * unit, 20 * unit, width - 20 * unit, 20 * unit + s};
   list.AddRectFilled(ImVec2(close_.x0, close_.y0), ImVec2(close_.x1, close_.y1), kButton, s * 0.5f);
-  Centred(list, font, 26 * unit, (close_.x0 + close_.x1) * 0.5f, (close_.y0 + close_.y1) * 0.5f, kDark, "X");
+  Centred(list, font, 26 * unit, (close_.x0 + close_.x1) * 0.5f, (close_.y0 + close_.y1) * 0.5f,
+          kDark, "X");
   isCloseShown_ = true;
 }
 

@@ -21,8 +21,8 @@ namespace dz::desktop {
 struct AdPanels {
   bool isBreakPanelShown = false;
   bool isLoadingPanelShown = false;
-  float breakSecondsLeft = -1;        // the ad-break countdown, or below 0 when none runs
-  std::function<void()> onContinue;   // the break panel's button
+  float breakSecondsLeft = -1;       // the ad-break countdown, or below 0 when none runs
+  std::function<void()> onContinue;  // the break panel's button
 };
 
 class AdsOverlay {
@@ -33,7 +33,8 @@ class AdsOverlay {
   void Draw(ImDrawList& list, ImFont* font, std::initializer_list<const AdNetwork*> networks,
             const AdPanels& panels, float width, float height);
   // A press at (x, y): true when an advert or a panel took it (the game must not see it).
-  bool HandlePress(float x, float y, std::initializer_list<AdNetwork*> networks, const AdPanels& panels);
+  bool HandlePress(float x, float y, std::initializer_list<AdNetwork*> networks,
+                   const AdPanels& panels);
 
  private:
   struct Box {

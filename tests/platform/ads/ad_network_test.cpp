@@ -30,10 +30,17 @@ struct Recorder {
   }
 };
 
+// Settings from JSON, the network starting at once.
 AdNetworkSettings Settings(const char* json) {
   AdNetworkSettings s;
+  s.initialiseSeconds = 0;
   EXPECT_EQ(s.Read(nlohmann::json::parse(json)), "");
   return s;
+}
+
+void Start(AdNetwork& network) {
+  network.Initialize();
+  network.Advance(0);
 }
 
 TEST(AdNetwork, LoadsAnswerAfterTheirLatencyOnTheWorkerThread) {
@@ -43,8 +50,10 @@ TEST(AdNetwork, LoadsAnswerAfterTheirLatencyOnTheWorkerThread) {
     AdErrorCode error;
   };
   const Case cases[] = {
-      {R"({"formats": {"interstitial": {"fill": 1, "latency": 2}}})", AdEventKind::Loaded, AdErrorCode::None},
-      {R"({"formats": {"interstitial": {"fill": 0, "latency": 2}}})", AdEventKind::LoadFailed, AdErrorCode::NoFill},
+      {R"({"formats": {"interstitial": {"fill": 1, "latency": 2}}})", AdEventKind::Loaded,
+       AdErrorCode::None},
+      {R"({"formats": {"interstitial": {"fill": 0, "latency": 2}}})", AdEventKind::LoadFailed,
+       AdErrorCode::NoFill},
       {R"({"formats": {"interstitial": {"fill": 0, "latency": 2, "failure": "NetworkError"}}})",
        AdEventKind::LoadFailed, AdErrorCode::NetworkError},
   };
@@ -72,13 +81,12 @@ TEST(AdNetwork, LoadsAnswerAfterTheirLatencyOnTheWorkerThread) {
 }
 
 TEST(AdNetwork, ARewardedAdvertRewardsBeforeItClosesAndPaysOnce) {
-  AdNetworkSettings settings = Settings(R"({"formats": {"rewarded": {"latency": 0, "duration": 10, "revenue": 0.5}}})");
-  settings.initialiseSeconds = 0;
+  AdNetworkSettings settings =
+      Settings(R"({"formats": {"rewarded": {"latency": 0, "duration": 10, "revenue": 0.5}}})");
   AdNetwork network(settings);
   Recorder recorder;
   recorder.Attach(network);
-  network.Initialize();
-  network.Advance(0);
+  Start(network);
   network.Load(AdFormat::Rewarded, "unit");
   network.Advance(0);
   network.Show(AdFormat::Rewarded, "unit", "cash_get_btn");
@@ -86,9 +94,9 @@ TEST(AdNetwork, ARewardedAdvertRewardsBeforeItClosesAndPaysOnce) {
   EXPECT_EQ(network.FullScreen(), AdFormat::Rewarded);
   network.Advance(10);
   EXPECT_FALSE(network.FullScreen());
-  const std::vector<AdEventKind> expected = {
-      AdEventKind::Initialised, AdEventKind::Loaded, AdEventKind::Displayed,
-      AdEventKind::RevenuePaid, AdEventKind::RewardReceived, AdEventKind::Hidden};
+  const std::vector<AdEventKind> expected = {AdEventKind::Initialised,    AdEventKind::Loaded,
+                                             AdEventKind::Displayed,      AdEventKind::RevenuePaid,
+                                             AdEventKind::RewardReceived, AdEventKind::Hidden};
   EXPECT_EQ(recorder.Kinds(), expected);
   EXPECT_EQ(recorder.events[3].impression.placement, "cash_get_btn");
   EXPECT_DOUBLE_EQ(recorder.events[3].impression.revenue, 0.5);
@@ -101,14 +109,13 @@ TEST(AdNetwork, ARewardedAdvertRewardsBeforeItClosesAndPaysOnce) {
 
 TEST(AdNetwork, AClosedRewardedAdvertEarnsOnlyWhenWatchedToTheEnd) {
   for (const bool watched : {false, true}) {
-    AdNetworkSettings settings = Settings(R"({"formats": {"rewarded": {"latency": 0, "duration": 10}}})");
-    settings.initialiseSeconds = 0;
+    AdNetworkSettings settings =
+        Settings(R"({"formats": {"rewarded": {"latency": 0, "duration": 10}}})");
     settings.autoClose = false;
     AdNetwork network(settings);
     Recorder recorder;
     recorder.Attach(network);
-    network.Initialize();
-    network.Advance(0);
+    Start(network);
     network.Load(AdFormat::Rewarded, "unit");
     network.Advance(0);
     network.Show(AdFormat::Rewarded, "unit", "p");
@@ -122,13 +129,12 @@ TEST(AdNetwork, AClosedRewardedAdvertEarnsOnlyWhenWatchedToTheEnd) {
 }
 
 TEST(AdNetwork, ALoadThatIsNeverAnsweredStaysLoading) {
-  AdNetworkSettings settings = Settings(R"({"formats": {"rewarded": {"fill": 0, "failure": "NoAnswer"}}})");
-  settings.initialiseSeconds = 0;
+  AdNetworkSettings settings =
+      Settings(R"({"formats": {"rewarded": {"fill": 0, "failure": "NoAnswer"}}})");
   AdNetwork network(settings);
   Recorder recorder;
   recorder.Attach(network);
-  network.Initialize();
-  network.Advance(0);
+  Start(network);
   network.Load(AdFormat::Rewarded, "unit");
   network.Advance(1000);
   EXPECT_EQ(recorder.events.size(), 1u);
@@ -145,12 +151,11 @@ TEST(AdNetwork, SettingsRefuseWhatTheyCannotUse) {
 
 TEST(AdNetwork, TheSameSeedFillsTheSameLoads) {
   auto fills = [](uint64_t seed) {
-    AdNetworkSettings settings = Settings(R"({"formats": {"interstitial": {"fill": 0.5, "latency": 1, "duration": 0}}})");
-    settings.initialiseSeconds = 0;
+    AdNetworkSettings settings =
+        Settings(R"({"formats": {"interstitial": {"fill": 0.5, "latency": 1, "duration": 0}}})");
     settings.seed = seed;
     AdNetwork network(settings);
-    network.Initialize();
-    network.Advance(0);
+    Start(network);
     std::vector<bool> out;
     for (int i = 1; i <= 20; ++i) {
       network.Load(AdFormat::Interstitial, "unit");

@@ -27,7 +27,8 @@ class AdsOverlayTest : public ::testing::Test {
 
   void Frame(AdNetwork& network, const AdPanels& panels = {}) {
     ImGui::NewFrame();
-    overlay_.Draw(*ImGui::GetBackgroundDrawList(), ImGui::GetFont(), {&network}, panels, kWidth, kHeight);
+    overlay_.Draw(*ImGui::GetBackgroundDrawList(), ImGui::GetFont(), {&network}, panels, kWidth,
+                  kHeight);
     ImGui::EndFrame();
   }
 
@@ -73,10 +74,12 @@ TEST_F(AdsOverlayTest, AFullScreenAdvertTakesEveryPressAndClosesOnlyWhenItsButto
     network->Advance(c.pressAt);
     Frame(*network);
     EXPECT_TRUE(overlay_.HandlePress(kCloseX, kCloseY, {network.get()}, {}));
-    EXPECT_TRUE(overlay_.HandlePress(kWidth / 2, kHeight / 2, {network.get()}, {}));  // the advert itself
+    EXPECT_TRUE(
+        overlay_.HandlePress(kWidth / 2, kHeight / 2, {network.get()}, {}));  // the advert itself
     network->Advance(c.pressAt);
     EXPECT_EQ(!network->FullScreen(), c.closes);
-    const bool rewarded = std::find(events.begin(), events.end(), AdEventKind::RewardReceived) != events.end();
+    const bool rewarded =
+        std::find(events.begin(), events.end(), AdEventKind::RewardReceived) != events.end();
     EXPECT_EQ(rewarded, c.rewards);
   }
 }
@@ -93,7 +96,8 @@ TEST_F(AdsOverlayTest, TheBreakPanelContinuesFromItsButtonAndHoldsOtherPresses) 
   EXPECT_TRUE(overlay_.HandlePress(kWidth / 2, kHeight * 0.62f + 70, {&network}, panels));
   EXPECT_EQ(continued, 1);
   Frame(network, {});
-  EXPECT_FALSE(overlay_.HandlePress(kWidth / 2, kHeight / 2, {&network}, {}));  // nothing up: the game's
+  EXPECT_FALSE(
+      overlay_.HandlePress(kWidth / 2, kHeight / 2, {&network}, {}));  // nothing up: the game's
 }
 
 }  // namespace
