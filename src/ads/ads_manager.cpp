@@ -146,7 +146,10 @@ void AdsManager::ShowInterWithBreak(const std::string& placeholder) {
   SetBreakPanel(true);
   AudioListener::set_volume(0);
   ++adBreaksShown;
-  if (JorvRemoteConfig::timerAdPanel) ShowMRec("timer_ad_pnl");
+  if (JorvRemoteConfig::timerAdPanel) {
+    ShowMRec("timer_ad_pnl");
+    isBreakMrecShown_ = true;
+  }
   if (autoContinueBreakSeconds >= 0) StartRoutine(AutoContinue());
 }
 
@@ -169,6 +172,7 @@ Routine AdsManager::ContinueAdBreakFlow() {
   if (!disableAds && c) c->ShowAd(AdType::INTERSTITIAL, _placeholder, nullptr);
   SetLoadingPanel(false);
   HideMRec();
+  isBreakMrecShown_ = false;
   AudioListener::set_volume(1);
   Time::set_timeScale(1);
   isGameHeld_ = false;
@@ -178,10 +182,10 @@ Routine AdsManager::ContinueAdBreakFlow() {
 void AdsManager::ReleaseHeldGame() {
   if (!isGameHeld_) return;
   isGameHeld_ = false;
-  const bool wasBreak = isBreakPanelShown_;
   SetBreakPanel(false);
   SetLoadingPanel(false);
-  if (wasBreak || !_placeholder.empty()) HideMRec();
+  if (isBreakMrecShown_) HideMRec();  // only the break's own MREC, not one a panel asked for
+  isBreakMrecShown_ = false;
   AudioListener::set_volume(1);
   Time::set_timeScale(1);
   Log::Message("An advert flow was cut short: the game resumes");

@@ -80,7 +80,8 @@ class AdsManager : public Component {
 
   bool isLoadingPanelShown_ = false;
   bool isBreakPanelShown_ = false;
-  bool isGameHeld_ = false;  // a flow has stopped the game or muted it and not yet resumed it
+  bool isGameHeld_ = false;
+  bool isBreakMrecShown_ = false;  // the break panel's MREC is up  // a flow has stopped the game or muted it and not yet resumed it
 };
 
 }  // namespace dz

@@ -117,7 +117,10 @@ TEST(AdBreak, AFlowCutShortGivesTheGameBack) {
         Way::DestroyWhileBreakPanel, Way::DisableWhileLoading}) {
     SCOPED_TRACE(static_cast<int>(way));
     BreakWorld w(2);
-    if (way == Way::RestartWhileLoadingPanel || way == Way::DisableWhileLoading) {
+    const bool isLoadingWay = way == Way::RestartWhileLoadingPanel || way == Way::DisableWhileLoading;
+    if (isLoadingWay) {
+      w.facade->ShowMRec("pas_scrn");  // the pause panel's, which the cut must leave up
+      w.ads.RunFor(1);
       w.facade->ShowInterstitialAd("Intr_pause_pnl", false);
       ASSERT_TRUE(w.facade->isLoadingPanelShown());
     } else {
@@ -140,6 +143,7 @@ TEST(AdBreak, AFlowCutShortGivesTheGameBack) {
     }
     w.ads.RunFor(0.1);
     EXPECT_FALSE(w.IsFrozen());
+    EXPECT_EQ(w.ads.network().IsOnScreen(AdFormat::MRec), isLoadingWay) << "the break's MREC goes with it";
     if (AdsManager* f = AdsManager::instance.get()) {
       EXPECT_FALSE(f->isBreakPanelShown());
       EXPECT_FALSE(f->isLoadingPanelShown());
