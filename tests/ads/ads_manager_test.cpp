@@ -45,6 +45,7 @@ TEST(AdBreak, CountsDownOnGameTimeAndStopsTheGameUnderItsPanelWhenDue) {
   w.ads.RunFor(30);  // the panel waits for its button, however long
   EXPECT_TRUE(w.facade->isBreakPanelShown());
   w.facade->ContinueADBreak();
+  w.facade->ContinueADBreak();  // a second press starts no second flow
   EXPECT_TRUE(w.facade->isLoadingPanelShown());
   w.ads.RunFor(3.1);
   EXPECT_FALSE(w.facade->isLoadingPanelShown());
