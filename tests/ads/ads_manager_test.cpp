@@ -44,6 +44,7 @@ TEST(AdBreak, CountsDownOnGameTimeAndStopsTheGameUnderItsPanelWhenDue) {
   EXPECT_FLOAT_EQ(w.facade->adBreakTimerCheck, 60);
   w.ads.RunFor(30);  // the panel waits for its button, however long
   EXPECT_TRUE(w.facade->isBreakPanelShown());
+  LogCapture log;
   w.facade->ContinueADBreak();
   w.facade->ContinueADBreak();  // a second press starts no second flow
   EXPECT_TRUE(w.facade->isLoadingPanelShown());
@@ -51,6 +52,7 @@ TEST(AdBreak, CountsDownOnGameTimeAndStopsTheGameUnderItsPanelWhenDue) {
   EXPECT_FALSE(w.facade->isLoadingPanelShown());
   EXPECT_FALSE(w.IsFrozen());
   EXPECT_EQ(AdController::fullScreenShown, 1);
+  EXPECT_EQ(log.Count("Hide MREC"), 1);
 }
 
 TEST(AdBreak, HoldsWhilePausedOrStoppedAndIsOffWithoutADelay) {
