@@ -20,6 +20,7 @@ class AdsOverlayTest : public ::testing::Test {
  protected:
   AdsOverlayTest() {
     ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // writes no settings file into the working folder
     ImGui::GetIO().DisplaySize = ImVec2(kWidth, kHeight);
     ImGui::GetIO().Fonts->Build();
   }
