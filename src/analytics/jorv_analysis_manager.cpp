@@ -1,5 +1,8 @@
 #include "analytics/jorv_analysis_manager.h"
 
+#include "ads/ad_controller.h"
+#include "ads/jorv_admob.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -263,14 +266,15 @@ Routine JorvAnalysisManager::StartAdsInitilization() {
     co_return;
   }
   ++adsInitialisations_;
-  Log::Message("Starting the second ads SDK: it is not in the game yet, skipped");
+  JorvAdmob::FindOrCreate().Init();
   co_await WaitForSecondsRealtime{1};
   // The mediation controller applies the device settings of its own object when it starts;
   // until it exists, this object's are applied here, in its place.
   if (DeviceSettingsManager* settings = GetComponent<DeviceSettingsManager>()) {
     settings->ApplyDeviceSettings();
   }
-  Log::Message("Starting the mediation controller: it is not in the game yet; the start-up chain ends here");
+  Log::Message("Starting the mediation controller; the start-up chain ends here");
+  AdController::FindOrCreate().StartAdController();
 }
 
 void JorvAnalysisManager::SetupPluginRemoteData() {

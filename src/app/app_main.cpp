@@ -183,6 +183,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   report.rivals = TakeRivalCensus(session.engine());
   AddEndedSceneTallies(report.rivals, endedScenes);
   report.memoryAtEnd = ReadResidentMemory();
+  report.adverts = ReadAdvertTotals();
   report.totals = session.Close();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 

@@ -349,6 +349,10 @@ class AutopilotDriver {
       default: break;
     }
     if (probe_->HasPicked && !probe_->IsStealing) ClickIfShown(hud->SellDeduzIzoBtn);
+    if (now_ >= nextRewardedPress_) {
+      nextRewardedPress_ = now_ + kRewardedPressSeconds;
+      if (ClickIfShown(hud->buttons.rewardedCash)) ++report_.rewardedPresses;
+    }
   }
 
   void Steer(const Transform* target) {
@@ -378,6 +382,8 @@ class AutopilotDriver {
   Transform* player_ = nullptr;  // this frame's
   DetectionHandler* probe_ = nullptr;
   BaseManager* home_ = nullptr;
+  static constexpr double kRewardedPressSeconds = 90;  // how often it asks for a rewarded video
+  double nextRewardedPress_ = kRewardedPressSeconds;
   Goal goal_ = Goal::None;
   Ref<Transform> target_;
   double now_ = 0;
@@ -427,6 +433,7 @@ std::string FormatAutopilotReport(const AutopilotReport& report) {
   text += fmt::format("  cash start / end {} / {}\n", report.startCash, report.finalCash);
   text += fmt::format("  base holds       {}\n", report.placed);
   text += FormatTableGameTally(report.tableGames);
+  text += fmt::format("  rewarded presses {}\n", report.rewardedPresses);
   return text;
 }
 

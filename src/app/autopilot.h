@@ -1,8 +1,8 @@
 // The autopilot: plays the gameplay scene unattended, through the same joystick axes and HUD
 // buttons a player uses. It walks to affordable DeduzIzos and buys them, collects its slots,
 // sells the cheapest when the base is full, locks its door, and now and then steals from a
-// rival base and carries the DeduzIzo home. Its choices draw on its own seeded generator, so
-// a run with the same seed plays the same way.
+// rival base and carries the DeduzIzo home; every 90 s it presses the rewarded-cash button.
+// Its choices draw on its own seeded generator, so a run with the same seed plays the same way.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,7 @@ struct AutopilotReport {
   int finalCash = 0;
   int placed = 0;  // DeduzIzos in the player's base at the end
   TableGameTally tableGames;
+  int rewardedPresses = 0;  // presses of the HUD's rewarded-cash button
 };
 
 struct AutopilotRunResult {

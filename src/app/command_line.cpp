@@ -43,6 +43,10 @@ constexpr std::string_view kFlagHelp =
     "  --country-host HOST   the geolocation host of the country lookup\n"
     "  Headless runs reach no network service that these flags do not name.\n"
     "\n"
+    "  --ads FILE        the test advert network's fill, latency and failures per format\n"
+    "                    (a JSON file; default content/ads/test_network.json)\n"
+    "  --no-ads          no adverts: no advert network, no ad breaks\n"
+    "\n"
     "  --help, -h        print this help\n"
     "\n"
     "exit codes: 0 done, 1 set-up failed or no screenshot written, 2 bad arguments or a\n"
@@ -67,9 +71,11 @@ constexpr KnownFlag kFlags[] = {
     // Analytics and remote configuration.
     {"--events", ValueKind::None},     {"--collector", ValueKind::Text},
     {"--remote-config", ValueKind::Path}, {"--country-host", ValueKind::Text},
+    // Adverts.
+    {"--ads", ValueKind::Path},        {"--no-ads", ValueKind::None},
 };
 
-// The analytics and remote-configuration flags; false for any other flag.
+// The analytics, remote-configuration and advert flags; false for any other flag.
 bool ApplyServiceFlag(std::string_view name, std::string_view value, RunOptions& options) {
   if (name == "--events") {
     options.isEventsListing = true;
@@ -79,6 +85,10 @@ bool ApplyServiceFlag(std::string_view name, std::string_view value, RunOptions&
     options.remoteConfigFile = value;
   } else if (name == "--country-host") {
     options.countryHost = value;
+  } else if (name == "--ads") {
+    options.adsFile = value;
+  } else if (name == "--no-ads") {
+    options.isNoAds = true;
   } else {
     return false;
   }

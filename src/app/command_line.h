@@ -48,6 +48,10 @@ struct RunOptions {
   std::filesystem::path remoteConfigFile;  // --remote-config FILE: remote values from a file
   std::string countryHost;               // --country-host HOST: the geolocation host
 
+  // Adverts: the test advert network's settings, or no adverts at all.
+  std::filesystem::path adsFile;  // --ads FILE: the network's settings (default: content's)
+  bool isNoAds = false;           // --no-ads: no advert network and the facade switched off
+
   bool HasWindowFlags() const {
     return isPhone || !screenshotFile.empty() || isScreenshotAtGiven || isQuitAfterGiven;
   }

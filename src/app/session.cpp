@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
+#include "ads/ads_manager.h"
+#include "ads/native_popups.h"
 #include "analytics/country_checker.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/deduzizo_data.h"
+#include "platform/ads/ad_network.h"
+#include "platform/ads/system_dialogs.h"
 #include "platform/content/assets.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/content/content.h"
@@ -82,6 +87,7 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
   }
   Device::SetCurrent(std::move(device));
   SetUpServices(options);
+  if (std::optional<SetupFailure> failure = SetUpAds(options)) return failure;
 
   // A run without sound is still a run; Load logged why and the sources play nothing.
   AudioClips::Load(contentRoot / "audio" / "clips.json");
@@ -105,6 +111,7 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
                                     JoinNames(scenes.buildList()))};
   }
   StartAnalytics();
+  StartAds(options);
   if (!scenes.LoadImmediately(options.scene)) {
     return SetupFailure{ExitCode::Failure,
                         fmt::format("the scene '{}' could not be built", options.scene)};
@@ -141,6 +148,44 @@ void Session::SetUpServices(const RunOptions& options) {
   remoteConfig_ = std::make_unique<RemoteConfigService>(std::move(source), DataFolder::Path());
   RemoteConfigService::SetCurrent(remoteConfig_.get());
   BuildSettings::SetCurrent(std::move(settings));
+}
+
+std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
+  AdController::ResetStatics();
+  AdsManager::adBreaksShown = 0;
+  NativePopups::ClearRequests();
+  // The system's dialogs press their positive button themselves: headless nobody else can.
+  systemDialogs_ = std::make_unique<SystemDialogs>();
+  SystemDialogs::SetCurrent(systemDialogs_.get());
+  if (options.isNoAds) return std::nullopt;
+  AdNetworkSettings settings;
+  const std::filesystem::path file = options.adsFile.empty()
+                                         ? ContentPaths::Root() / "ads" / "test_network.json"
+                                         : options.adsFile;
+  if (const std::string problem = settings.ReadFile(file); !problem.empty()) {
+    if (!options.adsFile.empty()) {
+      return SetupFailure{ExitCode::BadArguments, "--ads: " + problem};
+    }
+    Log::Warning("The advert network keeps its built-in settings: " + problem);
+  }
+  settings.seed = options.seed;
+  adNetwork_ = std::make_unique<AdNetwork>(settings);
+  AdNetwork::SetCurrent(adNetwork_.get());
+  // The second SDK answers by the same settings, from a generator of its own.
+  settings.seed = options.seed + 1;
+  secondAdNetwork_ = std::make_unique<AdNetwork>(std::move(settings));
+  AdNetwork::SetSecond(secondAdNetwork_.get());
+  return std::nullopt;
+}
+
+void Session::StartAds(const RunOptions& options) {
+  // The facade survives scene changes; it is made before the first scene so that the
+  // gameplay hub finds it when it starts the ad break.
+  AdsManager& facade = AdsManager::FindOrCreate();
+  facade.disableAds = options.isNoAds;
+  // Headless, nobody presses the break panel's button: the run presses it after a second.
+  const bool isHeadless = options.isHeadless || options.isAutopilot || !options.scriptFile.empty();
+  facade.autoContinueBreakSeconds = isHeadless ? 1.f : -1.f;
 }
 
 void Session::StartAnalytics() {
@@ -187,6 +232,12 @@ void Session::TearDown() {
   // The engine goes first: its objects' OnDestroy hooks may still read the preferences.
   engine_.reset();
   library_.reset();
+  AdNetwork::SetCurrent(nullptr);
+  AdNetwork::SetSecond(nullptr);
+  secondAdNetwork_.reset();
+  adNetwork_.reset();  // after the engine: the controller lets go of it as it goes
+  SystemDialogs::SetCurrent(nullptr);
+  systemDialogs_.reset();
   // After the engine: its objects may still send events as they go. The log writes the rest.
   remoteConfig_.reset();
   analytics_.reset();

@@ -10,8 +10,10 @@
 //   6. the audio clip library from <content>/audio/clips.json
 //   7. the analytics service (event log, collector, crash reports) and the remote
 //      configuration; a headless run uses only the addresses that its flags give
-//   8. the engine, the content library (scenes.json and templates), the start-up object
-//      "Analytics" (the analytics facade and its start-up chain), the first scene
+//   8. the test advert network (unless --no-ads), from --ads or <content>/ads/test_network.json
+//   9. the engine, the content library (scenes.json and templates), the start-up object
+//      "Analytics" (the analytics facade and its start-up chain), the ads facade, the first
+//      scene
 //
 // Tear-down (Session::Close): the engine quits (quit hooks, stores flush, Prefs saved), the
 // totals are read, the engine is destroyed, Prefs detached and the store closed.
@@ -28,6 +30,8 @@
 
 namespace dz {
 
+class AdNetwork;
+class SystemDialogs;
 class AnalyticsService;
 class ContentLibrary;
 class Engine;
@@ -74,6 +78,11 @@ class Session {
   std::unique_ptr<PrefsStore> store_;
   void SetUpServices(const RunOptions& options);
   void StartAnalytics();
+  std::optional<SetupFailure> SetUpAds(const RunOptions& options);
+  void StartAds(const RunOptions& options);
+  std::unique_ptr<AdNetwork> adNetwork_;
+  std::unique_ptr<AdNetwork> secondAdNetwork_;
+  std::unique_ptr<SystemDialogs> systemDialogs_;
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<RemoteConfigService> remoteConfig_;
   std::unique_ptr<Engine> engine_;

@@ -4,6 +4,9 @@
 
 #include <csignal>
 
+#include "ads/ad_controller.h"
+#include "ads/ads_manager.h"
+#include "platform/core/time.h"
 #include "platform/storage/prefs.h"
 
 namespace dz {
@@ -27,6 +30,15 @@ SessionTotals ReadSessionTotals() {
   totals.bought = Prefs::GetInt("DeduzIzoBoughtCount", 0);
   totals.sold = Prefs::GetInt("DeduzIzoSoldCount", 0);
   totals.stolen = Prefs::GetInt("DeduzIzoStolenCount", 0);
+  return totals;
+}
+
+AdvertTotals ReadAdvertTotals() {
+  AdvertTotals totals;
+  totals.fullScreenShown = AdController::fullScreenShown;
+  totals.adBreaks = AdsManager::adBreaksShown;
+  totals.rewardsGranted = AdController::rewardsPaid;
+  totals.endTimeScale = Time::timeScale();
   return totals;
 }
 
@@ -81,6 +93,10 @@ std::string FormatSessionReport(const SessionReport& report) {
     text += fmt::format("  player hits      {} dealt, {} taken\n", rivals.playerHitsDealt,
                         rivals.playerHitsTaken);
   }
+  const AdvertTotals& ads = report.adverts;
+  text += fmt::format("  adverts shown    {} ({} ad breaks), {} rewards granted\n",
+                      ads.fullScreenShown, ads.adBreaks, ads.rewardsGranted);
+  text += fmt::format("  time scale       {:g} at the end\n", ads.endTimeScale);
   if (report.autopilot) text += FormatAutopilotReport(*report.autopilot);
   return text;
 }

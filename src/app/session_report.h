@@ -25,6 +25,18 @@ struct SessionTotals {
 // attached, after the engine has quit (so the quit hooks' last changes are in).
 SessionTotals ReadSessionTotals();
 
+// The adverts of the run, and the time scale it ended with (an advert flow must not leave
+// the game stopped).
+struct AdvertTotals {
+  int fullScreenShown = 0;  // interstitial, rewarded and app-open adverts put on screen
+  int adBreaks = 0;         // ad-break panels shown
+  int rewardsGranted = 0;
+  float endTimeScale = 1;
+};
+
+// Read while the engine still runs.
+AdvertTotals ReadAdvertTotals();
+
 struct SessionReport {
   std::string scene;
   RunResult run;
@@ -32,6 +44,7 @@ struct SessionReport {
   SessionTotals totals;
   EconomyCensus economy;  // taken when the run ends, before the scene closes
   RivalCensus rivals;     // likewise
+  AdvertTotals adverts;   // likewise
   std::optional<AutopilotReport> autopilot;  // when the autopilot played
   // Resident memory once the first scene is built, and when the run has ended.
   std::optional<ResidentMemory> memoryAtStart, memoryAtEnd;

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/window_ads.h"
 #include "app/window_game_controls.h"
+#include "platform/ads/ad_network.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/camera/camera.h"
 #include "platform/desktop/audio/sdl_mixer_backend.h"
@@ -59,6 +61,11 @@ class WindowRun {
   ~WindowRun() {
     if (isAudioInstalled_) AudioBackend::SetCurrent(std::move(previousAudio_));
     if (input_) engine_.Service<InputService>().SetSource(nullptr);
+    if (isAdvertsClosedByPlayer_) {
+      for (AdNetwork* network : {AdNetwork::Current(), AdNetwork::Second()}) {
+        if (network) network->SetAutoClose(true);
+      }
+    }
     Screen::SetSize(screenBefore_.width, screenBefore_.height);
   }
 
@@ -83,6 +90,11 @@ class WindowRun {
     }
     input_ = &engine_.Service<InputService>().EmplaceSource<desktop::DesktopInputSource>();
     SyncScreen();
+    // In the window the player closes full-screen adverts.
+    for (AdNetwork* network : {AdNetwork::Current(), AdNetwork::Second()}) {
+      if (network) network->SetAutoClose(false);
+    }
+    isAdvertsClosedByPlayer_ = true;
     return true;
   }
 
@@ -174,6 +186,14 @@ class WindowRun {
           if (controls_.HandleKeyDown(event.key.keysym.scancode)) return;
         }
         break;
+      case SDL_MOUSEBUTTONDOWN:
+        // Adverts and advert panels over the game take the press.
+        if (adsOverlay_.HandlePress(
+                static_cast<float>(event.button.x), static_cast<float>(event.button.y),
+                {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels())) {
+          return;
+        }
+        break;
       default:
         break;
     }
@@ -229,6 +249,10 @@ class WindowRun {
                                 pressed};
     const int hudDrawn =
         hud_.Draw(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    adsOverlay_.Draw(*ImGui::GetBackgroundDrawList(), imgui_->hudFonts().Face(true, false),
+                     {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels(), display.x,
+                     display.y);
     if (isOverlayShown_) {
       const NavigationService* navigation = engine_.FindService<NavigationService>();
       desktop::OverlayStats stats;
@@ -305,6 +329,8 @@ class WindowRun {
   std::unique_ptr<desktop::ImGuiLayer> imgui_;
   std::unique_ptr<desktop::SceneRenderer> renderer_;
   desktop::HudRenderer hud_;
+  desktop::AdsOverlay adsOverlay_;
+  bool isAdvertsClosedByPlayer_ = false;
   std::unique_ptr<AudioBackend> previousAudio_;
   bool isAudioInstalled_ = false;
   desktop::DesktopInputSource* input_ = nullptr;  // owned by the engine's input service

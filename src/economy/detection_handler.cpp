@@ -1,5 +1,6 @@
 #include "economy/detection_handler.h"
 
+#include "ads/ads_manager.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
@@ -68,6 +69,8 @@ void DetectionHandler::Notify_Player() {
 void DetectionHandler::SetHoldingAnimation() {
   if (!IsPlayer) return;
   Log::Message(HasPicked ? "Picked" : "Not Picked Up");
+  // The timed ad break holds while a DeduzIzo is carried.
+  if (AdsManager* ads = AdsManager::instance.get()) ads->PauseAdBreakAds = HasPicked;
   if (CarryingCharacter* character = Character()) {
     character->SetHoldingAnimation(HasPicked);
     character->SetWalkingSpeed(HasPicked ? kCarryingSpeed : kWalkingSpeed);

@@ -43,8 +43,8 @@ class DetectionHandler : public Component {
   void OnTriggerExit(Collider& other) override;
 
   void Notify_Player();
-  // Applies HasPicked to the player's carrying pose and walking speed (the timed ad break
-  // is held while carrying, once adverts exist).
+  // Applies HasPicked to the player's carrying pose and walking speed, and holds the timed
+  // ad break while carrying.
   void SetHoldingAnimation();
   // Takes a DeduzIzo into the hands (the slot has already let it go).
   void TakeFromSlot(DeduzIzoController& deduzIzo, BaseSlot& slot, bool stealing);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include <fmt/format.h>
+#include "ads/ads_manager.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
@@ -23,6 +24,7 @@ void GameManager::Start() {
   if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
+  if (AdsManager* ads = AdsManager::instance.get()) ads->StartAdBreak();
   if (GameObject* display = ImmersiveAds.get()) {
     if (display->activeSelf() != JorvRemoteConfig::Im_all)
       display->SetActive(JorvRemoteConfig::Im_all);
@@ -53,7 +55,6 @@ void GameManager::Count(int& counter, const char* key) {
 }
 
 void GameManager::LateUpdate() { SaveIfRequested(); }
-void GameManager::OnDisable() { SaveIfRequested(); }
 
 void GameManager::SaveIfRequested() {
   if (!isSaveRequested_) return;
@@ -103,6 +104,16 @@ void GameManager::Fields(FieldList<GameManager>& f) {
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
 }
 
+void GameManager::RespawnPlayer() {
+  AdsManager* ads = AdsManager::instance.get();
+  if (!ads) return;
+  const Ref<GameManager> self(this);
+  ads->ShowRewardedAd("player_respawn", [self] {
+    if (GameManager* hub = self.get())
+      hub->Invoke("Respawn", kRespawnDelaySeconds, [hub] { hub->Respawn(); });
+  });
+}
+
 void GameManager::Respawn() {
   if (GameObject* button = RespawnButton.get()) button->SetActive(false);
 }
@@ -116,6 +127,20 @@ void GameManager::ShowAdTimer(float secondsLeft, bool pausedOrStopped) {
   Text* text = AdTimerText.get();
   if (!text) return;
   text->text = pausedOrStopped ? std::string() : FormatAdTimer(secondsLeft);
+}
+
+void GameManager::OnEnable() {
+  AdsManager::AdBreakTimerTick.Add(this, &GameManager::UpdateAdTimerUI);
+}
+void GameManager::OnDisable() {
+  AdsManager::AdBreakTimerTick.Remove(this, &GameManager::UpdateAdTimerUI);
+  SaveIfRequested();
+}
+
+void GameManager::UpdateAdTimerUI() {
+  const AdsManager* ads = AdsManager::instance.get();
+  if (!ads) return;
+  ShowAdTimer(ads->adBreakTimerCheck, ads->PauseAdBreakAds || ads->StopAdBreakAds);
 }
 
 void GameManager::ResetAdTimerUI() {

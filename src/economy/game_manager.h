@@ -46,6 +46,7 @@ class GameManager : public Component {
   void Start() override;
   // Saves what the frame changed (see RequestSave).
   void LateUpdate() override;
+  void OnEnable() override;
   void OnDisable() override;
 
   // The stored balance; there is no cached copy.
@@ -73,11 +74,15 @@ class GameManager : public Component {
   // The end of the respawn flow: hides the respawn button (and puts the player back at
   // RespawnPosition once there is a player character).
   void Respawn();
+  // A rewarded video ("player_respawn"); when earned, Respawn a second later. Nothing
+  // happens when no video is ready.
+  void RespawnPlayer();
 
   // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
   // while the break is paused or stopped. Skipped without AdTimerText.
   void ShowAdTimer(float secondsLeft, bool pausedOrStopped);
   void ResetAdTimerUI();
+  void UpdateAdTimerUI();  // the ads facade's tick: its seconds left, or empty while held
   static std::string FormatAdTimer(float secondsLeft);
 
   // The table game's end: the win or lose screen over a game slowed to a standstill

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "ads/ads_manager.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
@@ -23,14 +24,26 @@ void Show(const Ref<GameObject>& object, bool visible) {
   if (GameObject* go = object.get()) go->SetActive(visible);
 }
 
-// The ads facade is not in the game yet. Every call into it is skipped, as it is whenever
-// its instance is missing: the panels still open and close and the time scale still
-// changes. These are the calls the HUD makes; events go to the analytics facade.
-void ShowMRec(std::string_view /*placement*/) {}
-void HideMRec() {}
-void HoldAdBreaks(bool /*held*/) {}                         // PauseAdBreakAds
-void ShowInterstitial(std::string_view /*placeholder*/) {}  // not a timer ad, no callback
-void ShowRewarded(std::string_view /*placeholder*/, std::function<void()> /*onReward*/) {}
+// The HUD's calls into the ads facade, skipped when it is missing.
+void ShowMRec(std::string_view placement) {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->ShowMRec(std::string(placement));
+}
+void HideMRec() {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->HideMRec();
+}
+void HoldAdBreaks(bool held) {
+  if (AdsManager* ads = AdsManager::instance.get()) ads->PauseAdBreakAds = held;
+}
+void ShowInterstitial(std::string_view placeholder) {  // not a timer ad, no callback
+  if (AdsManager* ads = AdsManager::instance.get()) {
+    ads->ShowInterstitialAd(std::string(placeholder), false);
+  }
+}
+void ShowRewarded(std::string_view placeholder, std::function<void()> onReward) {
+  if (AdsManager* ads = AdsManager::instance.get()) {
+    ads->ShowRewardedAd(std::string(placeholder), std::move(onReward));
+  }
+}
 void SendEvent(std::string_view eventName) { SendAnalyticsEvent(eventName); }
 
 // A context button's handler for a target: it holds a weak handle, so once a target it was

@@ -1,0 +1,87 @@
+// AdsManager: the one class game code asks for an advert. It forwards every request to the
+// mediation controller and adds the game's side of it: stopping the game and muting it while
+// an advert is about to appear, the loading and ad-break panels with their fixed waits, and
+// the ad-break countdown on game time (it stands still while the game is stopped).
+//
+// An advert flow that is cut short (a new ad break, the facade going away) first hides its
+// panel and gives the game back its time scale and sound: no advert leaves the game frozen.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/events.h"
+#include "platform/core/fields.h"
+#include "platform/core/routines.h"
+
+namespace dz {
+
+class AdsManager : public Component {
+ public:
+  static inline Ref<AdsManager> instance;
+  Ref<GameObject> AdLoadingPanel;
+  Ref<GameObject> AdBreakPanel;
+  bool disableAds = false;
+  bool StopAdBreakAds = true;
+  bool PauseAdBreakAds = true;
+  static inline Event<> AdBreakTimerTick;
+  float adBreakTimerCheck = 60;
+  std::string _placeholder;
+  // Headless runs answer the break panel themselves after this many real seconds; below 0
+  // (the window) the player presses its button.
+  float autoContinueBreakSeconds = -1;
+
+  // The facade of the run, made when there is none (the app makes it before the first scene).
+  static AdsManager& FindOrCreate();
+
+  void Awake() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+  void ShowMRec(const std::string& placement);
+  void HideMRec();
+  static void ShowBanner();
+  static void HideBanner();
+  static void ShowMaxBanner();
+  static void HideMaxBanner();
+  void ShowInterstitialAd(const std::string& placeholder, bool isTimerAd,
+                          std::function<void()> onInterComplete = nullptr);
+  void ShowRewardedAd(const std::string& placeholder, std::function<void()> onRewardComplete);
+  void StartAdBreak();
+  void ResetTimerAd();
+  void ContinueADBreak();
+  Routine AdClosedCallbackWithDelay(std::function<void()> callBack);
+  bool IsInterstitialReady() const;
+  void LoadInterstitial();
+  void RemoveAds();
+
+  bool isLoadingPanelShown() const { return isLoadingPanelShown_; }
+  bool isBreakPanelShown() const { return isBreakPanelShown_; }
+  // Ad breaks whose panel was shown this run (the session report reads it).
+  static inline int adBreaksShown = 0;
+
+  static void Fields(FieldList<AdsManager>& f) {
+    f("AdLoadingPanel", &AdsManager::AdLoadingPanel)("AdBreakPanel", &AdsManager::AdBreakPanel)(
+        "disableAds", &AdsManager::disableAds);
+  }
+
+ private:
+  Routine ShowInterWithLoading(std::string placeholder, std::function<void()> onInterComplete);
+  Routine AdBreakNew();
+  Routine ContinueAdBreakFlow();
+  Routine AutoContinue();
+  void ShowInterWithBreak(const std::string& placeholder);
+  void SetLoadingPanel(bool shown);
+  void SetBreakPanel(bool shown);
+  void ClearTimerText();
+  // Hides a cut-short flow's panels and gives the game its time scale and sound back.
+  void ReleaseHeldGame();
+
+  bool isLoadingPanelShown_ = false;
+  bool isBreakPanelShown_ = false;
+  bool isGameHeld_ = false;
+  bool isBreakMrecShown_ = false;  // the break panel's MREC is up  // a flow has stopped the game or muted it and not yet resumed it
+};
+
+}  // namespace dz

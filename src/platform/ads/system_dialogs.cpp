@@ -1,0 +1,62 @@
+#include "platform/ads/system_dialogs.h"
+
+namespace dz {
+
+namespace {
+SystemDialogs* current = nullptr;
+}
+
+SystemDialogs::SystemDialogs(AnswerRule rule)
+    : rule_(std::move(rule)), worker_([this] { WorkerLoop(); }) {}
+
+SystemDialogs::~SystemDialogs() {
+  {
+    std::lock_guard lock(mutex_);
+    isStopping_ = true;
+  }
+  wake_.notify_all();
+  worker_.join();
+  if (current == this) current = nullptr;
+}
+
+SystemDialogs* SystemDialogs::Current() { return current; }
+void SystemDialogs::SetCurrent(SystemDialogs* dialogs) { current = dialogs; }
+
+void SystemDialogs::Show(SystemDialog dialog, OnAnswer onAnswer) {
+  {
+    std::lock_guard lock(mutex_);
+    shown_.push_back(dialog);
+    queue_.push_back(Pending{std::move(dialog), std::move(onAnswer)});
+  }
+  wake_.notify_all();
+}
+
+void SystemDialogs::WaitUntilIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return queue_.empty() && !isBusy_; });
+}
+
+std::vector<SystemDialog> SystemDialogs::shown() const {
+  std::lock_guard lock(mutex_);
+  return shown_;
+}
+
+void SystemDialogs::WorkerLoop() {
+  std::unique_lock lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [this] { return isStopping_ || !queue_.empty(); });
+    if (isStopping_) return;
+    Pending next = std::move(queue_.front());
+    queue_.pop_front();
+    isBusy_ = true;
+    lock.unlock();
+    if (next.dialog.kind != SystemDialogKind::Toast && next.onAnswer) {
+      next.onAnswer(rule_ ? rule_(next.dialog) : SystemDialogAnswer{});
+    }
+    lock.lock();
+    isBusy_ = false;
+    idle_.notify_all();
+  }
+}
+
+}  // namespace dz

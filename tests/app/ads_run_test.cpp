@@ -1,0 +1,60 @@
+// Whole runs with adverts: shown and rewarded, switched off, or never filled; none of them
+// may leave the game stopped or change how many frames the run makes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/app_test_support.h"
+#include "support/temp_folder.h"
+
+namespace dz {
+namespace {
+
+TEST(AdsRunTest, AdvertsShowWithTheNetworkAndNeverStopTheGameWithoutIt) {
+  test::TempFolder folder;
+  const std::string noFill = (folder.Path() / "no_fill.json").string();
+  std::ofstream(noFill) << R"({"formats": {"banner": {"fill": 0}, "mrec": {"fill": 0},
+      "interstitial": {"fill": 0}, "rewarded": {"fill": 0}, "appOpen": {"fill": 0}}})";
+  struct Case {
+    const char* name;
+    std::vector<std::string> flags;
+    bool hasAdverts;
+  };
+  const Case cases[] = {
+      {"test network", {}, true},
+      {"no adverts", {"--no-ads"}, false},
+      {"nothing fills", {"--ads", noFill}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--autopilot",
+                                     "--seconds",
+                                     "200",
+                                     "--seed",
+                                     "1",
+                                     "--data-dir",
+                                     (folder.Path() / c.name).string()};
+    args.insert(args.end(), c.flags.begin(), c.flags.end());
+    const test::Outcome run = test::RunInProcess(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("frames           12000"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("time scale       1 at the end"), std::string::npos) << run.out;
+    const bool sawNone =
+        run.out.find("adverts shown    0 (0 ad breaks), 0 rewards granted") != std::string::npos;
+    EXPECT_EQ(sawNone, !c.hasAdverts) << run.out;
+  }
+}
+
+TEST(AdsRunTest, AnAdvertSettingsFileThatCannotBeUsedIsRefused) {
+  test::TempFolder folder;
+  const std::string bad = (folder.Path() / "bad.json").string();
+  std::ofstream(bad) << R"({"formats": {"rewarded": {"failure": "Sometimes"}}})";
+  for (const std::string& file : {bad, (folder.Path() / "missing.json").string()}) {
+    const test::Outcome run = test::RunInProcess({"--headless", "--seconds", "1", "--ads", file});
+    EXPECT_EQ(run.exitCode, 2) << file;
+    EXPECT_NE(run.err.find("--ads"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace dz
