@@ -2,12 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "economy/deduzizo_data.h"
 #include "flow/hud_test_scene.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/content/assets.h"
+#include "flow/menu_test_scene.h"
 #include "support/audio_recording.h"
-#include "support/game_world.h"
 #include "platform/core/time.h"
 
 namespace dz {
@@ -45,25 +42,13 @@ TEST(PausePanelTest, LeavingButtonsRestartTimeAndShowTheirLoadingScreen) {
 // From the shipped gameplay scene, the pause panel's menu button leads back to the main menu
 // (its loading screen once named a scene that no build list holds, and the player stayed).
 TEST(PausePanelTest, TheMenuButtonReachesTheMainMenuOfTheShippedGame) {
-  AudioRecording audio;
-  const auto content = ContentPaths::BuiltIn();
-  ASSERT_TRUE(DeduzIzoCatalogue::Load(content / "catalogue.json"));
-  test::GameWorld world;
-  ContentLibrary library(world.engine());
-  ASSERT_TRUE(library.Load(content));
-  Assets::SetLibrary(&library);
-  ASSERT_TRUE(world.engine().scenes().LoadImmediately("GamePlay"));
-  world.RunFor(0.5);
-  UI_Handler* hud = UI_Handler::Instance.get();
-  ASSERT_NE(hud, nullptr);
-  hud->PausePanel->SetActive(true);
-  Transform* menu = hud->transform().Find("PausePanel/Window/MenuButton");
-  ASSERT_NE(menu, nullptr);
-  ASSERT_TRUE(menu->gameObject().GetComponent<Button>()->Click());
-  world.RunFor(4);
-  EXPECT_EQ(SceneManager::GetActiveScene().name, "MainMenu");
+  test::ShippedGame game{"GamePlay"};
+  game.RunFor(0.5);
+  game.Object("Canvas/PausePanel").SetActive(true);
+  ASSERT_TRUE(game.Click("Canvas/PausePanel/Window/MenuButton"));
+  game.RunFor(4);
+  EXPECT_EQ(game.SceneName(), "MainMenu");
   EXPECT_EQ(Time::timeScale(), 1);
-  Assets::SetLibrary(nullptr);
 }
 
 }  // namespace
