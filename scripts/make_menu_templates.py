@@ -20,6 +20,8 @@ FULL = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivo
 CHARACTERS = [("RUNNER", "#3498DB"), ("BRUISER", "#E67E22"), ("NINJA", "#8E44AD")]
 CHAIRS = [("WOODEN", "#A0522D"), ("THRONE", "#D4AC0D"), ("STOOL", "#7F8C8D")]
 TABLES = [("OAK", "#6E2C00"), ("MARBLE", "#D5D8DC"), ("NEON", "#16A085")]
+ITEM_FIELD = {"CharacterSelection": "players", "ChairSelection": "chaires",
+              "TableSelection": "tables", "ChipSelection": "chips"}
 CHIPS = [("GOLD", "#F1C40F"), ("RUBY", "#C0392B"), ("JADE", "#27AE60")]
 
 
@@ -70,7 +72,7 @@ def bar(name, width=1200):
             ]}
 
 
-def carousel(name, heading, items, prefix):
+def carousel(name, heading, items, prefix, component=None):
     """A choice panel: one card per item (only the current one shows), arrows, Next, Back and
     an unlock button for a locked item."""
     cards = []
@@ -86,7 +88,12 @@ def carousel(name, heading, items, prefix):
                                           {"type": "Image", "color": "#000000C0"}],
                            "children": [label("LOCK", 32)]},
                       ]})
-    return panel(name, [
+    component = dict(component or {"type": None})
+    component.update({"nextButton": f"{name}/NextItemButton",
+                      "previousButton": f"{name}/PreviousButton",
+                      "rewardButton": f"{name}/UnlockButton"})
+    component[ITEM_FIELD[name]] = [f"{name}/Items/Item{i}" for i in range(len(items))]
+    p = panel(name, [
         title(heading),
         {"name": "Items", "components": [FULL], "children": cards},
         button("PreviousButton", [0, 0.5], [60, 40], [160, 160], "<", "#34495E"),
@@ -95,6 +102,9 @@ def carousel(name, heading, items, prefix):
         button("UnlockButton", [0.5, 0], [0, 40], [420, 110], "WATCH VIDEO", "#D35400"),
         button("NextButton", [1, 0], [-40, 40], [300, 110], "NEXT", "#27AE60"),
     ])
+    if component["type"]:
+        p["components"].append(component)
+    return p
 
 
 def main_menu():
@@ -119,7 +129,8 @@ def main_menu():
     fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820")
     loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820")
     panels = [menu, mode, time,
-              carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, "Character_"),
+              carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, "Character_",
+                       {"type": "CharacterSelection"}),
               carousel("ChairSelection", "CHOOSE A CHAIR", CHAIRS, "Chair_"),
               carousel("TableSelection", "CHOOSE A TABLE", TABLES, "Table_"),
               carousel("ChipSelection", "CHOOSE A CHIP", CHIPS, "Chip_"),

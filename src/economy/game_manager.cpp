@@ -20,6 +20,7 @@ void GameManager::Start() {
   UpdatePlayerCash(kStartCredit);
   Application::set_targetFrameRate(60);
   if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
+  BindRespawnButton();
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
   if (GameObject* display = ImmersiveAds.get()) {
@@ -90,10 +91,6 @@ void GameManager::Fields(FieldList<GameManager>& f) {
       "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
       "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds)(
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
-}
-
-void GameManager::Respawn() {
-  if (GameObject* button = RespawnButton.get()) button->SetActive(false);
 }
 
 std::string GameManager::FormatAdTimer(float secondsLeft) {

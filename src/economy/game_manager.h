@@ -67,9 +67,14 @@ class GameManager : public Component {
                               std::function<void(DeduzIzoController*)> listener = nullptr);
   void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
 
-  // The end of the respawn flow: hides the respawn button (and puts the player back at
-  // RespawnPosition once there is a player character).
+  // The respawn button: a rewarded video ("player_respawn"); on reward the player's body is
+  // switched off and Respawn follows a second later.
+  void RespawnPlayer();
+  // Puts the main player at RespawnPosition (position and rotation), switches its body on
+  // again and hides the respawn button.
   void Respawn();
+  // Equips the backpack's weapon on the chosen character's weapon set.
+  void SelectWeapon(int index);
 
   // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
   // while the break is paused or stopped. Skipped without AdTimerText.
@@ -86,6 +91,7 @@ class GameManager : public Component {
   static void Fields(FieldList<GameManager>& f);
 
  private:
+  void BindRespawnButton();  // content cannot bind a click
   void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);

@@ -22,4 +22,9 @@ void ResumeAdBreaks();
 // caller then takes its own way without a video.
 bool ShowRewardedAd(std::string_view placement, std::function<void()> onReward);
 
+// Whatever answers rewarded requests: the ads facade's bridge once it exists, a test's fake
+// meanwhile. Returns whether a video was asked for. An empty one means no ads facade.
+using RewardedProvider = std::function<bool(std::string_view placement, std::function<void()>)>;
+void SetRewardedProvider(RewardedProvider provider);
+
 }  // namespace dz::menu_ads

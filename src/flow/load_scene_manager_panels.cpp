@@ -1,6 +1,7 @@
 // The main menu's panel navigation, its button sounds and its button wiring.
 #include "flow/ad_calls.h"
 #include "flow/button_binding.h"
+#include "flow/character_selection.h"
 #include "flow/load_scene_manager.h"
 #include "flow/settings_panel.h"
 #include "flow/sound_manager.h"
@@ -11,6 +12,13 @@ namespace {
 
 void Show(const Ref<GameObject>& object, bool visible) {
   if (GameObject* go = object.get()) go->SetActive(visible);
+}
+
+// The carousel component of a panel, if it has one.
+template <class T>
+T* Panel(const Ref<GameObject>& panel) {
+  GameObject* go = panel.get();
+  return go ? go->GetComponent<T>() : nullptr;
 }
 
 void PlayButtonSound(ButtonSound sound) {
@@ -118,6 +126,7 @@ void LoadSceneManager::WireButtons() {
   });
   BindClick<M>(buttons.characterNext, *this, [](M& m) {
     m.NextSound();
+    if (auto* carousel = Panel<dz::CharacterSelection>(m.CharacterSelection)) carousel->SelectCurrentCharacter();
     Show(m.CharacterSelection, false);
     m.FakeLoadCh_withoutAD(m.ChairSelection);
   });

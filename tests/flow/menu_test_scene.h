@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,7 +25,10 @@ namespace dz::test {
 
 class ShippedGame {
  public:
-  explicit ShippedGame(std::string_view firstScene) {
+  // `stored`: preferences in the store before the scene loads, as an earlier run left them.
+  explicit ShippedGame(std::string_view firstScene,
+                       const std::map<std::string, int>& stored = {}) {
+    for (const auto& [key, value] : stored) world_.prefs().SetInt(key, value);
     const auto content = ContentPaths::BuiltIn();
     EXPECT_TRUE(AudioClips::Load(content / "audio" / "clips.json"));
     EXPECT_TRUE(DeduzIzoCatalogue::Load(content / "catalogue.json"));
