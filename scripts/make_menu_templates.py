@@ -18,11 +18,13 @@ FULL = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivo
 
 # Carousels: name, panel title, the items' labels and colours, which items start locked.
 CHARACTERS = [("RUNNER", "#3498DB"), ("BRUISER", "#E67E22"), ("NINJA", "#8E44AD")]
-CHAIRS = [("WOODEN", "#A0522D"), ("THRONE", "#D4AC0D"), ("STOOL", "#7F8C8D")]
-TABLES = [("OAK", "#6E2C00"), ("MARBLE", "#D5D8DC"), ("NEON", "#16A085")]
+# The gameplay tables' models, in their order (a table's ActiveTables and ActiveChaires, the
+# tiles' ActiveChips); the last of each starts locked.
+CHAIRS = [("STOOL", "#7F8C8D"), ("THRONE", "#D4AC0D")]
+TABLES = [("WOOD", "#8D6E63"), ("MARBLE", "#D5D8DC")]
 ITEM_FIELD = {"CharacterSelection": "players", "ChairSelection": "chaires",
               "TableSelection": "tables", "ChipSelection": "chips"}
-CHIPS = [("GOLD", "#F1C40F"), ("RUBY", "#C0392B"), ("JADE", "#27AE60")]
+CHIPS = [("AMBER", "#FFC107"), ("TEAL", "#26A69A"), ("PINK", "#EC407A")]
 
 
 def rect(anchor, pos, size, pivot=None):
@@ -77,9 +79,12 @@ def carousel(name, heading, items, prefix, component=None):
     an unlock button for a locked item."""
     cards = []
     for i, (text, color) in enumerate(items):
-        cards.append({"name": f"Item{i}", "active": i == 0,
-                      "components": [rect([0.5, 0.5], [0, 40], [520, 520], [0.5, 0.5]),
-                                     {"type": "Image", "color": color}],
+        components = [rect([0.5, 0.5], [0, 40], [520, 520], [0.5, 0.5]), {"type": "Image", "color": color}]
+        if prefix:
+            components.append({"type": "ItemLockController", "islocked": i == len(items) - 1,
+                               "prefix": prefix, "id": i, "LockIcon": f"{name}/Items/Item{i}/Lock",
+                               "Nextbtn": f"{name}/NextButton"})
+        cards.append({"name": f"Item{i}", "active": i == 0, "components": components,
                       "children": [
                           {"name": "Name", "components": [rect([0.5, 0], [0, 20], [480, 90], [0.5, 0]),
                                                           {"type": "Text", "text": text, "fontSize": 56}]},
@@ -93,6 +98,8 @@ def carousel(name, heading, items, prefix, component=None):
                       "previousButton": f"{name}/PreviousButton",
                       "rewardButton": f"{name}/UnlockButton"})
     component[ITEM_FIELD[name]] = [f"{name}/Items/Item{i}" for i in range(len(items))]
+    if prefix:
+        component["Nextbtn"] = f"{name}/NextButton"
     p = panel(name, [
         title(heading),
         {"name": "Items", "components": [FULL], "children": cards},
@@ -129,11 +136,11 @@ def main_menu():
     fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820")
     loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820")
     panels = [menu, mode, time,
-              carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, "Character_",
+              carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
                        {"type": "CharacterSelection"}),
-              carousel("ChairSelection", "CHOOSE A CHAIR", CHAIRS, "Chair_"),
-              carousel("TableSelection", "CHOOSE A TABLE", TABLES, "Table_"),
-              carousel("ChipSelection", "CHOOSE A CHIP", CHIPS, "Chip_"),
+              carousel("ChairSelection", "CHOOSE A CHAIR", CHAIRS, "Chair_", {"type": "ChairSelection"}),
+              carousel("TableSelection", "CHOOSE A TABLE", TABLES, "Table_", {"type": "TableSelection"}),
+              carousel("ChipSelection", "CHOOSE A CHIP", CHIPS, "Chip_", {"type": "ChipSelection"}),
               fake, loading]
     manager = {
         "type": "LoadSceneManager", "sceneName": "GamePlay",

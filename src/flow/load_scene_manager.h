@@ -40,7 +40,7 @@ struct MenuButtons {
   Ref<Button> chairBack;      // back to the character panel
   Ref<Button> tableNext;      // OpenChipPanel()
   Ref<Button> tableBack;      // BackFromTablePanel()
-  Ref<Button> chipNext;       // StartBtn()
+  Ref<Button> chipNext;       // the chip panel's CharacterSelect(), then StartBtn()
   Ref<Button> chipBack;       // BackFromChipPanel()
 
   static void Fields(FieldList<MenuButtons>& f) {

@@ -5,6 +5,7 @@
 #include "flow/load_scene_manager.h"
 #include "flow/settings_panel.h"
 #include "flow/sound_manager.h"
+#include "tablegame/selection_panels.h"
 #include "platform/core/game_object.h"
 
 namespace dz {
@@ -136,6 +137,7 @@ void LoadSceneManager::WireButtons() {
   });
   BindClick<M>(buttons.chairNext, *this, [](M& m) {
     m.NextSound();
+    if (auto* carousel = Panel<dz::ChairSelection>(m.ChairSelection)) carousel->SelectCurrentCharacter();
     Show(m.ChairSelection, false);
     m.OpenTablePanel();
   });
@@ -146,6 +148,7 @@ void LoadSceneManager::WireButtons() {
   });
   BindClick<M>(buttons.tableNext, *this, [](M& m) {
     m.NextSound();
+    if (auto* carousel = Panel<dz::TableSelection>(m.TableSelection)) carousel->SelectCurrentCharacter();
     Show(m.TableSelection, false);
     m.OpenChipPanel();
   });
@@ -155,6 +158,7 @@ void LoadSceneManager::WireButtons() {
   });
   BindClick<M>(buttons.chipNext, *this, [](M& m) {
     m.NextSound();
+    if (auto* carousel = Panel<dz::ChipSelection>(m.ChipSelection)) carousel->CharacterSelect();
     m.StartBtn();
   });
   BindClick<M>(buttons.chipBack, *this, [](M& m) {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "economy/game_manager.h"
-#include "flow/ad_calls.h"
 #include "flow/backpack_manager.h"
 #include "flow/character_manager.h"
 #include "flow/character_selection.h"
 #include "flow/menu_test_scene.h"
+#include "flow/rewarded_test_ads.h"
 #include "platform/physics/character_controller.h"
 #include "platform/storage/prefs.h"
 #include "player/character_weapons.h"
@@ -19,19 +19,7 @@
 namespace dz {
 namespace {
 
-// Every rewarded video is watched to its end at once.
-class InstantRewards {
- public:
-  InstantRewards() {
-    menu_ads::SetRewardedProvider([this](std::string_view placement, std::function<void()> reward) {
-      last = std::string(placement);
-      reward();
-      return true;
-    });
-  }
-  ~InstantRewards() { menu_ads::SetRewardedProvider(nullptr); }
-  std::string last;
-};
+using test::InstantRewards;
 
 TEST(CharacterSelectionTest, StepsWrapAroundAndTheMenuStartsOnTheFirst) {
   test::ShippedGame game{"MainMenu", {{"ActivePlayer", 2}}};
