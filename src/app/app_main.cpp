@@ -19,6 +19,7 @@
 #include "app/session_report.h"
 #include "app/stop_signal.h"
 #include "app/window_front_end.h"
+#include "platform/core/engine.h"
 #include "platform/desktop/display.h"
 #include "platform/foundation/log.h"
 
@@ -79,6 +80,8 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   }
   RunOptions options = commandLine.options;
   bool isWindowRun = IsWindowRun(options, err);
+  // A player at the window meets the game from its first scene; headless runs keep theirs.
+  if (isWindowRun && !options.isSceneGiven) options.scene.clear();
 
   // The whole script is read before the game starts, so that a mistake in it costs no run.
   std::optional<ParsedScript> script;
@@ -112,7 +115,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   Session& session = *opened.session;
 
   SessionReport report;
-  report.scene = options.scene;
+  report.scene = session.engine().scenes().activeScene().name;  // the first scene when none was named
   report.memoryAtStart = ReadResidentMemory();
   const std::function<bool()> isStopRequested = [] { return StopSignalGuard::IsStopRequested(); };
   std::optional<ScriptError> scriptError;

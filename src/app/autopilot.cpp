@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "app/autopilot_menu.h"
 #include "app/steering.h"
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
@@ -61,7 +62,8 @@ class AutopilotDriver {
       : engine_(engine),
         rng_(seed),
         input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()),
-        table_(engine, input_, seed) {}
+        table_(engine, input_, seed),
+        menu_(engine) {}
 
   void Begin() {
     lastCash_ = Cash();
@@ -79,6 +81,7 @@ class AutopilotDriver {
     // Looked up again only when gone: the search walks every object.
     if (!playerRef_) playerRef_ = Ref<Transform>(FindPlayer(engine_));
     player_ = playerRef_.get();
+    if (menu_.Tick(now_, player_ != nullptr)) return Steer(nullptr);
     probe_ = player_ ? player_->gameObject().GetComponentInChildren<DetectionHandler>() : nullptr;
     home_ = probe_ ? probe_->baseManager.get() : nullptr;
     if (!player_ || !probe_ || !home_) return Steer(nullptr);
@@ -285,6 +288,7 @@ class AutopilotDriver {
   std::mt19937_64 rng_;
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
   AutopilotTablePlayer table_;
+  AutopilotMenuPilot menu_;  // from the first scene to play
   NavMeshPath path_;
   AutopilotReport report_;
   Ref<Transform> playerRef_;
