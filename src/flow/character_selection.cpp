@@ -7,14 +7,6 @@
 #include "platform/storage/prefs.h"
 
 namespace dz {
-namespace {
-
-void StartGame() {
-  if (LoadSceneManager* manager = LoadSceneManager::Instance.get()) manager->StartBtn();
-}
-
-}  // namespace
-
 void CharacterSelection::Awake() {
   using C = CharacterSelection;
   BindClick<C>(nextButton, *this, [](C& c) { c.NextCharacter(); });
@@ -55,18 +47,18 @@ void CharacterSelection::SelectCurrentCharacter() {
 
 void CharacterSelection::CharacterSelect() {
   SelectCurrentCharacter();
-  StartGame();
+  StartGameFromMenu();
 }
 
 void CharacterSelection::CharacterSelectByReward(int PrefValue) {
   const bool asked = menu_ads::ShowRewardedAd("character_selection", [PrefValue] {
     Prefs::SetInt(kActivePlayerKey, PrefValue);
-    StartGame();
+    StartGameFromMenu();
     menu_ads::ResumeAdBreaks();
   });
   if (asked) return;
   Prefs::SetInt(kActivePlayerKey, PrefValue);
-  StartGame();
+  StartGameFromMenu();
 }
 
 DZ_REGISTER_COMPONENT(CharacterSelection);

@@ -25,6 +25,10 @@ std::string HeldBackLoadPercent(float shown) {
   return fmt::format("{}<color=green>%</color>", static_cast<int>(std::nearbyint(shown * 100)));
 }
 
+void StartGameFromMenu() {
+  if (LoadSceneManager* manager = LoadSceneManager::Instance.get()) manager->StartBtn();
+}
+
 void LoadSceneManager::Awake() {
   Instance = Ref<LoadSceneManager>(this);
   if (RectTransform* bar = progressBar.get())

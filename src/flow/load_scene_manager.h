@@ -24,6 +24,9 @@ float HeldBackLoadShown(float progress, float elapsed, float delay);
 // The bar's percentage text: whole percent, halves to even, with a green percent sign.
 std::string HeldBackLoadPercent(float shown);
 
+// StartBtn() of the scene's manager, when there is one: a confirmed choice starts the game.
+void StartGameFromMenu();
+
 // The menu's buttons; any may be left empty. The path through the menu: play, a mode, then
 // character, chair, table and chip, each Next storing its panel's choice; the chip panel's
 // Next starts the game.

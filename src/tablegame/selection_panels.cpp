@@ -18,10 +18,6 @@ ItemLockController* LockOf(GameObject* model) {
   return model ? model->GetComponent<ItemLockController>() : nullptr;
 }
 
-void StartGame() {
-  if (LoadSceneManager* manager = LoadSceneManager::Instance.get()) manager->StartBtn();
-}
-
 }  // namespace
 
 void SelectionPanel::Awake() {
@@ -91,12 +87,12 @@ void ChipSelection::CharacterSelect() {
 
 void TableSelection::CharacterSelect() {
   SelectCurrentCharacter();
-  StartGame();
+  StartGameFromMenu();
 }
 
 void ChairSelection::CharacterSelect() {
   SelectCurrentCharacter();
-  StartGame();
+  StartGameFromMenu();
 }
 
 void ChipSelection::Fields(FieldList<ChipSelection>& f) {
