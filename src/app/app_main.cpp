@@ -84,6 +84,8 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   RunOptions options = commandLine.options;
   if (options.isEventsListing) return PrintEventLog(options.dataDir, out, err);
   bool isWindowRun = IsWindowRun(options, err);
+  // A player at the window meets the game from its first scene; headless runs keep theirs.
+  if (isWindowRun && !options.isSceneGiven) options.scene.clear();
 
   // The whole script is read before the game starts, so that a mistake in it costs no run.
   std::optional<ParsedScript> script;
@@ -117,7 +119,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   Session& session = *opened.session;
 
   SessionReport report;
-  report.scene = options.scene;
+  report.scene = session.engine().scenes().activeScene().name;  // the first scene when none was named
   report.memoryAtStart = ReadResidentMemory();
   // A table game's end reloads the gameplay scene, and the rivals' counters go with it: what
   // each ended scene counted is kept so that the report covers the whole run.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/autopilot_rivals.h"
+#include "app/autopilot_menu.h"
 #include "app/steering.h"
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
@@ -79,7 +80,8 @@ class AutopilotDriver {
       : engine_(engine),
         rng_(seed),
         input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()),
-        table_(engine, input_, seed) {}
+        table_(engine, input_, seed),
+        menu_(engine) {}
 
   void Begin() {
     lastCash_ = Cash();
@@ -104,6 +106,7 @@ class AutopilotDriver {
       armed_ = false;  // a reloaded scene brings a new, unarmed player
     }
     player_ = playerRef_.get();
+    if (menu_.Tick(now_, player_ != nullptr)) return Steer(nullptr);
     probe_ = player_ ? player_->gameObject().GetComponentInChildren<DetectionHandler>() : nullptr;
     home_ = probe_ ? probe_->baseManager.get() : nullptr;
     if (!player_ || !probe_ || !home_) return Steer(nullptr);
@@ -375,6 +378,7 @@ class AutopilotDriver {
   std::mt19937_64 rng_;
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
   AutopilotTablePlayer table_;
+  AutopilotMenuPilot menu_;  // from the first scene to play
   NavMeshPath path_;
   std::vector<BaseSlot*> stealCandidates_;  // reused by StealableSlot
   AutopilotReport report_;

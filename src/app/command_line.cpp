@@ -18,7 +18,8 @@ constexpr std::string_view kUsage =
 constexpr std::string_view kFlagHelp =
     "\n"
     "  --headless        run without a window, in fixed frames of 1/60 s, as fast as possible\n"
-    "  --scene NAME      the scene to start in (default GamePlay)\n"
+    "  --scene NAME      the scene to start in (default GamePlay headless; the window opens\n"
+    "                    at the first scene, Splash)\n"
     "  --seconds N       simulated seconds to run, N >= 0 (default 60)\n"
     "  --seed S          seed of the run's random generator, S >= 0 (default 1)\n"
     "  --data-dir DIR    where preferences and saves live (default ~/.local/share/deduzizo)\n"
@@ -133,6 +134,7 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       return {};
     case ValueKind::Text:
       options.scene = std::string(value);
+      options.isSceneGiven = true;
       return {};
     case ValueKind::Path:
       if (flag.name == "--data-dir") options.dataDir = value;

@@ -33,6 +33,9 @@ struct RunOptions {
   std::filesystem::path scriptFile;  // empty: no script, the run lasts `seconds`
   bool isAutopilot = false;          // the autopilot plays for `seconds` (not with a script)
 
+  // The first scene and the menus.
+  bool isSceneGiven = false;  // --scene was given; the window otherwise opens at the first scene
+
   // The window's (see app/window_front_end.h); times are seconds of the window's run.
   bool isPhone = false;                  // a phone-shaped 2400 x 1080 window, scaled to fit
   std::filesystem::path screenshotFile;  // empty: no screenshot

@@ -105,16 +105,19 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
   // Every scene's walkable geometry becomes its navigation mesh as the scene loads.
   engine_->Service<NavigationService>().BuildOnSceneLoad(true);
   SceneManager& scenes = engine_->scenes();
-  if (scenes.BuildIndexOf(options.scene) < 0) {
+  // No scene named: the game starts as a player meets it, at the first scene.
+  const std::string& scene =
+      options.scene.empty() && !scenes.buildList().empty() ? scenes.buildList().front() : options.scene;
+  if (scenes.BuildIndexOf(scene) < 0) {
     return SetupFailure{ExitCode::BadArguments,
-                        fmt::format("unknown scene '{}'; the scenes are: {}", options.scene,
+                        fmt::format("unknown scene '{}'; the scenes are: {}", scene,
                                     JoinNames(scenes.buildList()))};
   }
   StartAnalytics();
   StartAds(options);
-  if (!scenes.LoadImmediately(options.scene)) {
+  if (!scenes.LoadImmediately(scene)) {
     return SetupFailure{ExitCode::Failure,
-                        fmt::format("the scene '{}' could not be built", options.scene)};
+                        fmt::format("the scene '{}' could not be built", scene)};
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include "platform/ads/ad_network.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/camera/camera.h"
+#include "platform/desktop/desktop_system_calls.h"
 #include "platform/desktop/audio/sdl_mixer_backend.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/frame_pacing.h"
@@ -359,6 +360,7 @@ WindowRunResult RunWindow(Engine& engine, const RunOptions& options,
   WindowRun window(engine, options, isStopRequested, hooks);
   if (!window.Open(result.error)) return result;
   result.isOpened = true;
+  const desktop::DesktopSystemCalls systemCalls;  // the browser and the controller's rumble
   window.Run(result);
   return result;
 }

@@ -22,6 +22,7 @@ void GameManager::Start() {
   UpdatePlayerCash(kStartCredit);
   Application::set_targetFrameRate(60);
   if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
+  BindRespawnButton();
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
   if (AdsManager* ads = AdsManager::instance.get()) ads->StartAdBreak();
@@ -102,20 +103,6 @@ void GameManager::Fields(FieldList<GameManager>& f) {
       "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
       "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds)(
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
-}
-
-void GameManager::RespawnPlayer() {
-  AdsManager* ads = AdsManager::instance.get();
-  if (!ads) return;
-  const Ref<GameManager> self(this);
-  ads->ShowRewardedAd("player_respawn", [self] {
-    if (GameManager* hub = self.get())
-      hub->Invoke("Respawn", kRespawnDelaySeconds, [hub] { hub->Respawn(); });
-  });
-}
-
-void GameManager::Respawn() {
-  if (GameObject* button = RespawnButton.get()) button->SetActive(false);
 }
 
 std::string GameManager::FormatAdTimer(float secondsLeft) {

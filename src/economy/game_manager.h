@@ -16,6 +16,7 @@ namespace dz {
 
 class BaseManager;
 class DeduzIzoSpawner;
+class RewardedChipAd;
 
 class GameManager : public Component {
  public:
@@ -71,12 +72,23 @@ class GameManager : public Component {
                               std::function<void(DeduzIzoController*)> listener = nullptr);
   void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
 
-  // The end of the respawn flow: hides the respawn button (and puts the player back at
-  // RespawnPosition once there is a player character).
-  void Respawn();
-  // A rewarded video ("player_respawn"); when earned, Respawn a second later. Nothing
-  // happens when no video is ready.
+  // The respawn button: a rewarded video ("player_respawn"); on reward the player's body is
+  // switched off and Respawn follows a second later.
   void RespawnPlayer();
+  // Puts the main player at RespawnPosition (position and rotation), switches its body on
+  // again and hides the respawn button.
+  void Respawn();
+  // Equips the backpack's weapon on the chosen character's weapon set.
+  void SelectWeapon(int index);
+
+  // The rewarded-chip pad the player stands on, and the chip dialogue's buttons.
+  Ref<RewardedChipAd> currentRewardedChipAd;
+  RewardedChipAd* CurrentRewardedChipAd() const;
+  void SetCurrentRewardedChip(RewardedChipAd* chair);
+  void ClearRewardedChip(RewardedChipAd* chair);  // only the current pad
+  void WatchAdForRewardedChip();
+  void WatchInterstitialAdForRewardedChip(GameObject* temp);  // grants nothing
+  void OnRewardedAdCompletedForChips();
 
   // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
   // while the break is paused or stopped. Skipped without AdTimerText.
@@ -94,6 +106,8 @@ class GameManager : public Component {
   static void Fields(FieldList<GameManager>& f);
 
  private:
+  
+  void BindRespawnButton();  // content cannot bind a click
   void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen, const char* event);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);

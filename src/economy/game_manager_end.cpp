@@ -1,21 +1,26 @@
 // The two ends of a table game.
 #include "economy/game_manager.h"
 
+#include "ads/ads_manager.h"
 #include "analytics/jorv_analysis_manager.h"
+#include "analytics/jorv_remote_config.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
 namespace dz {
 
-// The ads facade is not in the game yet: the medium rectangle (placed as the screen's event)
-// and the interstitial "Intr_bck_pack_pnl_clos" are skipped, as they are whenever it is
-// missing.
+// `event` names the screen: the medium rectangle's placement and the analytics event.
 void GameManager::ShowEndScreen(const Ref<GameObject> UI_Handler::*screen, const char* event) {
+  AdsManager* ads = AdsManager::instance.get();
+  if (ads) ads->ShowMRec(event);
   UI_Handler* hud = Hud();
   if (hud) hud->isPaused = true;
   SendAnalyticsEvent(event);
   Time::set_timeScale(kEndScreenTimeScale);
   if (GameObject* shown = hud ? (hud->*screen).get() : nullptr) shown->SetActive(true);
+  if (JorvRemoteConfig::Intr_bck_pack_pnl_clos && ads) {
+    ads->ShowInterstitialAd("Intr_bck_pack_pnl_clos", false);
+  }
 }
 
 void GameManager::PlayerWin() { ShowEndScreen(&UI_Handler::winScreen, "Win_Screen"); }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "flow/ad_calls.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -19,7 +20,18 @@ void Loading::OnEnable() {
 
 void Loading::Start() {
   Application::set_targetFrameRate(60);
-  StartRoutine(LoadNextLevel());
+  StartLoadNextLevel();
+}
+
+void DemoLoading::OnEnable() {
+  Loading::OnEnable();
+  menu_ads::SendEvent("Loading_Panel_MainMenu_Opened");
+  menu_ads::ShowMRec("loading_scrn");
+}
+
+void DemoLoading::OnDisable() {
+  menu_ads::SendEvent("Loading_Panel_MainMenu_Closed");
+  menu_ads::HideMRec();
 }
 
 Routine Loading::LoadNextLevel() {
@@ -37,5 +49,6 @@ Routine Loading::LoadNextLevel() {
 }
 
 DZ_REGISTER_COMPONENT(Loading);
+DZ_REGISTER_COMPONENT(DemoLoading);
 
 }  // namespace dz

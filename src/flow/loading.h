@@ -1,6 +1,7 @@
 // Loading: a loading panel that changes scene after a fixed time. Each time the panel shows,
 // its bar starts empty; from the panel's first start the bar fills over LoadingDuration
-// seconds of game time, and when full the panel loads Scenename.
+// seconds of game time, and when full the panel loads Scenename. DemoLoading is the main
+// menu's kind: it also reports its opening and closing and shows an advert while open.
 #pragma once
 
 #include <string>
@@ -24,13 +25,24 @@ class Loading : public Component {
   void OnEnable() override;
   void Start() override;
 
-  static void Fields(FieldList<Loading>& f) {
+  template <class T>
+  static void Fields(FieldList<T>& f) {
     f("LoadingBar", &Loading::LoadingBar)("LoadingPercentText", &Loading::LoadingPercentText)(
         "LoadingDuration", &Loading::LoadingDuration)("Scenename", &Loading::Scenename);
   }
 
+ protected:
+  void StartLoadNextLevel() { StartRoutine(LoadNextLevel()); }
+
  private:
   Routine LoadNextLevel();
+};
+
+class DemoLoading : public Loading {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override { StartLoadNextLevel(); }
 };
 
 }  // namespace dz

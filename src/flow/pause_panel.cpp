@@ -55,7 +55,7 @@ void PausePanel::PrivacyURL() { OpenPrivacyPolicy(); }
 Routine PausePanel::Load_Menu() {
   co_await WaitForSeconds{kLoadMenuDelaySeconds};
   // The ads facade's HideMRec comes here; it is not in the game yet.
-  SceneManager::LoadScene(kLoadingScene);
+  SceneManager::LoadScene(kMenuScene);
 }
 
 DZ_REGISTER_COMPONENT(PausePanel);

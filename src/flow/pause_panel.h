@@ -35,7 +35,9 @@ class PausePanel : public Component {
   PauseButtons buttons;
 
   static constexpr float kLoadMenuDelaySeconds = 3;  // game time, in Load_Menu
-  static constexpr const char* kLoadingScene = "Loading";
+  // The way back to the main menu: a scene named "Loading" is in no build list, and loading
+  // it left the player on the paused gameplay scene for good.
+  static constexpr const char* kMenuScene = "MainMenu";
 
   void Awake() override;  // wires `buttons`
 
@@ -46,7 +48,7 @@ class PausePanel : public Component {
   void Retry();         // time scale 1, show loadingToGameplay
   void Next();          // the same as Retry()
   void PrivacyURL();
-  // Waits 3 s of game time, then loads the scene "Loading". Nothing in the game starts it.
+  // Waits 3 s of game time, then loads the main menu. Nothing in the game starts it.
   Routine Load_Menu();
 
   static void Fields(FieldList<PausePanel>& f) {

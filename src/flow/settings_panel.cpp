@@ -5,6 +5,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/content/settings.h"
+#include "platform/device/system_calls.h"
 
 namespace dz {
 
@@ -14,8 +15,8 @@ void OpenPrivacyPolicy() {
     Log::Warning("Privacy policy: no address in the build settings.");
     return;
   }
-  // The engine has no browser seam yet; the line names what the window front end opens.
   Log::Message("Opening privacy policy: " + url);
+  SystemCalls::OpenURL(url);  // the desktop's browser in the window; a log line otherwise
 }
 
 void Settings_Panel::Awake() {

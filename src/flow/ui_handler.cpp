@@ -13,6 +13,8 @@
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
 #include "tablegame/board_manager.h"
+#include "tablegame/rewarded_chip_ad.h"
+#include "flow/ad_calls.h"
 
 namespace dz {
 namespace {
@@ -226,8 +228,14 @@ void UI_Handler::ResumeGame() {
 }
 
 void UI_Handler::ShowRewardedAdForChips() {
-  // The video rewards the pad the hub holds as current (currentRewardedChipAd). The hub
-  // holds no rewarded-chip pad yet, and with none held no video is requested.
+  // The video rewards the pad the hub holds as current when the reward arrives; with none
+  // held no video is requested.
+  GameManager* hub = GameManager::instance.get();
+  if (!hub || !hub->CurrentRewardedChipAd()) return;
+  menu_ads::ShowRewardedAd("rewarded_chip", [] {
+    GameManager* current = GameManager::instance.get();
+    if (RewardedChipAd* pad = current ? current->CurrentRewardedChipAd() : nullptr) pad->OnRewardedAdCompleted();
+  });
 }
 
 void UI_Handler::RewardedCashBtn_GamePlay() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/component_registry.h"
+#include "platform/device/system_calls.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
@@ -31,7 +32,10 @@ Routine TurnPopupUI::PopupRoutine(Turn turn) {
   co_await Fade(0, 1, showTime);
   co_await WaitForSeconds{holdTime};
   co_await Fade(1, 0, hideTime);
-  if (turn == Turn::Player) ++vibrations;
+  if (turn == Turn::Player) {
+    ++vibrations;
+    SystemCalls::Vibrate();
+  }
   gameObject().SetActive(false);
   OnPopupFinished.Invoke();
 }

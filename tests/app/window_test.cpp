@@ -114,8 +114,9 @@ TEST(WindowEndToEndTest, AScreenshotOfTheGameplaySceneShowsTheHud) {
   test::TempFolder folder;
   const fs::path shot = folder.Path() / "shot.png";
   const ChildResult run = RunUnderVirtualDisplay(
-      {test::DeduzIzoBinary().string(), "--data-dir", (folder.Path() / "data").string(),
-       "--screenshot", shot.string(), "--at", "3", "--quit-after", "4"},
+      {test::DeduzIzoBinary().string(), "--scene", "GamePlay", "--data-dir",
+       (folder.Path() / "data").string(), "--screenshot", shot.string(), "--at", "3",
+       "--quit-after", "4"},
       folder.Path());
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(test::ReportField(run.out, "scene"), "GamePlay");
@@ -129,6 +130,26 @@ TEST(WindowEndToEndTest, AScreenshotOfTheGameplaySceneShowsTheHud) {
   // reference canvas, so 240 x 60 pixels, 13 below the top, here. Its text draws over its
   // backing in more than one colour.
   EXPECT_GE(picture.Colours(530, 20, 750, 66).size(), 3u);
+}
+
+// Without --scene the window opens at the first scene, whose loading bar leads to the main
+// menu; the picture shows the menu's panel, not a blank screen.
+TEST(WindowEndToEndTest, WithoutASceneTheWindowOpensAtTheFirstSceneAndReachesTheMenu) {
+  ASSERT_FALSE(test::DeduzIzoBinary().empty());
+  test::TempFolder folder;
+  const fs::path shot = folder.Path() / "menu.png";
+  const ChildResult run = RunUnderVirtualDisplay(
+      {test::DeduzIzoBinary().string(), "--data-dir", (folder.Path() / "data").string(),
+       "--screenshot", shot.string(), "--at", "6.5", "--quit-after", "7"},
+      folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(test::ReportField(run.out, "scene"), "Splash");
+  const Picture picture = ReadPng(shot);
+  ASSERT_EQ(picture.width, 1280) << run.err;
+  EXPECT_GE(picture.Colours(0, 0, 1280, 720).size(), 4u) << "the picture is nearly blank";
+  // DEDUZIZO_MENU_SCREENSHOT=path copies the picture out (the README's screenshot).
+  if (const char* copy = std::getenv("DEDUZIZO_MENU_SCREENSHOT"))
+    fs::copy_file(shot, copy, fs::copy_options::overwrite_existing);
 }
 
 // Runs one test of this binary again under the virtual display, where it runs for real.

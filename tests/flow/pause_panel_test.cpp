@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/hud_test_scene.h"
+#include "flow/menu_test_scene.h"
 #include "support/audio_recording.h"
 #include "platform/core/time.h"
 
@@ -36,6 +37,18 @@ TEST(PausePanelTest, LeavingButtonsRestartTimeAndShowTheirLoadingScreen) {
     EXPECT_TRUE(scene.IsShown(c.loading));
     scene.Object(c.screen).SetActive(false);
   }
+}
+
+// From the shipped gameplay scene, the pause panel's menu button leads back to the main menu
+// (its loading screen once named a scene that no build list holds, and the player stayed).
+TEST(PausePanelTest, TheMenuButtonReachesTheMainMenuOfTheShippedGame) {
+  test::ShippedGame game{"GamePlay"};
+  game.RunFor(0.5);
+  game.Object("Canvas/PausePanel").SetActive(true);
+  ASSERT_TRUE(game.Click("Canvas/PausePanel/Window/MenuButton"));
+  game.RunFor(4);
+  EXPECT_EQ(game.SceneName(), "MainMenu");
+  EXPECT_EQ(Time::timeScale(), 1);
 }
 
 }  // namespace

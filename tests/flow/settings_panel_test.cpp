@@ -36,6 +36,7 @@ class SettingsPanelTest : public ::testing::Test {
 
 TEST_F(SettingsPanelTest, ChoicesLastAsLongAsThePanelAndNeverReachTheStore) {
   AudioListener::set_pause(true);  // whatever the listener was, the first opening turns sound on
+  ASSERT_TRUE(world.prefs().Save());  // the backpack stores its weapons as the scene starts
   Open();
   ExpectSound(true);
   EXPECT_FLOAT_EQ(panel().Slider_Sensi_Value, 1);

@@ -1,0 +1,54 @@
+// The hub's calls on the player character: the respawn flow and the backpack's weapon. The
+// economy does not see the player; the character manager holds it.
+#include "economy/game_manager.h"
+#include "flow/ad_calls.h"
+#include "flow/character_manager.h"
+#include "platform/physics/character_controller.h"
+#include "platform/ui/button.h"
+
+namespace dz {
+namespace {
+
+CharacterController* MainPlayerBody() {
+  CharacterManager* characters = CharacterManager::Instance.get();
+  GameObject* player = characters ? characters->MainPlayer.get() : nullptr;
+  return player ? player->GetComponent<CharacterController>() : nullptr;
+}
+
+}  // namespace
+
+void GameManager::BindRespawnButton() {
+  Button* button = RespawnButton ? RespawnButton->GetComponent<Button>() : nullptr;
+  if (!button) return;
+  button->onClick.Add([self = Ref<GameManager>(this)] {
+    if (GameManager* hub = self.get()) hub->RespawnPlayer();
+  });
+}
+
+void GameManager::RespawnPlayer() {
+  menu_ads::ShowRewardedAd("player_respawn", [self = Ref<GameManager>(this)] {
+    GameManager* hub = self.get();
+    if (!hub) return;
+    if (CharacterController* body = MainPlayerBody()) body->set_enabled(false);
+    hub->Invoke("Respawn", kRespawnDelaySeconds, [self] {
+      if (GameManager* h = self.get()) h->Respawn();
+    });
+  });
+}
+
+void GameManager::Respawn() {
+  CharacterManager* characters = CharacterManager::Instance.get();
+  GameObject* player = characters ? characters->MainPlayer.get() : nullptr;
+  if (Transform* point = RespawnPosition.get(); point && player) {
+    player->transform().set_position(point->position());
+    player->transform().set_rotation(point->rotation());
+  }
+  if (CharacterController* body = MainPlayerBody()) body->set_enabled(true);
+  if (GameObject* button = RespawnButton.get()) button->SetActive(false);
+}
+
+void GameManager::SelectWeapon(int index) {
+  if (CharacterManager* characters = CharacterManager::Instance.get()) characters->EquipWeapon(index);
+}
+
+}  // namespace dz

@@ -1,0 +1,120 @@
+#include "tablegame/selection_panels.h"
+
+#include <fmt/format.h>
+
+#include "flow/ad_calls.h"
+#include "flow/button_binding.h"
+#include "flow/item_lock_controller.h"
+#include "flow/load_scene_manager.h"
+#include "platform/core/component_registry.h"
+#include "platform/foundation/log.h"
+#include "platform/storage/prefs.h"
+#include "tablegame/chip_prefs.h"
+
+namespace dz {
+namespace {
+
+ItemLockController* LockOf(GameObject* model) {
+  return model ? model->GetComponent<ItemLockController>() : nullptr;
+}
+
+}  // namespace
+
+void SelectionPanel::Awake() {
+  using P = SelectionPanel;
+  BindClick<P>(nextButton, *this, [](P& p) { p.NextCharacter(); });
+  BindClick<P>(previousButton, *this, [](P& p) { p.PreviousCharacter(); });
+  BindClick<P>(rewardButton, *this, [](P& p) { p.CharacterSelectByReward(); });
+}
+
+void SelectionPanel::Start() {
+  Prefs::SetInt(Key(), 0);
+  index_ = 0;
+  Refresh();
+}
+
+void SelectionPanel::Refresh() {
+  for (const Ref<GameObject>& model : Models()) {
+    if (GameObject* go = model.get()) go->SetActive(false);
+  }
+  if (index_ < 0 || index_ >= GetCharacterCount()) return;
+  GameObject* model = Models()[static_cast<size_t>(index_)].get();
+  if (!model) return;
+  model->SetActive(true);  // first: showing it brings its item lock up to date
+  // A locked model hides Next, so that stepping from an unlocked model does not leave a
+  // locked one confirmable; the item lock itself only ever shows it.
+  const ItemLockController* lock = LockOf(model);
+  if (GameObject* next = Nextbtn.get()) next->SetActive(!lock || !lock->islocked);
+}
+
+void SelectionPanel::NextCharacter() {
+  if (Models().empty()) return;
+  index_ = (index_ + 1) % GetCharacterCount();
+  Refresh();
+}
+
+void SelectionPanel::PreviousCharacter() {
+  if (Models().empty()) return;
+  index_ = (index_ + GetCharacterCount() - 1) % GetCharacterCount();
+  Refresh();
+}
+
+void SelectionPanel::SelectCurrentCharacter() { Prefs::SetInt(Key(), index_); }
+
+void SelectionPanel::CharacterSelectByReward() {
+  const bool asked = menu_ads::ShowRewardedAd(Placement(), [self = Ref<SelectionPanel>(this)] {
+    SelectionPanel* panel = self.get();
+    if (!panel) return;
+    panel->SelectCurrentCharacter();
+    const int i = panel->index_;
+    if (i >= 0 && i < panel->GetCharacterCount()) {
+      if (ItemLockController* lock = LockOf(panel->Models()[static_cast<size_t>(i)].get())) lock->Purchase();
+    }
+    if (GameObject* next = panel->Nextbtn.get()) next->SetActive(true);
+    menu_ads::ResumeAdBreaks();
+  });
+  if (asked) return;
+  SelectCurrentCharacter();
+  if (LogsWithoutAds()) Log::Message(fmt::format("Reward not available for {}", index_));
+}
+
+void ChipSelection::CharacterSelect() {
+  ChipPrefs::ClearRewarded();
+  SelectCurrentCharacter();
+  menu_ads::ShowInterstitial("Chip_Selection_Next");
+  menu_ads::SendEvent("Chip_Selection_Next");
+}
+
+void TableSelection::CharacterSelect() {
+  SelectCurrentCharacter();
+  StartGameFromMenu();
+}
+
+void ChairSelection::CharacterSelect() {
+  SelectCurrentCharacter();
+  StartGameFromMenu();
+}
+
+void ChipSelection::Fields(FieldList<ChipSelection>& f) {
+  f("chips", &ChipSelection::chips)("chipSelectionPanel", &ChipSelection::chipSelectionPanel)(
+      "Nextbtn", &ChipSelection::Nextbtn)("nextButton", &ChipSelection::nextButton)(
+      "previousButton", &ChipSelection::previousButton)("rewardButton", &ChipSelection::rewardButton);
+}
+
+void TableSelection::Fields(FieldList<TableSelection>& f) {
+  f("tables", &TableSelection::tables)("tableSelectionPanel", &TableSelection::tableSelectionPanel)(
+      "Nextbtn", &TableSelection::Nextbtn)("nextButton", &TableSelection::nextButton)(
+      "previousButton", &TableSelection::previousButton)("rewardButton", &TableSelection::rewardButton);
+}
+
+void ChairSelection::Fields(FieldList<ChairSelection>& f) {
+  f("chaires", &ChairSelection::chaires)("chairSelectionPanel", &ChairSelection::chairSelectionPanel)(
+      "Nextbtn", &ChairSelection::Nextbtn)("nextButton", &ChairSelection::nextButton)(
+      "previousButton", &ChairSelection::previousButton)("rewardButton", &ChairSelection::rewardButton);
+}
+
+DZ_REGISTER_COMPONENT(ChipSelection);
+DZ_REGISTER_COMPONENT(TableSelection);
+DZ_REGISTER_COMPONENT(ChairSelection);
+
+}  // namespace dz
