@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/foundation/log.h"
 
@@ -28,12 +29,22 @@ inline void Quiet() {
   (void)done;
 }
 
-// This process's own folder under the system's temporary directory, made on first use.
+// This process's own folder under the system's temporary directory, made on first use and
+// removed when the run ends normally (a crash leaves it for a look).
 inline const std::filesystem::path& Scratch() {
+  // The name outlives every destructor, so the exit handler can still read it.
+  static char name[4096];
   static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dz-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) abort();
-    return std::filesystem::path(pattern);
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "dz-fuzz-XXXXXX").string();
+    if (pattern.size() >= sizeof(name)) abort();
+    pattern.copy(name, pattern.size());
+    if (mkdtemp(name) == nullptr) abort();
+    atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(name, ignored);
+    });
+    return std::filesystem::path(name);
   }();
   return folder;
 }
