@@ -1,7 +1,6 @@
 #include "platform/camera/camera.h"
 
 #include <cmath>
-#include <vector>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -28,14 +27,6 @@ void Screen::SetSize(int width, int height) {
 
 namespace {
 
-// The cameras of one engine that are enabled on active objects (between OnEnable and
-// OnDisable), so that finding the main camera, which many components do every frame, does
-// not search the whole scene.
-struct LiveCameras : EngineService {
-  explicit LiveCameras(Engine&) {}
-  std::vector<Camera*> cameras;
-};
-
 bool IsMainCandidate(const Camera& c) {
   const GameObject& go = c.gameObject();
   return c.enabled() && !c.IsDestroying() && !go.IsDestroying() && go.activeInHierarchy() &&
@@ -44,20 +35,12 @@ bool IsMainCandidate(const Camera& c) {
 
 }  // namespace
 
-void Camera::OnEnable() { gameObject().engine().Service<LiveCameras>().cameras.push_back(this); }
-
-void Camera::OnDisable() {
-  if (auto* live = gameObject().engine().FindService<LiveCameras>())
-    std::erase(live->cameras, this);
-}
-
 Camera* Camera::main() {
   Engine* engine = Engine::TryCurrent();
   if (!engine) return nullptr;
-  const LiveCameras* live = engine->FindService<LiveCameras>();
-  if (!live) return nullptr;
+  // The enabled cameras, kept by the engine: many components ask every frame, so no search.
   Camera* found = nullptr;
-  for (Camera* c : live->cameras) {
+  for (Camera* c : engine->EnabledOf<Camera>()) {
     if (!IsMainCandidate(*c)) continue;
     if (found) {
       // Several candidates: the first in creation order wins, which only a search knows.

@@ -26,9 +26,6 @@ class Camera : public Component {
   // nullptr when there is none.
   static Camera* main();
 
-  void OnEnable() override;
-  void OnDisable() override;
-
   float aspect() const;
   // OpenGL conventions (view space looks down -Z), for the renderer.
   Mat4 projectionMatrix() const;
