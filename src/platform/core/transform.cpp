@@ -13,6 +13,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 Quat Transform::rotation() const {
@@ -21,6 +22,7 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat world) {
   localRotation_ = Normalized(parent_ ? Inverse(parent_->rotation()) * world : world);
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
@@ -85,6 +87,14 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  Touch();
+}
+
+void Transform::Touch() {
+  // One counter for all transforms: a version is never reused, whichever transform held it.
+  static uint64_t lastVersion = 0;
+  poseVersion_ = ++lastVersion;
+  for (Transform* child : children_) child->Touch();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -99,6 +109,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 worldScale = lossyScale();
   DetachFromParent();
   parent_ = parent;
+  Touch();
   GameObject& go = gameObject();
   if (parent) {
     parent->children_.push_back(this);
@@ -118,6 +129,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto safeDiv = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
     localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                    safeDiv(worldScale.z, parentScale.z)};
+    Touch();
   }
   go.engine().RefreshActive(go);
 }

@@ -77,6 +77,7 @@ struct ColliderProxy {
   Vec3 placedPosition;
   Quat placedRotation;
   Vec3 placedScale{1, 1, 1};
+  uint64_t placedVersion = 0;  // the transform's pose version when last placed
   bool placed = false;
 };
 

@@ -85,9 +85,9 @@ void WorldImpl::PlaceProxy(ColliderProxy& proxy) {
   }
 
   const Transform& t = collider.transform();
-  const Vec3 position = t.position();
-  const Quat rotation = t.rotation();
-  const Vec3 scale = t.lossyScale();
+  // Most colliders stand still: an unchanged pose version spares walking the parent chain.
+  const bool still = proxy.placed && t.poseVersion() == proxy.placedVersion;
+  const Vec3 scale = still ? proxy.placedScale : t.lossyScale();
   const ColliderShape shape = collider.Shape(scale);
   bool reshaped = false;
   const auto* mesh = shape.kind == ColliderShapeKind::Mesh
@@ -101,6 +101,10 @@ void WorldImpl::PlaceProxy(ColliderProxy& proxy) {
       if (mesh) proxy.meshVersion = mesh->meshVersion();
     }
   }
+  if (!reshaped && still) return;
+  const Vec3 position = still ? proxy.placedPosition : t.position();
+  const Quat rotation = still ? proxy.placedRotation : t.rotation();
+  proxy.placedVersion = t.poseVersion();
   if (!reshaped && proxy.placed && position == proxy.placedPosition &&
       IsExactlyEqual(rotation, proxy.placedRotation) && scale == proxy.placedScale) {
     return;
