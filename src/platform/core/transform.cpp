@@ -91,10 +91,14 @@ void Transform::DetachFromParent() {
 }
 
 void Transform::Touch() {
-  // One counter for all transforms: a version is never reused, whichever transform held it.
-  static uint64_t lastVersion = 0;
-  poseVersion_ = ++lastVersion;
-  for (Transform* child : children_) child->Touch();
+  static uint64_t lastVersion = 0;  // one counter for all transforms
+  ownVersion_ = ++lastVersion;
+}
+
+uint64_t Transform::poseVersion() const {
+  uint64_t newest = 0;
+  for (const Transform* t = this; t; t = t->parent_) newest = std::max(newest, t->ownVersion_);
+  return newest;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -39,7 +39,7 @@ class Transform final : public Component {
   // Changes whenever the world pose (position, rotation or scale) may have changed: a
   // write to this transform or an ancestor, or a new parent. Equal values mean the world
   // pose is exactly what it was, so a reader can keep what it computed from it.
-  uint64_t poseVersion() const { return poseVersion_; }
+  uint64_t poseVersion() const;
 
   Vec3 position() const;
   void set_position(Vec3 world);
@@ -85,7 +85,7 @@ class Transform final : public Component {
   friend class Engine;
   friend class GameObject;
   void DetachFromParent();
-  // A new pose version for this transform and everything under it.
+  // A new version for this transform's own pose or parent link.
   void Touch();
 
   Vec3 localPosition_{0, 0, 0};
@@ -95,7 +95,9 @@ class Transform final : public Component {
   // parent and unlinked when destroyed alone, so these never dangle.
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  uint64_t poseVersion_ = 0;
+  // Versions come from one counter and only grow, so the newest up the chain changes with
+  // any write to the chain: writes cost no walk over the children.
+  uint64_t ownVersion_ = 0;
 };
 
 }  // namespace dz
