@@ -90,9 +90,7 @@ void WorldImpl::PlaceProxy(ColliderProxy& proxy) {
   const Vec3 scale = still ? proxy.placedScale : t.lossyScale();
   const ColliderShape shape = collider.Shape(scale);
   bool reshaped = false;
-  const auto* mesh = shape.kind == ColliderShapeKind::Mesh
-                         ? dynamic_cast<const MeshCollider*>(&collider)
-                         : nullptr;
+  const MeshCollider* mesh = shape.kind == ColliderShapeKind::Mesh ? proxy.meshCollider : nullptr;
   if (!(shape == proxy.built) || (mesh && mesh->meshVersion() != proxy.meshVersion)) {
     reshaped = BuildShape(proxy, shape);
     if (!reshaped) {
