@@ -10,6 +10,7 @@
 // boxes (obstacles and raised walkable floors).
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -108,14 +109,23 @@ BENCHMARK(BM_NavigationUpdate)->Arg(50)->Arg(200)->Arg(1000)->Unit(benchmark::kM
 
 void BM_NavMeshBuildGameplayLevel(benchmark::State& state) {
   Log::SetFilter(LogLevel::Warning);
-  Engine engine;
-  AddGameplayLevel(engine);
-  NavigationService& navigation = engine.Service<NavigationService>();
+  NavMeshBuildReport report;
   for (auto _ : state) {
+    // A fresh engine each time: the service keeps its mesh when the geometry comes back
+    // unchanged, and this measures the build itself.
+    state.PauseTiming();
+    auto engine = std::make_unique<Engine>();
+    AddGameplayLevel(*engine);
+    NavigationService& navigation = engine->Service<NavigationService>();
+    state.ResumeTiming();
     if (!navigation.Build()) state.SkipWithError("the level did not build");
+    state.PauseTiming();
+    report = navigation.lastBuild();
+    engine.reset();
+    state.ResumeTiming();
   }
-  state.counters["polygons"] = navigation.lastBuild().polygons;
-  state.counters["cells"] = navigation.lastBuild().gridWidth * navigation.lastBuild().gridDepth;
+  state.counters["polygons"] = report.polygons;
+  state.counters["cells"] = report.gridWidth * report.gridDepth;
   Log::SetFilter(LogLevel::Message);
 }
 BENCHMARK(BM_NavMeshBuildGameplayLevel)->Unit(benchmark::kMillisecond);

@@ -26,8 +26,12 @@ void BillboardText_YAxisOnly::LateUpdate() {
   Camera* camera = mainCam.get();
   if (!camera) return;
   const Vec3 d = HorizontalOffset(transform(), camera->transform());
+  // Turned already for this very offset, and not moved since: the same turn again.
+  if (transform().poseVersion() == turnedForVersion_ && d == turnedForOffset_) return;
   if (SqrMagnitude(d) > kMinSquaredOffset)
     transform().set_rotation(Quat::LookRotation(-d, Vec3::up()));
+  turnedForVersion_ = transform().poseVersion();
+  turnedForOffset_ = d;
 }
 
 void FacePlayer::LateUpdate() {

@@ -2,6 +2,7 @@
 // slot that changes at random. They act after all movement of the frame (LateUpdate).
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/camera/camera.h"
@@ -18,6 +19,11 @@ class BillboardText_YAxisOnly : public Component {
 
   void Start() override { mainCam = Ref<Camera>(Camera::main()); }
   void LateUpdate() override;
+
+ private:
+  // What the label last turned for: its own pose version after the turn, and the offset.
+  uint64_t turnedForVersion_ = ~uint64_t{0};  // none yet
+  Vec3 turnedForOffset_;
 };
 
 // Looks along the horizontal offset to MainCamera, or away from it with invert.

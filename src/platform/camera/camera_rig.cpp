@@ -215,8 +215,9 @@ void CameraRig::EndFrame() {
   const TimeState& time = engine_.time();
   VirtualCamera* best = Live();
   // A copy: a brain's write may not change the list, but keep the loop safe regardless.
-  const std::vector<Ref<CameraBrain>> brains = brains_;
-  for (const Ref<CameraBrain>& ref : brains) {
+  // The copy's storage is kept from frame to frame (no allocation per frame).
+  brainsVisited_.assign(brains_.begin(), brains_.end());
+  for (const Ref<CameraBrain>& ref : brainsVisited_) {
     if (CameraBrain* brain = ref.get(); brain && brain->isActiveAndEnabled()) {
       brain->Refresh(best, time.unscaledDeltaTime, time.deltaTime);
     }

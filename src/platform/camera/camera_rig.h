@@ -154,6 +154,7 @@ class CameraRig final : public EngineService, public EngineSystem {
   Engine& engine_;
   std::vector<Ref<VirtualCamera>> cameras_;
   std::vector<Ref<CameraBrain>> brains_;
+  std::vector<Ref<CameraBrain>> brainsVisited_;  // EndFrame's copy, kept to reuse its storage
   uint64_t switchCounter_ = 0;
 };
 

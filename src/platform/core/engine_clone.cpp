@@ -28,6 +28,7 @@ GameObject& Engine::CloneDormant(const GameObject& original) {
     copy.transform_->localPosition_ = src.transform_->localPosition_;
     copy.transform_->localRotation_ = src.transform_->localRotation_;
     copy.transform_->localScale_ = src.transform_->localScale_;
+    copy.transform_->Touch();
     remap.Add(src.Id(), copy.Id());
     remap.Add(src.transform_->Id(), copy.transform_->Id());
     pairs.emplace_back(&src, &copy);

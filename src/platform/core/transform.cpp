@@ -13,6 +13,7 @@ Vec3 Transform::position() const {
 
 void Transform::set_position(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Touch();
 }
 
 Quat Transform::rotation() const {
@@ -21,6 +22,7 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(Quat world) {
   localRotation_ = Normalized(parent_ ? Inverse(parent_->rotation()) * world : world);
+  Touch();
 }
 
 void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {
@@ -85,6 +87,18 @@ void Transform::DetachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  Touch();
+}
+
+void Transform::Touch() {
+  static uint64_t lastVersion = 0;  // one counter for all transforms
+  ownVersion_ = ++lastVersion;
+}
+
+uint64_t Transform::poseVersion() const {
+  uint64_t newest = 0;
+  for (const Transform* t = this; t; t = t->parent_) newest = std::max(newest, t->ownVersion_);
+  return newest;
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -99,6 +113,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 worldScale = lossyScale();
   DetachFromParent();
   parent_ = parent;
+  Touch();
   GameObject& go = gameObject();
   if (parent) {
     parent->children_.push_back(this);
@@ -118,6 +133,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto safeDiv = [](float v, float s) { return s == 0 ? 0.0f : v / s; };
     localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                    safeDiv(worldScale.z, parentScale.z)};
+    Touch();
   }
   go.engine().RefreshActive(go);
 }

@@ -3,6 +3,7 @@
 // from the parent chain when read.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -16,13 +17,29 @@ enum class Space { World, Self };
 class Transform final : public Component {
  public:
   Vec3 localPosition() const { return localPosition_; }
-  void set_localPosition(Vec3 p) { localPosition_ = p; }
+  void set_localPosition(Vec3 p) {
+    localPosition_ = p;
+    Touch();
+  }
   Quat localRotation() const { return localRotation_; }
-  void set_localRotation(Quat q) { localRotation_ = Normalized(q); }
+  void set_localRotation(Quat q) {
+    localRotation_ = Normalized(q);
+    Touch();
+  }
   Vec3 localScale() const { return localScale_; }
-  void set_localScale(Vec3 s) { localScale_ = s; }
+  void set_localScale(Vec3 s) {
+    localScale_ = s;
+    Touch();
+  }
   Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
-  void set_localEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
+  void set_localEulerAngles(Vec3 degrees) {
+    localRotation_ = Quat::Euler(degrees);
+    Touch();
+  }
+  // Changes whenever the world pose (position, rotation or scale) may have changed: a
+  // write to this transform or an ancestor, or a new parent. Equal values mean the world
+  // pose is exactly what it was, so a reader can keep what it computed from it.
+  uint64_t poseVersion() const;
 
   Vec3 position() const;
   void set_position(Vec3 world);
@@ -68,6 +85,8 @@ class Transform final : public Component {
   friend class Engine;
   friend class GameObject;
   void DetachFromParent();
+  // A new version for this transform's own pose or parent link.
+  void Touch();
 
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = Quat::identity();
@@ -76,6 +95,9 @@ class Transform final : public Component {
   // parent and unlinked when destroyed alone, so these never dangle.
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Versions come from one counter and only grow, so the newest up the chain changes with
+  // any write to the chain: writes cost no walk over the children.
+  uint64_t ownVersion_ = 0;
 };
 
 }  // namespace dz

@@ -14,6 +14,7 @@ struct NavMeshObstacle {
   std::vector<Vec3> outline;
   float bottom = 0;  // m, lowest point of the obstacle
   float top = 0;     // m, highest point
+  friend bool operator==(const NavMeshObstacle&, const NavMeshObstacle&) = default;
 };
 
 struct NavMeshGeometry {
@@ -34,6 +35,7 @@ struct NavMeshGeometry {
     triangleAreas.push_back(static_cast<unsigned char>(area));
   }
   int TriangleCount() const { return static_cast<int>(triangleAreas.size()); }
+  friend bool operator==(const NavMeshGeometry&, const NavMeshGeometry&) = default;
 };
 
 }  // namespace dz

@@ -101,12 +101,27 @@ bool NavigationService::Build() {
     if (agent && (slot.hasPath || slot.requestPending))
       walking.emplace_back(agent, agent->destination_);
   }
+  DetourPtr<dtNavMesh> previous = std::move(mesh_);
   ClearMesh();
   builtForScene_ = engine_.scenes().activeScene().handle;
   warnedWaiting_ = false;
 
   std::string error;
-  mesh_ = BuildDetourNavMesh(geometry, settings_, report_, error);
+  if (previous && geometry == builtFrom_ && settings_ == builtWith_) {
+    // Nothing that goes into the mesh changed, and the finished mesh is never written to.
+    mesh_ = std::move(previous);
+    report_.gridWidth = built_.gridWidth;
+    report_.gridDepth = built_.gridDepth;
+    report_.polygons = built_.polygons;
+  } else {
+    previous.reset();
+    mesh_ = BuildDetourNavMesh(geometry, settings_, report_, error);
+    if (mesh_) {
+      builtFrom_ = geometry;
+      builtWith_ = settings_;
+      built_ = report_;
+    }
+  }
   if (mesh_) {
     query_.reset(dtAllocNavMeshQuery());
     if (!query_ || dtStatusFailed(query_->init(mesh_.get(), kQueryNodes)) || !MakeCrowd()) {

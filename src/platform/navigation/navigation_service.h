@@ -131,6 +131,11 @@ class NavigationService final : public EngineService, public EngineSystem {
   NavMeshBuildSettings settings_;
   NavMeshBuildReport report_;
   DetourPtr<dtNavMesh> mesh_;
+  // What mesh_ was built from: a scene that brings back the same walkable geometry (the
+  // gameplay scene loaded again) keeps the mesh instead of building it again.
+  NavMeshGeometry builtFrom_;
+  NavMeshBuildSettings builtWith_;
+  NavMeshBuildReport built_;
   DetourPtr<dtNavMeshQuery> query_;
   DetourPtr<dtCrowd> crowd_;
   int builtForScene_ = 0;

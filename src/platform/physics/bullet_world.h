@@ -58,6 +58,7 @@ struct BodyEntry;
 
 struct ColliderProxy {
   Collider* collider = nullptr;  // the owner; the proxy is removed in the owner's OnDisable
+  const MeshCollider* meshCollider = nullptr;  // the owner, when it is one (looked up once)
   uint64_t serial = 0;           // registration order, for a stable event order
   btCollisionObject object;
   std::unique_ptr<btCollisionShape> shape;
@@ -77,6 +78,7 @@ struct ColliderProxy {
   Vec3 placedPosition;
   Quat placedRotation;
   Vec3 placedScale{1, 1, 1};
+  uint64_t placedVersion = 0;  // the transform's pose version when last placed
   bool placed = false;
 };
 

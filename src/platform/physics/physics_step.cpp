@@ -85,14 +85,12 @@ void WorldImpl::PlaceProxy(ColliderProxy& proxy) {
   }
 
   const Transform& t = collider.transform();
-  const Vec3 position = t.position();
-  const Quat rotation = t.rotation();
-  const Vec3 scale = t.lossyScale();
+  // Most colliders stand still: an unchanged pose version spares walking the parent chain.
+  const bool still = proxy.placed && t.poseVersion() == proxy.placedVersion;
+  const Vec3 scale = still ? proxy.placedScale : t.lossyScale();
   const ColliderShape shape = collider.Shape(scale);
   bool reshaped = false;
-  const auto* mesh = shape.kind == ColliderShapeKind::Mesh
-                         ? dynamic_cast<const MeshCollider*>(&collider)
-                         : nullptr;
+  const MeshCollider* mesh = shape.kind == ColliderShapeKind::Mesh ? proxy.meshCollider : nullptr;
   if (!(shape == proxy.built) || (mesh && mesh->meshVersion() != proxy.meshVersion)) {
     reshaped = BuildShape(proxy, shape);
     if (!reshaped) {
@@ -101,6 +99,10 @@ void WorldImpl::PlaceProxy(ColliderProxy& proxy) {
       if (mesh) proxy.meshVersion = mesh->meshVersion();
     }
   }
+  if (!reshaped && still) return;
+  const Vec3 position = still ? proxy.placedPosition : t.position();
+  const Quat rotation = still ? proxy.placedRotation : t.rotation();
+  proxy.placedVersion = t.poseVersion();
   if (!reshaped && proxy.placed && position == proxy.placedPosition &&
       IsExactlyEqual(rotation, proxy.placedRotation) && scale == proxy.placedScale) {
     return;

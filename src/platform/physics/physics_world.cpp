@@ -191,6 +191,7 @@ void WorldImpl::AddCollider(Collider& collider) {
   auto owned = std::make_unique<ColliderProxy>();
   ColliderProxy& proxy = *owned;
   proxy.collider = &collider;
+  proxy.meshCollider = dynamic_cast<const MeshCollider*>(&collider);
   proxy.isTrigger = collider.ActsAsTrigger();
   proxy.layer = ClampLayer(collider.layer());
   if (!BuildShape(proxy, collider.Shape(collider.transform().lossyScale()))) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "support/hook_recorder.h"
@@ -265,6 +267,40 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   parent.transform().SetParent(&child.transform());  // a cycle: refused
   EXPECT_EQ(parent.transform().parent(), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "own descendant"));
+}
+
+// Readers skip recomputing a world pose while its version holds, so every write that can
+// move a transform must change the versions of it and everything under it.
+TEST_F(EngineTest, APoseVersionChangesWithEveryWriteUpTheChainAndOnlyThen) {
+  GameObject& root = engine.CreateObject("root");
+  GameObject& mid = engine.CreateObject("mid");
+  GameObject& leaf = engine.CreateObject("leaf");
+  GameObject& other = engine.CreateObject("other");
+  mid.transform().SetParent(&root.transform());
+  leaf.transform().SetParent(&mid.transform());
+  Transform& t = leaf.transform();
+
+  const std::vector<std::pair<const char*, std::function<void()>>> writes = {
+      {"local position", [&] { root.transform().set_localPosition({1, 2, 3}); }},
+      {"local rotation", [&] { mid.transform().set_localRotation(Quat::Euler(0, 30, 0)); }},
+      {"local scale", [&] { root.transform().set_localScale({2, 2, 2}); }},
+      {"local euler angles", [&] { t.set_localEulerAngles({10, 0, 0}); }},
+      {"world position", [&] { mid.transform().set_position({4, 0, 0}); }},
+      {"world rotation", [&] { root.transform().set_rotation(Quat::Euler(0, 0, 45)); }},
+      {"translate", [&] { root.transform().Translate({0, 1, 0}); }},
+      {"new parent", [&] { mid.transform().SetParent(&other.transform(), false); }},
+      {"parent again", [&] { mid.transform().SetParent(&root.transform(), true); }},
+  };
+  for (const auto& [what, write] : writes) {
+    const uint64_t before = t.poseVersion();
+    write();
+    EXPECT_NE(t.poseVersion(), before) << what;
+  }
+
+  const uint64_t settled = t.poseVersion();
+  (void)t.position();
+  other.transform().set_position({9, 9, 9});  // not an ancestor any more
+  EXPECT_EQ(t.poseVersion(), settled);
 }
 
 TEST_F(EngineTest, ApplicationPauseAndQuitReachActiveComponents) {

@@ -255,6 +255,35 @@ TEST(NavMeshBuildTest, SameSourcesGiveTheSameMeshAndPaths) {
   }
 }
 
+// Loading a scene again builds over the same sources: agents walk on as after any rebuild,
+// and a source that changes afterwards still changes the mesh.
+TEST(NavMeshBuildTest, ARebuildOverTheSameSourcesKeepsAgentsWalkingAndSeesLaterChanges) {
+  constexpr double kFrame = 1.0 / 60.0;
+  Engine engine;
+  test::AddTestLevel(engine);
+  NavMeshSource& extra = AddBoxSource(engine, "Extra", {60, -0.5f, 0}, {6, 1, 6});
+  ASSERT_TRUE(NavMesh::Build());
+  const NavigationService& navigation = engine.Service<NavigationService>();
+  const int polygons = navigation.lastBuild().polygons;
+  NavMeshAgent& agent = test::AddAgent(engine, "Walker", {-10, 0, -6});
+  ASSERT_TRUE(agent.SetDestination({10, 0, -6}));
+  for (int frame = 0; frame < 30; ++frame) engine.Step(kFrame);
+  const float remaining = agent.remainingDistance();
+
+  ASSERT_TRUE(NavMesh::Build());
+  EXPECT_EQ(navigation.lastBuild().polygons, polygons);
+  EXPECT_TRUE(agent.isOnNavMesh());
+  for (int frame = 0; frame < 60; ++frame) engine.Step(kFrame);
+  EXPECT_TRUE(agent.hasPath());
+  EXPECT_LT(agent.remainingDistance(), remaining - 1);
+
+  extra.transform().set_position({80, -0.5f, 0});
+  ASSERT_TRUE(NavMesh::Build());
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({80, 0, 0}, hit, 1));
+  EXPECT_FALSE(NavMesh::SamplePosition({60, 0, 0}, hit, 1));
+}
+
 TEST(NavMeshBuildTest, SourcesAndAgentsAreReadFromSceneFiles) {
   Engine engine;
   ContentLibrary library(engine);
