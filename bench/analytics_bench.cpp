@@ -1,11 +1,11 @@
 // Analytics on the main thread: what sending an event costs while the event log's worker
 // writes, a frame that sends a thousand of them, and the log's write throughput.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "bench_session.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "platform/core/engine.h"
 #include "platform/services/analytics_service.h"
@@ -15,25 +15,10 @@
 namespace dz {
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dz-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // An engine with a ready facade over a real event log in a temporary folder.
 struct ReadyFacade {
-  TempDir dir;
+  bench::TempDir dir;
   std::unique_ptr<PrefsStore> prefs = PrefsStore::Open(dir.path() / "prefs.sqlite");
   std::unique_ptr<AnalyticsService> service;
   std::unique_ptr<Engine> engine;
@@ -76,7 +61,7 @@ void BM_AnalyticsFrameSendingAThousandEvents(benchmark::State& state) {
 BENCHMARK(BM_AnalyticsFrameSendingAThousandEvents)->Unit(benchmark::kMicrosecond);
 
 void BM_AnalyticsEventLogWriteThroughput(benchmark::State& state) {
-  TempDir dir;
+  bench::TempDir dir;
   std::string error;
   auto log = EventLog::Open(dir.path() / EventLog::kFileName, &error);
   const int batch = static_cast<int>(state.range(0));

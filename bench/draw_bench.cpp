@@ -8,12 +8,12 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "alloc_counter.h"
+#include "bench_session.h"
 #include "app/session.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -31,49 +31,15 @@ constexpr int kWarmUpFrames = 20 * 60;
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 
-// The headless game with its gameplay scene, played for a while, in a temporary data folder.
-class PlayedSession {
- public:
-  PlayedSession() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dz-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      failure_ = "no temporary folder";
-      return;
-    }
-    folder_ = pattern;
-    Log::SetFilter(LogLevel::Error);
-    Log::SetStderrEcho(false);
-    RunOptions options;
-    options.isHeadless = true;
-    options.dataDir = folder_;
-    options.seed = 7;
-    opened_ = Session::Open(options);
-    if (!opened_.session) {
-      failure_ = opened_.failure.message;
-      return;
-    }
-    Screen::SetSize(kScreenWidth, kScreenHeight);
-    for (int i = 0; i < kWarmUpFrames; ++i) engine().Step(kFrame);
-  }
-  ~PlayedSession() {
-    if (opened_.session) opened_.session->Close();
-    opened_.session.reset();
-    Log::SetStderrEcho(true);
-    Log::SetFilter(LogLevel::Message);
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  PlayedSession(const PlayedSession&) = delete;
-  PlayedSession& operator=(const PlayedSession&) = delete;
 
-  bool IsOpen() const { return opened_.session != nullptr; }
-  const std::string& failure() const { return failure_; }
-  Engine& engine() { return opened_.session->engine(); }
-
- private:
-  std::filesystem::path folder_;
-  OpenedSession opened_;
-  std::string failure_;
-};
+// The gameplay scene played for a while on a landscape screen; false (the benchmark skipped)
+// when the session did not open.
+bool Played(benchmark::State& state, bench::BenchSession& session) {
+  if (!bench::SkipUnlessOpen(state, session)) return false;
+  Screen::SetSize(kScreenWidth, kScreenHeight);
+  for (int i = 0; i < kWarmUpFrames; ++i) session.engine().Step(kFrame);
+  return true;
+}
 
 // An ImGui context with its font atlas built in memory and no renderer backend.
 class HeadlessImGui {
@@ -118,8 +84,8 @@ void MeasureFrames(benchmark::State& state, Frame&& frame) {
 }
 
 void BM_SceneDrawList(benchmark::State& state) {
-  PlayedSession session;
-  if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
+  bench::BenchSession session;
+  if (!Played(state, session)) return;
   desktop::SceneDrawList list;
   const float aspect = static_cast<float>(kScreenWidth) / kScreenHeight;
   const double seconds = session.engine().time().time;
@@ -131,8 +97,8 @@ void BM_SceneDrawList(benchmark::State& state) {
 BENCHMARK(BM_SceneDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_HudDrawList(benchmark::State& state) {
-  PlayedSession session;
-  if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
+  bench::BenchSession session;
+  if (!Played(state, session)) return;
   HeadlessImGui imgui;
   desktop::HudRenderer hud;
   const desktop::HudView view{kScreenHeight, 1, {}};
@@ -147,8 +113,8 @@ void BM_HudDrawList(benchmark::State& state) {
 BENCHMARK(BM_HudDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_UiHitTest(benchmark::State& state) {
-  PlayedSession session;
-  if (!session.IsOpen()) return state.SkipWithError(session.failure().c_str());
+  bench::BenchSession session;
+  if (!Played(state, session)) return;
   const Vec2 centre{kScreenWidth / 2.0f, kScreenHeight / 2.0f};
   MeasureFrames(state, [&] { benchmark::DoNotOptimize(UiRaycast(session.engine(), centre)); });
 }

@@ -17,13 +17,13 @@
 // minute10_s are the wall time of the first and the tenth minute, x_first their ratio.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 
 #include "alloc_counter.h"
+#include "bench_session.h"
 #include "app/autopilot.h"
 #include "app/session.h"
 #include "economy/deduzizo_spawner.h"
@@ -51,51 +51,19 @@ void RunSeconds(Engine& engine, int seconds) {
   for (int i = 0; i < seconds * kFramesPerSecond; ++i) engine.Step(kFrame);
 }
 
-// A headless session in a fresh data folder, quiet, removed with everything at the end.
-class QuietSession {
- public:
-  explicit QuietSession(benchmark::State& state, uint64_t seed) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dz-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      state.SkipWithError("no temporary folder");
-      return;
-    }
-    folder_ = pattern;
-    Log::SetFilter(LogLevel::Error);
-    Log::SetStderrEcho(false);
-    RunOptions options;
-    options.isHeadless = true;
-    options.dataDir = folder_;
-    options.seed = seed;
-    opened_ = Session::Open(options);
-    if (!opened_.session) state.SkipWithError(opened_.failure.message.c_str());
-  }
-  ~QuietSession() {
-    if (opened_.session) opened_.session->Close();
-    Log::SetStderrEcho(true);
-    Log::SetFilter(LogLevel::Message);
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  bool ok() const { return opened_.session != nullptr; }
-  Engine& engine() { return opened_.session->engine(); }
 
-  // The road at speedUp times its spawn rate, run until it is full.
-  void WarmUp(int speedUp) {
-    for (DeduzIzoSpawner* spawner : engine().FindObjectsOfType<DeduzIzoSpawner>()) {
-      spawner->waitSpawn = WaitForSeconds{spawner->spawnDelay / static_cast<float>(speedUp)};
-    }
-    RunSeconds(engine(), kWarmUpSeconds);
+// The road at speedUp times its spawn rate, run until it is full.
+void WarmUp(Engine& engine, int speedUp) {
+  for (DeduzIzoSpawner* spawner : engine.FindObjectsOfType<DeduzIzoSpawner>()) {
+    spawner->waitSpawn = WaitForSeconds{spawner->spawnDelay / static_cast<float>(speedUp)};
   }
-
- private:
-  std::filesystem::path folder_;
-  OpenedSession opened_;
-};
+  RunSeconds(engine, kWarmUpSeconds);
+}
 
 void BM_FloorSecond(benchmark::State& state) {
-  QuietSession session(state, 7);
-  if (!session.ok()) return;
-  session.WarmUp(static_cast<int>(state.range(0)));
+  bench::BenchSession session(7);
+  if (!bench::SkipUnlessOpen(state, session)) return;
+  WarmUp(session.engine(), static_cast<int>(state.range(0)));
   std::unique_ptr<FloorWorld> floor = FloorWorld::Copy(session.engine());
   if (!floor) {
     state.SkipWithError("the floor could not be built");
@@ -112,10 +80,10 @@ double gOneXSecond = 0;  // BM_GameplaySecond/1's seconds per iteration, for /10
 
 void BM_GameplaySecond(benchmark::State& state) {
   const int speedUp = static_cast<int>(state.range(0));
-  QuietSession session(state, 7);
-  if (!session.ok()) return;
+  bench::BenchSession session(7);
+  if (!bench::SkipUnlessOpen(state, session)) return;
   Engine& engine = session.engine();
-  session.WarmUp(speedUp);
+  WarmUp(session.engine(), speedUp);
 
   double floorSecond = 0;
   if (std::unique_ptr<FloorWorld> floor = FloorWorld::Copy(engine)) {
@@ -156,8 +124,8 @@ BENCHMARK(BM_GameplaySecond)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 void BM_AutopilotMinutes(benchmark::State& state) {
   double first = 0, tenth = 0;
   for (auto _ : state) {
-    QuietSession session(state, 1);
-    if (!session.ok()) return;
+    bench::BenchSession session(1);
+    if (!bench::SkipUnlessOpen(state, session)) return;
     // The stop check runs after every frame: it clocks the minutes without stopping.
     int64_t frames = 0;
     Clock::time_point minuteStart = Clock::now();

@@ -8,12 +8,12 @@
 // rival in the warmed-up scene, in microseconds (the scan with the player far and near).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "bench_session.h"
 #include "ai/ai_player.h"
 #include "ai/rival_census.h"
 #include "app/session.h"
@@ -35,38 +35,6 @@ void RunSeconds(Engine& engine, int seconds) {
   for (int i = 0; i < seconds * kFramesPerSecond; ++i) engine.Step(kFrame);
 }
 
-// The shipped scene in a fresh data folder, quiet logs; removed with the object.
-class BenchScene {
- public:
-  explicit BenchScene(benchmark::State& state) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dz-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-      state.SkipWithError("no temporary folder");
-      return;
-    }
-    folder_ = pattern;
-    Log::SetFilter(LogLevel::Error);
-    Log::SetStderrEcho(false);
-    RunOptions options;
-    options.isHeadless = true;
-    options.dataDir = folder_;
-    options.seed = 7;
-    opened_ = Session::Open(options);
-    if (!opened_.session) state.SkipWithError(opened_.failure.message.c_str());
-  }
-  ~BenchScene() {
-    if (opened_.session) opened_.session->Close();
-    Log::SetStderrEcho(true);
-    Log::SetFilter(LogLevel::Message);
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  bool ok() const { return opened_.session != nullptr; }
-  Engine& engine() { return opened_.session->engine(); }
-
- private:
-  std::filesystem::path folder_;
-  OpenedSession opened_;
-};
 
 void SetRivalCount(Engine& engine, int count) {
   const std::vector<AI_Player*> authored = engine.FindObjectsOfType<AI_Player>();
@@ -81,8 +49,8 @@ void SetRivalCount(Engine& engine, int count) {
 }
 
 void BM_GameplaySecondWithRivals(benchmark::State& state) {
-  BenchScene scene(state);
-  if (!scene.ok()) return;
+  bench::BenchSession scene;
+  if (!bench::SkipUnlessOpen(state, scene)) return;
   Engine& engine = scene.engine();
   SetRivalCount(engine, static_cast<int>(state.range(0)));
   RunSeconds(engine, kWarmUpSeconds);
@@ -94,15 +62,15 @@ void BM_GameplaySecondWithRivals(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplaySecondWithRivals)->Arg(0)->Arg(3)->Arg(30)->Unit(benchmark::kMillisecond);
 
-AI_Player* WarmRival(BenchScene& scene) {
+AI_Player* WarmRival(bench::BenchSession& scene) {
   RunSeconds(scene.engine(), kWarmUpSeconds);
   const std::vector<AI_Player*> rivals = scene.engine().FindObjectsOfType<AI_Player>();
   return rivals.empty() ? nullptr : rivals.front();
 }
 
 void BM_RivalDecisionStep(benchmark::State& state) {
-  BenchScene scene(state);
-  if (!scene.ok()) return;
+  bench::BenchSession scene;
+  if (!bench::SkipUnlessOpen(state, scene)) return;
   AI_Player* rival = WarmRival(scene);
   if (!rival) return state.SkipWithError("no rival in the scene");
   rival->useStealCooldown = false;  // the steal target is searched on every step
@@ -116,8 +84,8 @@ BENCHMARK(BM_RivalDecisionStep)->Unit(benchmark::kMicrosecond);
 // /0: the scan as the warmed-up scene stands (the player far away); /1: the player 5 m from
 // the rival, so the scan also asks for a path to it and starts a chase.
 void BM_RivalPlayerScan(benchmark::State& state) {
-  BenchScene scene(state);
-  if (!scene.ok()) return;
+  bench::BenchSession scene;
+  if (!bench::SkipUnlessOpen(state, scene)) return;
   AI_Player* rival = WarmRival(scene);
   if (!rival) return state.SkipWithError("no rival in the scene");
   if (state.range(0) == 1) {

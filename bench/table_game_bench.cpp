@@ -9,11 +9,12 @@
 // counter is its time per frame over that of /0.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
 
+#include "bench_session.h"
+#include "ai/ai_player.h"
 #include "app/session.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -38,6 +39,9 @@ bool StartTableGame(Engine& engine) {
   BoardManager* game = BoardManager::Instance.get();
   GameObject* zone = engine.Find("TableGame_3x5/ChairZone");
   if (!game || !zone) return false;
+  // From beside the chair, as a player who walked up to it.
+  if (GameObject* player = engine.Find("Player")) player->transform().set_position(zone->transform().position());
+  RunSeconds(engine, 0.5);
   game->SetCurrentChair(zone->GetComponent<ChairTrigger>());
   game->SitandStart();
   RunSeconds(engine, 5);
@@ -56,25 +60,12 @@ double idleFrameSeconds = 0;
 
 void BM_TableGameFrame(benchmark::State& state) {
   const bool inGame = state.range(0) == 1;
-  std::string pattern = (std::filesystem::temp_directory_path() / "dz-bench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::filesystem::path folder = pattern;
-  Log::SetFilter(LogLevel::Error);
-  Log::SetStderrEcho(false);
-  RunOptions options;
-  options.isHeadless = true;
-  options.dataDir = folder;
-  options.seed = 7;
-  OpenedSession opened = Session::Open(options);
-  if (!opened.session) {
-    state.SkipWithError(opened.failure.message.c_str());
-    return;
-  }
-  Engine& engine = opened.session->engine();
+  bench::BenchSession session;
+  if (!bench::SkipUnlessOpen(state, session)) return;
+  Engine& engine = session.engine();
   RunSeconds(engine, 60);
+  // Rivals roam and hit the player, who then cannot walk to the seat: both frames go without.
+  for (AI_Player* rival : engine.FindObjectsOfType<AI_Player>()) rival->gameObject().SetActive(false);
   if (inGame && !StartTableGame(engine)) state.SkipWithError("the table game did not start");
 
   std::chrono::duration<double> total{0};
@@ -87,10 +78,6 @@ void BM_TableGameFrame(benchmark::State& state) {
   if (!inGame) idleFrameSeconds = perFrame;
   if (inGame && idleFrameSeconds > 0) state.counters["ratio"] = perFrame / idleFrameSeconds;
   state.counters["objects"] = engine.ObjectCount();
-  opened.session->Close();
-  Log::SetStderrEcho(true);
-  Log::SetFilter(LogLevel::Message);
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TableGameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
