@@ -6,8 +6,9 @@
 namespace dz {
 
 void IndexPanel_deduzIzo::Awake() {
-  for (int tier = 0; tier < static_cast<int>(tabButtons.size()) && tier < 4; ++tier) {
-    BindClick<IndexPanel_deduzIzo>(tabButtons[tier], *this, [tier](IndexPanel_deduzIzo& p) { p.ShowTier(tier); });
+  for (int tier = 0; tier < static_cast<int>(tabButtons.size()); ++tier) {
+    BindClick<IndexPanel_deduzIzo>(tabButtons[tier], *this,
+                                   [tier](IndexPanel_deduzIzo& p) { p.ShowTier(tier); });
   }
 }
 

@@ -266,7 +266,8 @@ void UI_Handler::Fields(FieldList<UI_Handler>& f) {
       "ExitButton", &UI_Handler::ExitButton)("Notification_obj", &UI_Handler::Notification_obj)(
       "Notification_Text", &UI_Handler::Notification_Text)(
       "BackPack_Panel", &UI_Handler::BackPack_Panel)("SettingsPanel", &UI_Handler::SettingsPanel)(
-      "PausePanel", &UI_Handler::PausePanel)("IndexPanel", &UI_Handler::IndexPanel)("isPaused", &UI_Handler::isPaused)(
+      "PausePanel", &UI_Handler::PausePanel)("IndexPanel", &UI_Handler::IndexPanel)(
+      "isPaused", &UI_Handler::isPaused)(
       "PlayerControls", &UI_Handler::PlayerControls)("ChipAdDialogue", &UI_Handler::ChipAdDialogue)(
       "AlreadyHaveChipAdDialogue", &UI_Handler::AlreadyHaveChipAdDialogue)(
       "AlreadyRewardGrantedPNGs", &UI_Handler::AlreadyRewardGrantedPNGs)(
