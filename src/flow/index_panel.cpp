@@ -1,8 +1,16 @@
 #include "flow/index_panel.h"
 
+#include "flow/button_binding.h"
 #include "platform/core/component_registry.h"
 
 namespace dz {
+
+void IndexPanel_deduzIzo::Awake() {
+  for (int tier = 0; tier < static_cast<int>(tabButtons.size()); ++tier) {
+    BindClick<IndexPanel_deduzIzo>(tabButtons[tier], *this,
+                                   [tier](IndexPanel_deduzIzo& p) { p.ShowTier(tier); });
+  }
+}
 
 void IndexPanel_deduzIzo::Start() {
   for (const auto* rows : {&Default_DeduzIzos, &Gold_DeduzIzos, &Diamond_DeduzIzos, &Rainbow_DeduzIzos}) {
@@ -30,7 +38,7 @@ void IndexPanel_deduzIzo::Fields(FieldList<IndexPanel_deduzIzo>& f) {
       "DefaultPanel", &P::DefaultPanel)("GoldPanel", &P::GoldPanel)("DiamondPanel", &P::DiamondPanel)(
       "RainbowPanel", &P::RainbowPanel)("Selected_Default", &P::Selected_Default)(
       "Selected_Gold", &P::Selected_Gold)("Selected_Diamond", &P::Selected_Diamond)(
-      "Selected_Rainbow", &P::Selected_Rainbow);
+      "Selected_Rainbow", &P::Selected_Rainbow)("tabButtons", &P::tabButtons);
 }
 
 DZ_REGISTER_COMPONENT(IndexPanel_deduzIzo);

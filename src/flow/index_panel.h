@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/button.h"
 
 namespace dz {
 
@@ -17,6 +18,11 @@ class IndexPanel_deduzIzo : public Component {
       Rainbow_DeduzIzos;
   Ref<GameObject> DefaultPanel, GoldPanel, DiamondPanel, RainbowPanel;
   Ref<GameObject> Selected_Default, Selected_Gold, Selected_Diamond, Selected_Rainbow;
+  // The tab buttons in tier order (default, gold, diamond, rainbow); bound when the panel
+  // first opens, as content cannot bind a click.
+  std::vector<Ref<Button>> tabButtons;
+
+  void Awake() override;
 
   void Start() override;  // fills every row, then ShowDefault()
 

@@ -86,6 +86,8 @@ void UI_Handler::Start() {
   Bind(buttons.openPause, [](UI_Handler& hud) { hud.TogglePausePanel(true); });
   Bind(buttons.rewardedCash, [](UI_Handler& hud) { hud.RewardedCashBtn_GamePlay(); });
   Bind(buttons.watchChipAd, [](UI_Handler& hud) { hud.ShowRewardedAdForChips(); });
+  Bind(buttons.openIndex, [](UI_Handler& hud) { hud.ToggleIndexPanel(true); });
+  Bind(buttons.closeIndex, [](UI_Handler& hud) { hud.ToggleIndexPanel(false); });
 }
 
 void UI_Handler::Bind(const Ref<Button>& ref, std::function<void(UI_Handler&)> handler) {
@@ -211,6 +213,11 @@ void UI_Handler::TogglePausePanel(bool toggle) {
   Show(PausePanel, toggle);
 }
 
+void UI_Handler::ToggleIndexPanel(bool toggle) {
+  PlayClickSound();
+  Show(IndexPanel, toggle);
+}
+
 void UI_Handler::GoSettingFromPause() {
   HideMRec();
   Show(SettingsPanel, true);
@@ -259,7 +266,8 @@ void UI_Handler::Fields(FieldList<UI_Handler>& f) {
       "ExitButton", &UI_Handler::ExitButton)("Notification_obj", &UI_Handler::Notification_obj)(
       "Notification_Text", &UI_Handler::Notification_Text)(
       "BackPack_Panel", &UI_Handler::BackPack_Panel)("SettingsPanel", &UI_Handler::SettingsPanel)(
-      "PausePanel", &UI_Handler::PausePanel)("isPaused", &UI_Handler::isPaused)(
+      "PausePanel", &UI_Handler::PausePanel)("IndexPanel", &UI_Handler::IndexPanel)(
+      "isPaused", &UI_Handler::isPaused)(
       "PlayerControls", &UI_Handler::PlayerControls)("ChipAdDialogue", &UI_Handler::ChipAdDialogue)(
       "AlreadyHaveChipAdDialogue", &UI_Handler::AlreadyHaveChipAdDialogue)(
       "AlreadyRewardGrantedPNGs", &UI_Handler::AlreadyRewardGrantedPNGs)(

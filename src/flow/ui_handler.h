@@ -36,12 +36,15 @@ struct HudButtons {
   Ref<Button> openPause;      // TogglePausePanel(true)
   Ref<Button> rewardedCash;   // RewardedCashBtn_GamePlay()
   Ref<Button> watchChipAd;    // ShowRewardedAdForChips(), in ChipAdDialogue
+  Ref<Button> openIndex;      // ToggleIndexPanel(true)
+  Ref<Button> closeIndex;     // ToggleIndexPanel(false)
 
   static void Fields(FieldList<HudButtons>& f) {
     f("openBackPack", &HudButtons::openBackPack)("closeBackPack", &HudButtons::closeBackPack)(
         "openSettings", &HudButtons::openSettings)("closeSettings", &HudButtons::closeSettings)(
         "openPause", &HudButtons::openPause)("rewardedCash", &HudButtons::rewardedCash)(
-        "watchChipAd", &HudButtons::watchChipAd);
+        "watchChipAd", &HudButtons::watchChipAd)("openIndex", &HudButtons::openIndex)(
+        "closeIndex", &HudButtons::closeIndex);
   }
 };
 
@@ -62,6 +65,7 @@ class UI_Handler : public Component {
   Ref<GameObject> BackPack_Panel;
   Ref<GameObject> SettingsPanel;  // carries a Settings_Panel
   Ref<GameObject> PausePanel;     // carries a PausePanel
+  Ref<GameObject> IndexPanel;     // the DeduzIzo index; looking it up does not stop the game
   // True while a panel that stops the game is open: backpack, settings, pause, and the win
   // and lose screens (which the table game's end sets).
   bool isPaused = false;
@@ -119,6 +123,8 @@ class UI_Handler : public Component {
   void ToggleBackPackPanel(bool toggle);
   void ToggleSettingsPanel(bool toggle);
   void TogglePausePanel(bool toggle);
+  // The index is only looked at: it neither stops the game nor holds the ad break.
+  void ToggleIndexPanel(bool toggle);
   // From the pause panel: swaps it for the settings panel; the game stays stopped.
   void GoSettingFromPause();
   // From the pause panel: as closing it through TogglePausePanel(false), without the click.

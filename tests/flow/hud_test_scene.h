@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "economy/deduzizo_data.h"
 #include "flow/ui_handler.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
@@ -23,6 +24,8 @@ class HudScene {
  public:
   // Builds the scene and runs one frame, so that the HUD has started and wired its buttons.
   explicit HudScene(Engine& engine) : library_(engine) {
+    // The index panel's rows name catalogue records.
+    EXPECT_TRUE(DeduzIzoCatalogue::Load(ContentPaths::BuiltIn() / "catalogue.json"));
     const auto description = ReadJsonFile(kHudTemplateFile);
     EXPECT_TRUE(description.has_value());
     if (description) library_.AddTemplate(*description, kHudTemplateFile.filename().string());

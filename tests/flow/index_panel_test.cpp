@@ -3,8 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "economy/money_format.h"
+#include "flow/hud_test_scene.h"
 #include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/ui/raycast.h"
+#include "platform/ui/rect_transform.h"
+#include "support/audio_recording.h"
+#include "platform/ui/ui_test_scene.h"
 
 namespace dz {
 namespace {
@@ -31,6 +41,94 @@ TEST(IndexPanelTest, EachTabShowsItsPageAndOnlyItsHighlight) {
     for (int i = 0; i < 4; ++i) {
       EXPECT_EQ((*pages[i])->activeSelf(), i == shown);
       EXPECT_EQ((*tabs[i])->activeSelf(), i == shown);
+    }
+  }
+}
+
+// The HUD's index: its button opens it without stopping the game, and its pages list every
+// catalogue kind once, under the kind's tier, with the kind's income.
+class HudIndexTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kTiers[] = {"Default", "Gold", "Diamond", "Rainbow"};
+  AudioRecording audio;
+  Engine engine;
+  test::HudScene scene{engine};
+
+  void Open() {
+    ASSERT_TRUE(scene.Click("IndexButton"));
+    for (int i = 0; i < 30; ++i) engine.Step(1.0 / 60);  // the panel starts and slides in
+    ASSERT_TRUE(scene.IsShown("IndexPanel"));
+  }
+  IndexPanel_deduzIzo& index() { return scene.Get<IndexPanel_deduzIzo>("IndexPanel"); }
+  const std::vector<Ref<DeduzIzo_UiData>>& Rows(int tier) {
+    IndexPanel_deduzIzo& p = index();
+    const std::vector<Ref<DeduzIzo_UiData>>* rows[] = {&p.Default_DeduzIzos, &p.Gold_DeduzIzos,
+                                                        &p.Diamond_DeduzIzos, &p.Rainbow_DeduzIzos};
+    return *rows[tier];
+  }
+  std::string TabPath(int tier) { return std::string("IndexPanel/Tabs/") + kTiers[tier] + "Tab"; }
+};
+
+TEST_F(HudIndexTest, OpeningListsEveryCatalogueKindUnderItsTier) {
+  Open();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  std::set<std::string> listed;
+  int lockedRows = 0;
+  for (int tier = 0; tier < 4; ++tier) {
+    for (const Ref<DeduzIzo_UiData>& row : Rows(tier)) {
+      ASSERT_TRUE(row && row->DeduzizoData && row->Income_txt && row->Lock);
+      const DeduzIzoData& kind = *row->DeduzizoData;
+      EXPECT_EQ(static_cast<int>(kind.tier), tier) << kind.displayName;
+      EXPECT_TRUE(listed.insert(kind.displayName).second) << kind.displayName << " twice";
+      EXPECT_EQ(row->Income_txt->text,
+                FormatMoney(static_cast<float>(kind.moneyGeneratedPerSecond)) + "/SEC");
+      lockedRows += row->Lock->activeSelf();
+    }
+  }
+  std::set<std::string> catalogue;
+  for (const DeduzIzoDataRef& kind : DeduzIzoCatalogue::All()) catalogue.insert(kind->displayName);
+  EXPECT_EQ(listed, catalogue);
+  EXPECT_GT(lockedRows, 0);  // both looks are shown
+  EXPECT_LT(lockedRows, static_cast<int>(listed.size()));
+
+  for (int tier : {2, 1, 3, 0}) {  // each tab button shows its page
+    ASSERT_TRUE(scene.Click(TabPath(tier)));
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(scene.IsShown(std::string("IndexPanel/Pages/") + kTiers[i] + "Page"), i == tier);
+    }
+  }
+  ASSERT_TRUE(scene.Click("IndexPanel/CloseButton"));
+  EXPECT_FALSE(scene.IsShown("IndexPanel"));
+}
+
+// On landscape phone screens the tabs, the close button and each page's rows lie on the
+// screen apart from each other, and the buttons take their own taps.
+TEST_F(HudIndexTest, LandscapeLayoutKeepsTabsAndRowsApartAndTappable) {
+  Open();
+  test::ScreenSizeGuard screenGuard;
+  for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
+    for (int tier = 0; tier < 4; ++tier) {
+      SCOPED_TRACE(testing::Message() << width << "x" << height << " " << kTiers[tier]);
+      Screen::SetSize(width, height);
+      ASSERT_TRUE(scene.Click(TabPath(tier)));
+      std::vector<GameObject*> parts{&scene.Object("IndexPanel/CloseButton")};
+      for (int i = 0; i < 4; ++i) parts.push_back(&scene.Object(TabPath(i)));
+      for (const Ref<DeduzIzo_UiData>& row : Rows(tier)) parts.push_back(&row->gameObject());
+      std::vector<Rect> rects;
+      for (GameObject* part : parts) {
+        const Rect r = part->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= width && r.yMax() <= height)
+            << part->name();
+        for (const Rect& o : rects) {
+          EXPECT_TRUE(r.xMax() <= o.xMin() || o.xMax() <= r.xMin() || r.yMax() <= o.yMin() ||
+                      o.yMax() <= r.yMin())
+              << part->name();
+        }
+        rects.push_back(r);
+        if (Button* button = part->GetComponent<Button>()) {
+          EXPECT_EQ(UiRaycast(engine, r.center()), button) << part->name();
+        }
+      }
     }
   }
 }

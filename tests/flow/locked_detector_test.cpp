@@ -4,6 +4,8 @@
 
 #include "economy/base_manager.h"
 #include "economy/game_manager.h"
+#include "flow/menu_test_scene.h"
+#include "flow/rewarded_test_ads.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_world.h"
@@ -55,6 +57,35 @@ TEST(LockedDetectorTest, ShowsTheRespawnButtonOnlyWhileThePlayerIsShutIn) {
     world.RunFor(0.2);
     EXPECT_EQ(button.activeSelf(), s.shown);
   }
+}
+
+// In the shipped gameplay scene the zone fills the player's base: a player inside when the
+// door locks is offered the respawn, and the watched video puts them at the respawn point.
+TEST(LockedDetectorTest, APlayerShutInTheShippedBaseRespawnsOutside) {
+  test::InstantRewards rewards;
+  test::ShippedGame game{"GamePlay"};
+  game.RunFor(0.1);
+  auto& home = game.Get<BaseManager>("PlayerBase");
+  GameObject& player = game.Object("Player");
+  EXPECT_FALSE(game.IsShown("Canvas/RespawnButton"));  // starts outside the base
+
+  home.UnlockNow();
+  const Vec3 inside = game.Object("PlayerBase").transform().position() + Vec3{0, 0.1f, 0};
+  player.transform().set_position(inside);
+  game.RunFor(0.2);
+  EXPECT_FALSE(game.IsShown("Canvas/RespawnButton")) << "the open door lets the player out";
+
+  home.LockBaseDoor();
+  game.RunFor(0.2);
+  ASSERT_TRUE(game.IsShown("Canvas/RespawnButton"));
+  ASSERT_TRUE(game.Click("Canvas/RespawnButton"));
+  EXPECT_EQ(rewards.last, "player_respawn");
+  game.RunFor(1.2);
+  const Vec3 at = player.transform().position();
+  const Vec3 point = game.Object("RespawnPoint").transform().position();
+  EXPECT_NEAR(at.x, point.x, 0.3f);
+  EXPECT_NEAR(at.z, point.z, 0.3f);
+  EXPECT_FALSE(game.IsShown("Canvas/RespawnButton"));
 }
 
 }  // namespace

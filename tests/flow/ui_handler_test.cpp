@@ -269,6 +269,7 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
                                   "PauseButton",
                                   "SettingsButton",
                                   "BackPackButton",
+                                  "IndexButton",
                                   "RewardedCashButton",
                                   "Cash",
                                   "TimerBar",
