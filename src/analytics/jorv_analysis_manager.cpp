@@ -268,8 +268,8 @@ Routine JorvAnalysisManager::StartAdsInitilization() {
   ++adsInitialisations_;
   JorvAdmob::FindOrCreate().Init();
   co_await WaitForSecondsRealtime{1};
-  // The mediation controller applies the device settings of its own object when it starts;
-  // until it exists, this object's are applied here, in its place.
+  // The device settings live on this start-up object (the mediation controller is made from
+  // code and has none of its own): they are applied just before it starts.
   if (DeviceSettingsManager* settings = GetComponent<DeviceSettingsManager>()) {
     settings->ApplyDeviceSettings();
   }

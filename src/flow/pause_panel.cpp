@@ -1,5 +1,6 @@
 #include "flow/pause_panel.h"
 
+#include "ads/ads_manager.h"
 #include "flow/settings_panel.h"
 #include "flow/ui_handler.h"
 #include "platform/core/component_registry.h"
@@ -54,7 +55,7 @@ void PausePanel::PrivacyURL() { OpenPrivacyPolicy(); }
 
 Routine PausePanel::Load_Menu() {
   co_await WaitForSeconds{kLoadMenuDelaySeconds};
-  // The ads facade's HideMRec comes here; it is not in the game yet.
+  if (AdsManager* ads = AdsManager::instance.get()) ads->HideMRec();
   SceneManager::LoadScene(kMenuScene);
 }
 
