@@ -11,6 +11,7 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_env_pickup_rewarded.h"
 #include "economy/deduzizo_spawner.h"
+#include "economy/deduzizo_ui_rewarded_two_choices.h"
 #include "economy/env_rewarded_trigger.h"
 #include "economy/game_manager.h"
 #include "economy/reward_delivery.h"
@@ -161,6 +162,57 @@ TEST_F(RewardedStandsTest, TheLockVideoStandOffersTheRewardedLock) {
   StandIn(lock, 0.2);
   EXPECT_TRUE(game.Get<BaseLockTrigger>(lock).IsLocked);
   EXPECT_TRUE(Home().isLocked);
+}
+
+}  // namespace
+}  // namespace dz
+
+namespace dz {
+namespace {
+
+class TwoChoicesTest : public RewardedStandsTest {
+ protected:
+  DeduzIzoUIRewardedTwoChoices& Popup() { return game.Get<DeduzIzoUIRewardedTwoChoices>("Canvas/FreeDeduzIzo"); }
+};
+
+TEST_F(TwoChoicesTest, EachOpeningOffersTwoDifferentKindsAndAVideoPlacesTheChosenOne) {
+  for (int opening = 0; opening < 5; ++opening) {
+    ASSERT_TRUE(game.Click("Canvas/FreeDeduzIzo/OpenButton"));
+    ASSERT_TRUE(game.IsShown("Canvas/FreeDeduzIzo/Panel"));
+    ASSERT_TRUE(Popup().choiceA && Popup().choiceB);
+    EXPECT_NE(Popup().choiceA, Popup().choiceB);
+    EXPECT_EQ(game.Get<Image>("Canvas/FreeDeduzIzo/Panel/ChoiceA/Icon").sprite, Popup().choiceA->icon);
+    ASSERT_TRUE(game.Click("Canvas/FreeDeduzIzo/Panel/CloseButton"));
+    EXPECT_FALSE(game.IsShown("Canvas/FreeDeduzIzo/Panel"));
+  }
+  ASSERT_TRUE(game.Click("Canvas/FreeDeduzIzo/OpenButton"));
+  const int occupied = Home().OccupiedSlotCount();
+  test::InstantRewards rewards;
+  ASSERT_TRUE(game.Click("Canvas/FreeDeduzIzo/Panel/ChoiceB"));
+  EXPECT_EQ(rewards.last, "deduzizo_get_popup");
+  EXPECT_EQ(Popup().selectedChoice, Popup().choiceB);
+  game.RunFor(0.2);
+  EXPECT_EQ(Home().OccupiedSlotCount(), occupied + 1);
+}
+
+// Duplicates count once: a pool without two different kinds offers nothing.
+TEST_F(TwoChoicesTest, APoolWithoutTwoDifferentKindsOffersNothing) {
+  const DeduzIzoDataRef a = DeduzIzoCatalogue::Find("Fizzlewick");
+  const DeduzIzoDataRef b = DeduzIzoCatalogue::Find("Tumbleroo");
+  ASSERT_TRUE(a && b);
+  struct Case {
+    std::vector<DeduzIzoDataRef> pool;
+    bool offers;
+  };
+  for (const Case& c : std::vector<Case>{{{}, false}, {{a}, false}, {{a, a, a}, false}, {{a, a, b}, true}}) {
+    Popup().deduzIzoStats = c.pool;
+    Popup().choiceA = Popup().choiceB = nullptr;
+    Popup().PickTwoRandomOptions();
+    EXPECT_EQ(Popup().choiceA != nullptr, c.offers) << c.pool.size();
+    if (c.offers) {
+      EXPECT_NE(Popup().choiceA, Popup().choiceB);
+    }
+  }
 }
 
 }  // namespace
