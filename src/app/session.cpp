@@ -158,8 +158,11 @@ std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
   AdController::ResetStatics();
   AdsManager::adBreaksShown = 0;
   NativePopups::ClearRequests();
-  // The system's dialogs press their positive button themselves: headless nobody else can.
+  // Headless the system's dialogs press their positive button themselves: nobody else can.
   systemDialogs_ = std::make_unique<SystemDialogs>();
+  // In the window the player answers them.
+  systemDialogs_->SetAnsweredByPlayer(
+      !(options.isHeadless || options.isAutopilot || !options.scriptFile.empty()));
   SystemDialogs::SetCurrent(systemDialogs_.get());
   if (options.isNoAds) return std::nullopt;
   AdNetworkSettings settings;
