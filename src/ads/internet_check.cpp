@@ -9,7 +9,9 @@ namespace dz {
 
 DZ_REGISTER_COMPONENT(InternetCheck);
 
-void InternetCheck::Start() {
+void InternetCheck::Start() { CheckNextFrame(); }
+
+void InternetCheck::CheckNextFrame() {
   Invoke("Internet", 0, [self = Ref<InternetCheck>(this)] {
     if (InternetCheck* check = self.get()) check->Internet();
   });
@@ -23,9 +25,7 @@ void InternetCheck::CheckConnection() {
     ShowNativeAlert();
     return;
   }
-  Invoke("Internet", 0, [self = Ref<InternetCheck>(this)] {
-    if (InternetCheck* check = self.get()) check->Internet();
-  });
+  CheckNextFrame();
 }
 
 void InternetCheck::ShowNativeAlert() {

@@ -21,6 +21,9 @@ class InternetCheck : public Component {
   void Retry_Btn_Clicked();
 
   static void Fields(FieldList<InternetCheck>&) {}
+
+ private:
+  void CheckNextFrame();
 };
 
 }  // namespace dz

@@ -72,6 +72,7 @@ void Popup::ShowAd() {
     Log::Error("No DeduzIzo selected before ad!");
     return;
   }
+  if (!CanSendNewRewardToPlayerBase(selectedChoice->displayName)) return;  // no video for nothing
   Log::Message("[UIRewarded2] Showing rewarded ad for: " + selectedChoice->displayName);
   const bool asked = menu_ads::ShowRewardedAd(kPlacement, [self = Ref<Popup>(this)] {
     if (Popup* p = self.get()) p->OnAdComplete();

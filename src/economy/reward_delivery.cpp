@@ -64,6 +64,20 @@ bool SendRewardToPlayerBase(const std::string& kind, Vec3 from) {
   return Send(r, r.spawner->GetDeduzIzoByID(kind), from);
 }
 
+bool CanSendNewRewardToPlayerBase(const std::string& kind) {
+  const Receiver r = FindReceiver();
+  if (!r.base || !r.spawner) return false;
+  if (!RoadTemplate(*r.spawner, kind) || !r.base->CollectionPoint) {
+    r.hub->Notify_NoSpaceLeft(kNotOnTheRoadNotice);
+    return false;
+  }
+  if (!r.base->HasUnreservedSlot()) {
+    r.hub->Notify_NoSpaceLeft(kNoSlotNotice);
+    return false;
+  }
+  return true;
+}
+
 bool SendNewRewardToPlayerBase(const std::string& kind) {
   const Receiver r = FindReceiver();
   if (!r.base || !r.spawner) return false;

@@ -16,6 +16,10 @@ inline constexpr const char* kNoSlotNotice = "NOT ENOUGH SPACE IN YOUR BASE";
 // (it is not among the road's current templates) or the base has no slot left for it.
 bool SendRewardToPlayerBase(const std::string& kind, Vec3 from);
 
+// Whether SendNewRewardToPlayerBase would succeed now; when not, the notice is shown. Asked
+// before a video, so that a video is never watched for a DeduzIzo that cannot come.
+bool CanSendNewRewardToPlayerBase(const std::string& kind);
+
 // The same for a fresh copy of the kind's template (not one from the pool), made at the
 // collection point, so that it is placed at once.
 bool SendNewRewardToPlayerBase(const std::string& kind);

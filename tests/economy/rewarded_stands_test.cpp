@@ -42,6 +42,14 @@ class RewardedStandsTest : public ::testing::Test {
   std::string Count() { return game.Get<Text>("Canvas/RewardStandBar/Count").text; }
   std::string Notice() { return game.Get<Text>("Canvas/Notification/NotificationText").text; }
   BaseManager& Home() { return game.Get<BaseManager>("PlayerBase"); }
+  DeduzIzoSpawner& Spawner() { return game.Get<DeduzIzoSpawner>("DeduzIzoSpawner"); }
+  // The road stops carrying the kind, as a later category does.
+  void TakeOffTheRoad(const std::string& kind) {
+    std::erase_if(Spawner().currentPrefabs, [&kind](const Ref<GameObject>& t) {
+      const auto* c = t ? t->GetComponent<DeduzIzoController>() : nullptr;
+      return c && c->deduzIzoStats && c->deduzIzoStats->displayName == kind;
+    });
+  }
   // A visit long enough for the bar (3 s) and the video, then out again.
   void Visit(const char* stand) {
     StandIn(stand, 3.3);
@@ -103,13 +111,9 @@ TEST_F(RewardedStandsTest, APickUpAsksForOneVideoPerVisitAndPaysNothingWithoutIt
 // a notice, the count stays full, and the next visit once the road has it delivers it
 // without another video.
 TEST_F(RewardedStandsTest, AKindTheRoadCannotSupplyKeepsTheEarnedRewardForLater) {
-  auto& spawner = game.Get<DeduzIzoSpawner>("DeduzIzoSpawner");
-  const auto templates = spawner.currentPrefabs;
-  std::erase_if(spawner.currentPrefabs, [](const Ref<GameObject>& t) {
-    const auto* c = t ? t->GetComponent<DeduzIzoController>() : nullptr;
-    return c && c->deduzIzoStats && c->deduzIzoStats->displayName == "Fizzlewick";
-  });
-  ASSERT_LT(spawner.currentPrefabs.size(), templates.size());
+  const auto templates = Spawner().currentPrefabs;
+  TakeOffTheRoad("Fizzlewick");
+  ASSERT_LT(Spawner().currentPrefabs.size(), templates.size());
   const int reservedBefore = Home().ReservedSlotCount();
 
   int videos = 0;
@@ -127,7 +131,7 @@ TEST_F(RewardedStandsTest, AKindTheRoadCannotSupplyKeepsTheEarnedRewardForLater)
     EXPECT_EQ(Notice(), kNotOnTheRoadNotice);
     StepOut();
 
-    spawner.currentPrefabs = templates;
+    Spawner().currentPrefabs = templates;
     Visit(kPickUp);
     EXPECT_EQ(rewards.last, "");  // no new video
     EXPECT_EQ(Count(), "0/3");
@@ -213,6 +217,19 @@ TEST_F(TwoChoicesTest, APoolWithoutTwoDifferentKindsOffersNothing) {
       EXPECT_NE(Popup().choiceA, Popup().choiceB);
     }
   }
+}
+
+// A kind the road does not carry now: refused before the video, with the notice.
+TEST_F(TwoChoicesTest, AChoiceThatCannotBeDeliveredPlaysNoVideo) {
+  ASSERT_TRUE(game.Click("Canvas/FreeDeduzIzo/OpenButton"));
+  TakeOffTheRoad(Popup().choiceA->displayName);
+  const int reserved = Home().ReservedSlotCount();
+  test::InstantRewards rewards;
+  ASSERT_TRUE(game.Click("Canvas/FreeDeduzIzo/Panel/ChoiceA"));
+  EXPECT_EQ(rewards.last, "");
+  game.RunFor(0.1);
+  EXPECT_EQ(Notice(), kNotOnTheRoadNotice);
+  EXPECT_EQ(Home().ReservedSlotCount(), reserved);
 }
 
 }  // namespace

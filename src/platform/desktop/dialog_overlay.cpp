@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ads/system_dialogs.h"
+#include "platform/desktop/centred_text.h"
 
 namespace dz::desktop {
 
@@ -17,14 +18,6 @@ constexpr ImU32 kText = IM_COL32(20, 20, 20, 255);
 constexpr ImU32 kButton = IM_COL32(0, 120, 215, 255);
 constexpr ImU32 kButtonText = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kToast = IM_COL32(50, 50, 50, 230);
-
-void Centred(ImDrawList& list, ImFont* font, float size, float cx, float cy, ImU32 colour,
-             const std::string& text, float wrap = 0) {
-  const ImVec2 extent =
-      font ? font->CalcTextSizeA(size, 1e9f, wrap, text.c_str()) : ImVec2(0, 0);
-  list.AddText(font, size, ImVec2(cx - extent.x * 0.5f, cy - extent.y * 0.5f), colour,
-               text.c_str(), nullptr, wrap);
-}
 
 }  // namespace
 
