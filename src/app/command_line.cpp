@@ -47,6 +47,8 @@ constexpr std::string_view kFlagHelp =
     "  --ads FILE        the test advert network's fill, latency and failures per format\n"
     "                    (a JSON file; default content/ads/test_network.json)\n"
     "  --no-ads          no adverts: no advert network, no ad breaks\n"
+    "  --offline         the game sees no network connection (in the window it otherwise\n"
+    "                    reads this machine's interfaces; headless runs count as online)\n"
     "\n"
     "  --help, -h        print this help\n"
     "\n"
@@ -74,6 +76,7 @@ constexpr KnownFlag kFlags[] = {
     {"--remote-config", ValueKind::Path}, {"--country-host", ValueKind::Text},
     // Adverts.
     {"--ads", ValueKind::Path},        {"--no-ads", ValueKind::None},
+    {"--offline", ValueKind::None},
 };
 
 // The analytics, remote-configuration and advert flags; false for any other flag.
@@ -90,6 +93,8 @@ bool ApplyServiceFlag(std::string_view name, std::string_view value, RunOptions&
     options.adsFile = value;
   } else if (name == "--no-ads") {
     options.isNoAds = true;
+  } else if (name == "--offline") {
+    options.isOffline = true;
   } else {
     return false;
   }

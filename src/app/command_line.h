@@ -54,6 +54,7 @@ struct RunOptions {
   // Adverts: the test advert network's settings, or no adverts at all.
   std::filesystem::path adsFile;  // --ads FILE: the network's settings (default: content's)
   bool isNoAds = false;           // --no-ads: no advert network and the facade switched off
+  bool isOffline = false;         // --offline: the game sees no network connection
 
   bool HasWindowFlags() const {
     return isPhone || !screenshotFile.empty() || isScreenshotAtGiven || isQuitAfterGiven;

@@ -20,6 +20,7 @@
 #include "platform/content/content.h"
 #include "platform/device/device.h"
 #include "platform/device/device_profile.h"
+#include "platform/device/network_state.h"
 #include "platform/device/this_machine.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
@@ -157,8 +158,11 @@ std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
   AdController::ResetStatics();
   AdsManager::adBreaksShown = 0;
   NativePopups::ClearRequests();
-  // The system's dialogs press their positive button themselves: headless nobody else can.
+  // Headless the system's dialogs press their positive button themselves: nobody else can.
   systemDialogs_ = std::make_unique<SystemDialogs>();
+  // In the window the player answers them.
+  systemDialogs_->SetAnsweredByPlayer(
+      !(options.isHeadless || options.isAutopilot || !options.scriptFile.empty()));
   SystemDialogs::SetCurrent(systemDialogs_.get());
   if (options.isNoAds) return std::nullopt;
   AdNetworkSettings settings;
@@ -189,6 +193,10 @@ void Session::StartAds(const RunOptions& options) {
   // Headless, nobody presses the break panel's button: the run presses it after a second.
   const bool isHeadless = options.isHeadless || options.isAutopilot || !options.scriptFile.empty();
   facade.autoContinueBreakSeconds = isHeadless ? 1.f : -1.f;
+  // Headless logs must not depend on the machine's network: only the window reads it.
+  NetworkState::SetSource(options.isOffline  ? NetworkState::Source::AlwaysOffline
+                          : isHeadless       ? NetworkState::Source::AlwaysOnline
+                                             : NetworkState::Source::ThisMachine);
 }
 
 void Session::StartAnalytics() {
@@ -240,6 +248,7 @@ void Session::TearDown() {
   secondAdNetwork_.reset();
   adNetwork_.reset();  // after the engine: the controller lets go of it as it goes
   SystemDialogs::SetCurrent(nullptr);
+  NetworkState::SetSource(NetworkState::Source::AlwaysOnline);
   systemDialogs_.reset();
   // After the engine: its objects may still send events as they go. The log writes the rest.
   remoteConfig_.reset();

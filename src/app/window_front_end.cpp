@@ -12,9 +12,11 @@
 #include "app/window_ads.h"
 #include "app/window_game_controls.h"
 #include "platform/ads/ad_network.h"
+#include "platform/ads/system_dialogs.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/camera/camera.h"
 #include "platform/desktop/desktop_system_calls.h"
+#include "platform/desktop/dialog_overlay.h"
 #include "platform/desktop/audio/sdl_mixer_backend.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/frame_pacing.h"
@@ -188,7 +190,11 @@ class WindowRun {
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        // Adverts and advert panels over the game take the press.
+        // A system dialog takes every press; then adverts and advert panels over the game.
+        if (dialogOverlay_.HandlePress(static_cast<float>(event.button.x),
+                                       static_cast<float>(event.button.y), SystemDialogs::Current())) {
+          return;
+        }
         if (adsOverlay_.HandlePress(
                 static_cast<float>(event.button.x), static_cast<float>(event.button.y),
                 {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels())) {
@@ -254,6 +260,8 @@ class WindowRun {
     adsOverlay_.Draw(*ImGui::GetBackgroundDrawList(), imgui_->hudFonts().Face(true, false),
                      {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels(), display.x,
                      display.y);
+    dialogOverlay_.Draw(*ImGui::GetBackgroundDrawList(), imgui_->hudFonts().Face(true, false),
+                        SystemDialogs::Current(), display.x, display.y, Time::realtimeSinceStartup());
     if (isOverlayShown_) {
       const NavigationService* navigation = engine_.FindService<NavigationService>();
       desktop::OverlayStats stats;
@@ -331,6 +339,7 @@ class WindowRun {
   std::unique_ptr<desktop::SceneRenderer> renderer_;
   desktop::HudRenderer hud_;
   desktop::AdsOverlay adsOverlay_;
+  desktop::DialogOverlay dialogOverlay_;
   bool isAdvertsClosedByPlayer_ = false;
   std::unique_ptr<AudioBackend> previousAudio_;
   bool isAudioInstalled_ = false;

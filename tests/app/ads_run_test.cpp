@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/app_test_support.h"
 #include "support/temp_folder.h"
@@ -53,6 +56,22 @@ TEST(AdsRunTest, AnAdvertSettingsFileThatCannotBeUsedIsRefused) {
     const test::Outcome run = test::RunInProcess({"--headless", "--seconds", "1", "--ads", file});
     EXPECT_EQ(run.exitCode, 2) << file;
     EXPECT_NE(run.err.find("--ads"), std::string::npos) << run.err;
+  }
+}
+
+// Headless runs count as online whatever this machine's network, unless told otherwise.
+TEST(AdsRunTest, OnlyOfflineRunsMeetTheNoConnectionAlert) {
+  test::TempFolder folder;
+  for (const bool offline : {false, true}) {
+    const std::string log = (folder.Path() / (offline ? "offline.log" : "online.log")).string();
+    std::vector<std::string> args = {"--headless", "--seconds", "1", "--log-file", log,
+                                     "--data-dir", (folder.Path() / (offline ? "a" : "b")).string()};
+    if (offline) args.push_back("--offline");
+    const test::Outcome run = test::RunInProcess(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("No internet connection") != std::string::npos, offline) << offline;
   }
 }
 

@@ -26,7 +26,7 @@ void SystemDialogs::Show(SystemDialog dialog, OnAnswer onAnswer) {
   {
     std::lock_guard lock(mutex_);
     shown_.push_back(dialog);
-    queue_.push_back(Pending{std::move(dialog), std::move(onAnswer)});
+    queue_.push_back(Pending{std::move(dialog), std::move(onAnswer), std::nullopt});
   }
   wake_.notify_all();
 }
@@ -41,6 +41,36 @@ std::vector<SystemDialog> SystemDialogs::shown() const {
   return shown_;
 }
 
+void SystemDialogs::SetAnsweredByPlayer(bool isAnsweredByPlayer) {
+  std::lock_guard lock(mutex_);
+  isAnsweredByPlayer_ = isAnsweredByPlayer;
+}
+
+std::optional<SystemDialog> SystemDialogs::Waiting() const {
+  std::lock_guard lock(mutex_);
+  if (waiting_.empty()) return std::nullopt;
+  return waiting_.front().dialog;
+}
+
+bool SystemDialogs::AnswerWaiting(SystemDialogAnswer answer) {
+  {
+    std::lock_guard lock(mutex_);
+    if (waiting_.empty()) return false;
+    Pending delivery = std::move(waiting_.front());
+    waiting_.pop_front();
+    delivery.answer = std::move(answer);
+    queue_.push_back(std::move(delivery));
+  }
+  wake_.notify_all();
+  return true;
+}
+
+std::optional<SystemDialog> SystemDialogs::LastToast(int* count) const {
+  std::lock_guard lock(mutex_);
+  if (count) *count = toastCount_;
+  return lastToast_;
+}
+
 void SystemDialogs::WorkerLoop() {
   std::unique_lock lock(mutex_);
   while (true) {
@@ -48,10 +78,21 @@ void SystemDialogs::WorkerLoop() {
     if (isStopping_) return;
     Pending next = std::move(queue_.front());
     queue_.pop_front();
+    if (next.dialog.kind == SystemDialogKind::Toast) {
+      lastToast_ = next.dialog;
+      ++toastCount_;
+      idle_.notify_all();
+      continue;
+    }
+    if (!next.answer && isAnsweredByPlayer_) {
+      waiting_.push_back(std::move(next));
+      idle_.notify_all();
+      continue;
+    }
     isBusy_ = true;
     lock.unlock();
-    if (next.dialog.kind != SystemDialogKind::Toast && next.onAnswer) {
-      next.onAnswer(rule_ ? rule_(next.dialog) : SystemDialogAnswer{});
+    if (next.onAnswer) {
+      next.onAnswer(next.answer ? *next.answer : rule_ ? rule_(next.dialog) : SystemDialogAnswer{});
     }
     lock.lock();
     isBusy_ = false;

@@ -2,12 +2,16 @@
 // phone they are built and answered on the system's UI thread; here one worker thread
 // stands for it. Without a player to press their buttons (headless runs, tests), each dialog
 // is answered by the answer rule given at creation, on that thread, as the system would.
+// In the window the player answers instead (SetAnsweredByPlayer): dialogs wait, oldest
+// first, until the window's modal dialog gives the answer, which is then delivered on the
+// dialogs' thread all the same.
 #pragma once
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,17 +53,32 @@ class SystemDialogs {
   void WaitUntilIdle();
   std::vector<SystemDialog> shown() const;
 
+  // Dialogs wait for AnswerWaiting instead of the rule (toasts are only shown).
+  void SetAnsweredByPlayer(bool isAnsweredByPlayer);
+  // The oldest dialog waiting for the player, if any.
+  std::optional<SystemDialog> Waiting() const;
+  // Any thread: answers the oldest waiting dialog; its answer is delivered on the dialogs'
+  // thread. False when none waits.
+  bool AnswerWaiting(SystemDialogAnswer answer);
+  // The last toast shown and how many have been shown (to tell a new one from the last).
+  std::optional<SystemDialog> LastToast(int* count = nullptr) const;
+
  private:
   void WorkerLoop();
   struct Pending {
     SystemDialog dialog;
     OnAnswer onAnswer;
+    std::optional<SystemDialogAnswer> answer;  // set: a player's answer to deliver
   };
   AnswerRule rule_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<Pending> queue_;
+  std::deque<Pending> waiting_;  // for the player
+  std::optional<SystemDialog> lastToast_;
+  int toastCount_ = 0;
+  bool isAnsweredByPlayer_ = false;
   std::vector<SystemDialog> shown_;
   bool isBusy_ = false;
   bool isStopping_ = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ads/ad_network.h"
+#include "platform/desktop/centred_text.h"
 
 namespace dz::desktop {
 
@@ -18,13 +19,6 @@ constexpr ImU32 kAdvertEdge = IM_COL32(250, 210, 60, 255);
 constexpr ImU32 kButton = IM_COL32(230, 230, 230, 255);
 constexpr ImU32 kText = IM_COL32(255, 255, 255, 255);
 constexpr ImU32 kDark = IM_COL32(20, 20, 20, 255);
-
-void Centred(ImDrawList& list, ImFont* font, float size, float cx, float cy, ImU32 colour,
-             const std::string& text) {
-  const ImVec2 extent = font ? font->CalcTextSizeA(size, 1e9f, 0, text.c_str()) : ImVec2(0, 0);
-  list.AddText(font, size, ImVec2(cx - extent.x * 0.5f, cy - extent.y * 0.5f), colour,
-               text.c_str());
-}
 
 const char* FullScreenTitle(AdFormat format) {
   switch (format) {
