@@ -34,6 +34,11 @@ void InternetCheck::ShowNativeAlert() {
   });
 }
 
-void InternetCheck::Retry_Btn_Clicked() { CheckConnection(); }
+void InternetCheck::Retry_Btn_Clicked() { StartRoutine(CheckAfterRetry()); }
+
+Routine InternetCheck::CheckAfterRetry() {
+  co_await WaitForSecondsRealtime{kRetrySeconds};
+  CheckConnection();
+}
 
 }  // namespace dz

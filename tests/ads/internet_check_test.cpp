@@ -38,6 +38,9 @@ class SystemDialogsTest : public ::testing::Test {
     dialogs.WaitUntilIdle();
     world.engine().Step(1.0 / 60);
   }
+  void Frames(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60); ++i) Frame();
+  }
   size_t Shown() {
     dialogs.WaitUntilIdle();
     return dialogs.shown().size();
@@ -57,15 +60,22 @@ TEST_F(SystemDialogsTest, TheConnectionCheckAlertsWhileOfflineAndResumesOnceOnli
   ASSERT_EQ(Shown(), 1u);  // the check stops while its alert is up
   EXPECT_EQ(dialogs.shown()[0].title, InternetCheck::kAlertTitle);
   EXPECT_EQ(dialogs.shown()[0].okText, "Try Again");
-  Frame();  // "Try Again" while still offline: the alert again
+  Frame();  // "Try Again" while still offline: the alert again, a second later
+  EXPECT_EQ(Shown(), 1u);
+  Frames(InternetCheck::kRetrySeconds + 0.05);
   EXPECT_EQ(Shown(), 2u);
+  Frames(5);  // answered at once each time: about a second apart, not every frame
+  EXPECT_GE(Shown(), 5u);
+  EXPECT_LE(Shown(), 7u);
 
   NetworkState::SetSource(NetworkState::Source::AlwaysOnline);
+  Frames(2);  // the last retry finds the connection back; the per-frame check resumes
+  const size_t online = Shown();
   for (int i = 0; i < 30; ++i) Frame();
-  EXPECT_EQ(Shown(), 2u);
-  NetworkState::SetSource(NetworkState::Source::AlwaysOffline);  // the per-frame check runs
+  EXPECT_EQ(Shown(), online);
+  NetworkState::SetSource(NetworkState::Source::AlwaysOffline);
   Frame();
-  EXPECT_EQ(Shown(), 3u);
+  EXPECT_EQ(Shown(), online + 1);
 }
 
 // Asked on the 1st, 6th, 11th ... start on system versions that have the permission, and
