@@ -19,6 +19,7 @@
 #include "player/character_weapons.h"
 #include "flow/ui_handler.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input_source.h"
@@ -81,13 +82,19 @@ class AutopilotDriver {
         rng_(seed),
         input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()),
         table_(engine, input_, seed),
-        menu_(engine) {}
+        menu_(engine) {
+    // The hub's counters start from 0 with each gameplay scene (a table game's end reloads
+    // it): what an ending scene's hub counted is carried over, so the report covers the run.
+    carryOver_ = engine.scenes().sceneUnloading.Add([this](const Scene&) { carried_ += RunCounts(); });
+  }
+  ~AutopilotDriver() { engine_.scenes().sceneUnloading.Remove(carryOver_); }
+  AutopilotDriver(const AutopilotDriver&) = delete;
+  AutopilotDriver& operator=(const AutopilotDriver&) = delete;
 
   void Begin() {
     lastCash_ = Cash();
     report_.startCash = lastCash_;
-    hub_ = Ref<GameManager>(GameManager::instance.get());
-    hubCounts_ = start_ = RunCounts();
+    start_ = RunCounts();
     rivals_.Begin(engine_);
     armed_ = false;
   }
@@ -95,7 +102,6 @@ class AutopilotDriver {
   // One frame's decisions, before the frame runs.
   void Tick(double now) {
     now_ = now;
-    FollowHub();
     const int cash = Cash();
     if (cash > lastCash_) report_.cashEarned += cash - lastCash_;
     lastCash_ = cash;
@@ -132,10 +138,11 @@ class AutopilotDriver {
 
   AutopilotReport Finish() {
     Steer(nullptr);
-    FollowHub();
-    report_.purchases = carried_.bought + hubCounts_.bought - start_.bought;
-    report_.sales = carried_.sold + hubCounts_.sold - start_.sold;
-    report_.thefts = carried_.stolen + hubCounts_.stolen - start_.stolen;
+    Counts run = carried_;
+    run += RunCounts();
+    report_.purchases = run.bought - start_.bought;
+    report_.sales = run.sold - start_.sold;
+    report_.thefts = run.stolen - start_.stolen;
     report_.finalCash = Cash();
     if (home_) report_.placed = home_->OccupiedSlotCount();
     report_.tableGames = table_.tally();
@@ -145,6 +152,12 @@ class AutopilotDriver {
  private:
   struct Counts {
     int bought = 0, sold = 0, stolen = 0;
+    Counts& operator+=(const Counts& other) {
+      bought += other.bought;
+      sold += other.sold;
+      stolen += other.stolen;
+      return *this;
+    }
   };
   // This run's counts: the hub's, which start from 0 each run. The stored counters may hold
   // anything (an older run's count, another build's), so they cannot measure this run.
@@ -152,19 +165,6 @@ class AutopilotDriver {
     GameManager* hub = GameManager::instance.get();
     if (!hub) return {};
     return {hub->DeduzIzoBoughtCount, hub->DeduzIzoSoldCount, hub->DeduzIzoStolenCount};
-  }
-
-  // The hub's counters start from 0 with each gameplay scene (a table game's end reloads it):
-  // the last counts of a hub that is gone are carried over, so the report covers the run.
-  void FollowHub() {
-    GameManager* hub = GameManager::instance.get();
-    if (!hub || hub != hub_.get()) {
-      carried_.bought += hubCounts_.bought;
-      carried_.sold += hubCounts_.sold;
-      carried_.stolen += hubCounts_.stolen;
-      hub_ = Ref<GameManager>(hub);
-    }
-    hubCounts_ = RunCounts();
   }
 
   static int Cash() {
@@ -396,9 +396,8 @@ class AutopilotDriver {
   double nextSteal_ = kFirstStealAfterSeconds;
   int lastCash_ = 0;
   Counts start_;
-  Counts carried_;    // what the hubs of ended scenes counted
-  Counts hubCounts_;  // the live hub's counts, as last seen
-  Ref<GameManager> hub_;
+  Counts carried_;  // what the hubs of ended scenes counted
+  Event<const Scene&>::Token carryOver_;
   RivalWatch rivals_;
   bool armed_ = false;
   Ref<Transform> unreachable_;

@@ -57,6 +57,13 @@ TEST(AutopilotTest, TenMinutesEndRicherWithABaseHoldingDeduzIzos) {
   std::string words;
   thefts >> fromPlayer >> words >> words >> words >> fromRivals;
   EXPECT_GT(fromPlayer + fromRivals, 0) << outcome.out;
+
+  // A table game's end reloads the gameplay scene, whose hub counts from 0 again: the
+  // autopilot's count covers the whole run, more than the last scene's hub bought.
+  ASSERT_GT(std::stoi(test::ReportField(outcome.out, "table games")), 0) << outcome.out;
+  const int runPurchases = std::stoi(test::ReportField(outcome.out, "autopilot"));
+  const int lastSceneBought = std::stoi(test::ReportField(outcome.out, "bought / sold / stolen"));
+  EXPECT_GT(runPurchases, lastSceneBought) << outcome.out;
 }
 
 TEST(AutopilotTest, TheSameSeedPlaysTheSameGame) {

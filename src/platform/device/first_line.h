@@ -9,9 +9,9 @@
 
 namespace dz {
 
-// The first line of `file`, without surrounding white space and cut at kMaxFirstLine
-// characters; nullopt when it is not a regular file or cannot be read. A FIFO or a device in
-// a file's place is never opened, so it can neither block nor feed an endless line.
+// The first line of `file`, without surrounding white space; nullopt when it is not a regular
+// file of at most kMaxFirstLine bytes or cannot be read. A FIFO or a device in a file's place
+// is refused, never waited on, so it can neither block nor feed an endless line.
 inline constexpr std::size_t kMaxFirstLine = 4096;
 std::optional<std::string> ReadFirstLine(const std::filesystem::path& file);
 
