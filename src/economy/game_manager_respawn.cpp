@@ -2,6 +2,7 @@
 // economy does not see the player; the character manager holds it.
 #include "economy/game_manager.h"
 #include "flow/ad_calls.h"
+#include "flow/button_binding.h"
 #include "flow/character_manager.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/button.h"
@@ -19,10 +20,7 @@ CharacterController* MainPlayerBody() {
 
 void GameManager::BindRespawnButton() {
   Button* button = RespawnButton ? RespawnButton->GetComponent<Button>() : nullptr;
-  if (!button) return;
-  button->onClick.Add([self = Ref<GameManager>(this)] {
-    if (GameManager* hub = self.get()) hub->RespawnPlayer();
-  });
+  BindClick<GameManager>(Ref<Button>(button), *this, [](GameManager& hub) { hub.RespawnPlayer(); });
 }
 
 void GameManager::RespawnPlayer() {

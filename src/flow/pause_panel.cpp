@@ -1,6 +1,7 @@
 #include "flow/pause_panel.h"
 
 #include "ads/ads_manager.h"
+#include "flow/button_binding.h"
 #include "flow/settings_panel.h"
 #include "flow/ui_handler.h"
 #include "platform/core/component_registry.h"
@@ -19,12 +20,7 @@ void PausePanel::Awake() {
 }
 
 void PausePanel::Bind(const Ref<Button>& ref, void (PausePanel::*handler)()) {
-  Button* button = ref.get();
-  if (!button) return;
-  Ref<PausePanel> self(this);
-  button->onClick.Add([self, handler] {
-    if (PausePanel* panel = self.get()) (panel->*handler)();
-  });
+  BindClick<PausePanel>(ref, *this, [handler](PausePanel& panel) { (panel.*handler)(); });
 }
 
 void PausePanel::Settings() {

@@ -8,6 +8,7 @@
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
+#include "flow/button_binding.h"
 #include "flow/sound_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
@@ -91,12 +92,7 @@ void UI_Handler::Start() {
 }
 
 void UI_Handler::Bind(const Ref<Button>& ref, std::function<void(UI_Handler&)> handler) {
-  Button* button = ref.get();
-  if (!button) return;
-  Ref<UI_Handler> self(this);
-  button->onClick.Add([self, handler = std::move(handler)] {
-    if (UI_Handler* hud = self.get()) handler(*hud);
-  });
+  BindClick<UI_Handler>(ref, *this, std::move(handler));
 }
 
 void UI_Handler::ToggleBuyButton(bool enable, BaseManager* baseManager,
