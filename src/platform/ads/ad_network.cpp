@@ -1,8 +1,9 @@
 #include "platform/ads/ad_network.h"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "platform/content/safe_file.h"
 
 namespace dz {
 
@@ -93,11 +94,9 @@ std::string AdNetworkSettings::Read(const nlohmann::json& j) {
 }
 
 std::string AdNetworkSettings::ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return "cannot read " + file.string();
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded()) return file.string() + " is not JSON";
-  return Read(j);
+  const Checked<nlohmann::json> j = ReadJsonFileLimited(file, kMaxFileBytes);
+  if (!j) return j.error().message;
+  return Read(*j);
 }
 
 AdNetwork::AdNetwork(AdNetworkSettings settings)

@@ -87,6 +87,7 @@ struct AdNetworkSettings {
   // Returns the problem, or an empty string.
   std::string Read(const nlohmann::json& j);
   std::string ReadFile(const std::filesystem::path& file);
+  static constexpr size_t kMaxFileBytes = 64 * 1024;  // the shipped file is a few hundred bytes
 };
 
 class AdNetwork {

@@ -10,9 +10,9 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
+#include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -149,15 +149,12 @@ bool CrashReporter::IsInstalled() { return installed; }
 
 std::optional<CrashReport> CrashReporter::TakeReport(const std::filesystem::path& dataFolder) {
   const std::filesystem::path file = dataFolder / kFileName;
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
+  Checked<std::string> text = ReadRegularFile(file, kMaxReportBytes);
+  if (!text) return std::nullopt;
   std::error_code ignored;
   std::filesystem::remove(file, ignored);
   CrashReport report;
-  report.text = text.str();
+  report.text = std::move(*text);
   std::istringstream lines(report.text);
   for (std::string line; std::getline(lines, line);) {
     if (line.starts_with("signal: ")) report.signal = line.substr(8);

@@ -33,6 +33,8 @@ class CrashReporter {
   static std::string BuildId();
 
   static constexpr const char* kFileName = "crash_report.txt";
+  // What the handler writes stays far below this; a larger file is no report of ours.
+  static constexpr size_t kMaxReportBytes = 1024 * 1024;
 };
 
 }  // namespace dz

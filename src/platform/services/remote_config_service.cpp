@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <sstream>
 
+#include "platform/content/safe_file.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/net/http_client.h"
 
@@ -23,18 +23,19 @@ std::string NowText() {
                                                   std::chrono::system_clock::now())));
 }
 
-// The values as a JSON object, or the reason they are not one.
+// The values as a JSON object, or the reason they are not one. The answer is outside input:
+// its nesting is limited like any file's.
 std::optional<nlohmann::json> ParseValues(const std::string& text, std::string* error) {
-  nlohmann::json values = nlohmann::json::parse(text, nullptr, false);
-  if (values.is_discarded()) {
-    *error = "the answer is not JSON";
+  Checked<nlohmann::json> values = ParseJsonLimited(text, "the answer");
+  if (!values) {
+    *error = values.error().message;
     return std::nullopt;
   }
-  if (!values.is_object()) {
-    *error = fmt::format("the answer should be a JSON object, found {}", values.type_name());
+  if (!values->is_object()) {
+    *error = fmt::format("the answer should be a JSON object, found {}", values->type_name());
     return std::nullopt;
   }
-  return values;
+  return std::move(*values);
 }
 
 }  // namespace
@@ -56,12 +57,10 @@ const nlohmann::json* RemoteConfigService::Find(const std::string& key) const {
 }
 
 std::optional<nlohmann::json> RemoteConfigService::ReadCache() const {
-  std::ifstream in(dataFolder_ / kCacheFile);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
+  const Checked<std::string> text = ReadRegularFile(dataFolder_ / kCacheFile, kMaxBytes);
+  if (!text) return std::nullopt;
   std::string ignored;
-  return ParseValues(text.str(), &ignored);
+  return ParseValues(*text, &ignored);
 }
 
 void RemoteConfigService::Fetch(std::function<void(const FetchOutcome&)> onDone) {
@@ -79,18 +78,15 @@ void RemoteConfigService::Fetch(std::function<void(const FetchOutcome&)> onDone)
   if (!source_.file.empty()) {
     // A local file is read at once; its outcome still arrives through the queue, as a
     // fetch's would.
-    std::ifstream in(source_.file);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
+    const Checked<std::string> text = ReadRegularFile(source_.file, kMaxBytes);
     FetchOutcome outcome;
     std::string error;
     std::optional<nlohmann::json> values;
-    if (!in) {
-      error = fmt::format("cannot read {}", source_.file.string());
-    } else {
-      values = ParseValues(text.str(), &error);
+    if (!text) {
+      error = text.error().message;
+    } else if (!(values = ParseValues(*text, &error))) {
+      error = fmt::format("{}: {}", source_.file.string(), error);
     }
-    if (!values) error = fmt::format("{}: {}", source_.file.string(), error);
     outcome.error = error;
     MainThreadQueue::Post([this, alive, outcome, values] {
       if (alive.lock()) Finish(outcome, values);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/core/main_thread_queue.h"
@@ -59,9 +61,11 @@ TEST(RemoteConfigServiceTest, WithoutGoodValuesEveryBrokenAnswerFails) {
   server.Serve("/garbage", {{200, "{not json"}});
   server.Serve("/array", {{200, "[1,2]"}});
   server.Serve("/huge", {{200, "{\"k\":\"" + std::string(RemoteConfigService::kMaxBytes, 'x') + "\"}"}});
+  // Nested deep enough to overflow the stack of anything that walks it.
+  server.Serve("/deep", {{200, "{\"k\":" + std::string(100000, '[') + std::string(100000, ']') + "}"}});
   test::SilentPort silent;
   for (const std::string& url : {server.Url("/500"), server.Url("/garbage"), server.Url("/array"),
-                                server.Url("/huge"), silent.Url("/config")}) {
+                                server.Url("/huge"), server.Url("/deep"), silent.Url("/config")}) {
     test::TempFolder data;
     RemoteConfigSource source;
     source.url = url;
@@ -100,6 +104,21 @@ TEST(RemoteConfigServiceTest, ALocalFileIsReadAsTheServicesAnswer) {
   ASSERT_EQ(outcomes[0].status, LastFetchStatus::Success);
   service.Activate();
   EXPECT_EQ(*service.Find("Im_all"), false);
+}
+
+TEST(RemoteConfigServiceTest, ALocalFileThatIsNoRegularFileFailsWithoutBlocking) {
+  test::TempFolder data;
+  const auto fifo = data.Path() / "remote.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::filesystem::path& file : {fifo, data.Path(), std::filesystem::path("/dev/zero")}) {
+    RemoteConfigSource source;
+    source.file = file;
+    RemoteConfigService service(source, data.Path());
+    const auto outcomes = FetchAndWait(service);
+    ASSERT_EQ(outcomes.size(), 1u) << file;
+    EXPECT_EQ(outcomes[0].status, LastFetchStatus::Failure) << file;
+    EXPECT_NE(outcomes[0].error.find("not a regular file"), std::string::npos) << outcomes[0].error;
+  }
 }
 
 }  // namespace
