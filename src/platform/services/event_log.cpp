@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/storage/storage.h"
+
 namespace dz {
 namespace {
 
@@ -19,6 +21,7 @@ std::string Column(sqlite3_stmt* statement, int index) {
 }
 
 sqlite3* OpenReadOnly(const std::filesystem::path& file) {
+  if (files::SideFileProblem(file)) return nullptr;  // SQLite would wait on a FIFO there
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
@@ -31,6 +34,10 @@ sqlite3* OpenReadOnly(const std::filesystem::path& file) {
 }  // namespace
 
 std::unique_ptr<EventLog> EventLog::Open(const std::filesystem::path& file, std::string* error) {
+  if (std::optional<std::string> problem = files::SideFileProblem(file)) {
+    if (error) *error = *problem;  // SQLite would wait on a FIFO there for ever
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
       sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {

@@ -79,6 +79,8 @@ bool IsFileUnavailable(int code) {
 }
 
 std::optional<SqlFailure> OpenDatabase(const std::filesystem::path& file, int flags, Database& db) {
+  // Unavailable, not damage: SQLite would wait on a FIFO there for ever.
+  if (auto problem = files::SideFileProblem(file)) return SqlFailure{SQLITE_READONLY, *problem};
   sqlite3* raw = nullptr;
   int code = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
   db.reset(raw);  // sqlite3_open_v2 hands out a handle even when it fails
@@ -332,6 +334,14 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
   std::unique_ptr<PrefsStore> store(new PrefsStore(std::move(file)));
   const std::string name = store->file_.string();
 
+  if (auto problem = files::SideFileProblem(store->file_)) {
+    Log::Error(
+        fmt::format("Preferences file '{}' cannot be used ({}); starting with empty "
+                    "preferences in memory only, nothing will be saved this run",
+                    name, *problem));
+    store->isMemoryOnly_ = true;
+    return store;
+  }
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(store->file_, error);
   if (status.type() == std::filesystem::file_type::not_found) return store;

@@ -91,8 +91,27 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// What `mode` names, for a line about something found in a file's place.
+std::string_view KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something else";
+}
+
+// A new regular file at `path`, open for writing; -1 with errno set when that cannot be.
+// Whatever is there goes first, unopened (a link is removed, not followed), and the file is
+// created exclusively, so a FIFO, a device or a link put back in between is refused too.
+int CreateFresh(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;  // a folder: EISDIR
+  return ::open(path.c_str(),
+                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+}
+
 bool WriteFile(const std::filesystem::path& path, std::string_view text, bool isDurable) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = CreateFresh(path);
   if (fd < 0) {
     int error = errno;
     Log::Error(fmt::format("Could not write '{}': {}", path.string(), ErrorText(error)));
@@ -159,11 +178,18 @@ bool DataFolder::Ensure() {
 namespace files {
 
 std::optional<std::string> ReadText(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO in the file's place is refused below, never waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     int error = errno;
     if (error == ENOENT) return std::nullopt;
     Log::Error(fmt::format("Could not read '{}': {}", path.string(), ErrorText(error)));
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Log::Error(fmt::format("Could not read '{}': {}", path.string(), KindOf(info.st_mode)));
     return std::nullopt;
   }
   std::string text;
@@ -220,6 +246,22 @@ bool Delete(const std::filesystem::path& path) {
 bool Exists(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::exists(path, error);
+}
+
+std::optional<std::string> SideFileProblem(const std::filesystem::path& store) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    const std::filesystem::path side = std::filesystem::path(store).concat(suffix);
+    struct stat info {};
+    if (::lstat(side.c_str(), &info) != 0) {
+      const int error = errno;
+      if (error == ENOENT) continue;
+      return fmt::format("'{}' cannot be inspected: {}", side.string(), ErrorText(error));
+    }
+    if (!S_ISREG(info.st_mode)) {
+      return fmt::format("'{}' is {}, not a regular file", side.string(), KindOf(info.st_mode));
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace files

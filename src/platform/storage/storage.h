@@ -5,6 +5,10 @@
 // Saving a file safely (old or new content survives a crash, never a mix):
 //
 //   if (files::WriteTextDurable(temp, text)) files::Move(temp, target);
+//
+// Anything may have been put in the data folder in place of a file: a FIFO, a device, a
+// folder, or a link to another file. Nothing here ever blocks on such a thing, writes
+// through a link, or writes anything but a regular file.
 #pragma once
 
 #include <filesystem>
@@ -36,12 +40,14 @@ class DataFolder {
 
 namespace files {
 
-// The whole content of a file. nullopt when it is missing (logs nothing) or cannot be read
-// (logs an error). An empty file gives an empty string.
+// The whole content of a regular file. nullopt when it is missing (logs nothing) or cannot
+// be read or is not a regular file (logs an error). An empty file gives an empty string.
 std::optional<std::string> ReadText(const std::filesystem::path& path);
 
-// Creates or truncates the file and writes `text`. The data may still sit in the
-// operating system's cache when this returns; use WriteTextDurable before a Move.
+// Writes `text` to a new regular file at `path`. Whatever was there is removed first, never
+// opened: a link goes (what it points to is left alone), so do a FIFO, socket or device; a
+// folder there refuses the write. The data may still sit in the operating system's cache
+// when this returns; use WriteTextDurable before a Move.
 bool WriteText(const std::filesystem::path& path, std::string_view text);
 
 // As WriteText, then flushes the file to the disk (fsync) before returning, so a later
@@ -59,6 +65,11 @@ bool Delete(const std::filesystem::path& path);
 
 // True when anything (file or folder) is at `path`; false too when that cannot be told.
 bool Exists(const std::filesystem::path& path);
+
+// SQLite opens the files it keeps beside a store ("-journal", "-wal", "-shm") itself, waiting
+// on a FIFO and following links. Checked before a store is opened: nullopt when each is
+// absent or a regular file, else the reason naming the one in the way.
+std::optional<std::string> SideFileProblem(const std::filesystem::path& store);
 
 }  // namespace files
 }  // namespace dz

@@ -2,10 +2,11 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <map>
@@ -83,6 +84,31 @@ TEST(EventLogTest, AKilledWriterLeavesOnlyWholeBatches) {
   }
   ASSERT_FALSE(perGroup.empty());
   for (const auto& [group, count] : perGroup) EXPECT_EQ(count, kBatch) << "group " << group;
+}
+
+// SQLite would wait for ever on a FIFO in place of one of its side files: such a log is
+// refused, with the reason naming the file, and reading it finds nothing.
+TEST(EventLogTest, ASideFileThatIsNotARegularFileRefusesTheLogInsteadOfHanging) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    for (const bool isWrittenBefore : {false, true}) {
+      SCOPED_TRACE(std::string(suffix) + (isWrittenBefore ? " beside a log" : " alone"));
+      test::TempFolder folder;
+      const auto file = folder.Path() / EventLog::kFileName;
+      std::string error;
+      if (isWrittenBefore) {
+        auto log = EventLog::Open(file, &error);
+        ASSERT_NE(log, nullptr) << error;
+        log->Append(Named("Gameplay_start"));
+      }
+      const auto side = std::filesystem::path(file).concat(suffix);
+      std::filesystem::remove(side);  // a closed log may leave its own behind
+      ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+      EXPECT_EQ(EventLog::Open(file, &error), nullptr);
+      EXPECT_NE(error.find(side.string()), std::string::npos) << error;
+      EXPECT_TRUE(EventLog::ReadLast(file, 10).empty());
+      EXPECT_TRUE(EventLog::CountByName(file).empty());
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include "support/temp_folder.h"
 
 #include <bit>
@@ -513,6 +514,49 @@ TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsNeitherReadNorOverwritten) {
   sqlite3_close(holder);
   EXPECT_EQ(Reopen()->GetInt("PlayerCash"), 900);
   EXPECT_FALSE(files::Exists(CorruptCopy()));
+}
+
+// SQLite would wait for ever on a FIFO in place of one of its side files. Such a store is
+// refused with one line and nothing is saved this run, its file kept as it is; one planted
+// during the run fails the save, whose changes stay pending.
+TEST_F(PrefsStoreTest, ASideFileThatIsNotARegularFileRefusesTheStoreInsteadOfHanging) {
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    for (const bool isSavedBefore : {false, true}) {
+      SCOPED_TRACE(std::string(suffix) + (isSavedBefore ? " beside a saved store" : " alone"));
+      TempFolder folder;
+      const fs::path file = folder.Path() / "prefs.sqlite";
+      const fs::path side = fs::path(file).concat(suffix);
+      if (isSavedBefore) {
+        std::unique_ptr<PrefsStore> store = PrefsStore::Open(file);
+        store->SetInt("PlayerCash", 900);
+        ASSERT_TRUE(store->Save());
+      }
+      ASSERT_EQ(::mkfifo(side.c_str(), 0600), 0);
+      {
+        LogCapture log;
+        std::unique_ptr<PrefsStore> store = PrefsStore::Open(file);
+        EXPECT_TRUE(store->IsMemoryOnly());
+        store->SetInt("PlayerCash", 5);
+        EXPECT_FALSE(store->Save());
+        EXPECT_EQ(ErrorCount(log), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, side.string()));
+      }
+      fs::remove(side);
+      EXPECT_EQ(PrefsStore::Open(file)->GetInt("PlayerCash"), isSavedBefore ? 900 : 0);
+    }
+  }
+
+  std::unique_ptr<PrefsStore> store = Reopen();
+  store->SetInt("PlayerCash", 900);
+  ASSERT_TRUE(store->Save());
+  const fs::path journal = fs::path(file_).concat("-journal");
+  ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+  store->SetInt("PlayerCash", 1);
+  EXPECT_FALSE(store->Save());
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  fs::remove(journal);
+  EXPECT_TRUE(store->Save());
+  EXPECT_EQ(Reopen()->GetInt("PlayerCash"), 1);
 }
 
 class PrefsFacadeTest : public PrefsStoreTest {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -170,6 +172,110 @@ TEST_F(FilesTest, WritersFailWithOneErrorNamingThePath) {
       EXPECT_FALSE(write(target, "{}"));
       EXPECT_EQ(ErrorCount(log), 1);
       EXPECT_TRUE(log.Contains(LogLevel::Error, target.string()));
+    }
+  }
+}
+
+// What a hostile hand may put where the game writes a file.
+enum class Planted { Fifo, LinkToVictim, DanglingLink, HardLinkToVictim, Folder };
+
+// Puts `kind` at `path`; the victim is a file that must never change.
+void Plant(Planted kind, const fs::path& path, const fs::path& victim) {
+  switch (kind) {
+    case Planted::Fifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+    case Planted::LinkToVictim:
+      fs::create_symlink(victim, path);
+      break;
+    case Planted::DanglingLink:
+      fs::create_symlink(fs::path(victim).concat(".new"), path);
+      break;
+    case Planted::HardLinkToVictim:
+      fs::create_hard_link(victim, path);
+      break;
+    case Planted::Folder:
+      fs::create_directory(path);
+      break;
+  }
+}
+
+// A write never waits on a FIFO nor lands in another file through a link: it replaces what
+// is there with a new regular file, and only a folder refuses it.
+TEST_F(FilesTest, WritersReplaceWhatIsPlantedAtThePathAndNeverWriteThroughIt) {
+  struct Case {
+    const char* name;
+    Planted kind;
+    bool isWritten;
+  };
+  const Case cases[] = {
+      {"FIFO", Planted::Fifo, true},
+      {"link to another file", Planted::LinkToVictim, true},
+      {"link to a missing file", Planted::DanglingLink, true},
+      {"hard link to another file", Planted::HardLinkToVictim, true},
+      {"folder", Planted::Folder, false},
+  };
+  for (auto write : {files::WriteText, files::WriteTextDurable}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      TempFolder folder;
+      const fs::path victim = folder.Path() / "deduzizo_base.json";
+      const fs::path temp = folder.Path() / "deduzizo_base.json.tmp";
+      ASSERT_TRUE(files::WriteText(victim, "{\"ids\":[\"kept\"]}"));
+      Plant(c.kind, temp, victim);
+      LogCapture log;
+      EXPECT_EQ(write(temp, "{\"ids\":[]}"), c.isWritten);
+      EXPECT_EQ(files::ReadText(victim), "{\"ids\":[\"kept\"]}");
+      EXPECT_FALSE(fs::exists(fs::path(victim).concat(".new")));
+      if (c.isWritten) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temp)));
+        EXPECT_EQ(files::ReadText(temp), "{\"ids\":[]}");
+        EXPECT_EQ(ErrorCount(log), 0);
+      } else {
+        EXPECT_EQ(ErrorCount(log), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, temp.string()));
+      }
+    }
+  }
+}
+
+TEST_F(FilesTest, ReadTextRefusesAFifoWithOneErrorInsteadOfWaiting) {
+  ASSERT_EQ(::mkfifo(At("fifo").c_str(), 0600), 0);
+  LogCapture log;
+  EXPECT_EQ(files::ReadText(At("fifo")), std::nullopt);
+  EXPECT_EQ(ErrorCount(log), 1);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "a FIFO"));
+}
+
+// SQLite would wait on a FIFO in place of a side file, or follow a link there.
+TEST_F(FilesTest, SideFileProblemNamesTheSideFileThatIsNotARegularFile) {
+  const fs::path store = At("prefs.sqlite");
+  EXPECT_EQ(files::SideFileProblem(store), std::nullopt);  // none there
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    ASSERT_TRUE(files::WriteText(fs::path(store).concat(suffix), "regular"));
+  }
+  EXPECT_EQ(files::SideFileProblem(store), std::nullopt);
+
+  struct Case {
+    Planted kind;
+    std::string_view said;
+  };
+  const Case cases[] = {{Planted::Fifo, "is a FIFO"},
+                        {Planted::LinkToVictim, "is a link"},
+                        {Planted::Folder, "is a folder"}};
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(suffix) + " " + std::string(c.said));
+      TempFolder folder;
+      const fs::path other = folder.Path() / "other";
+      const fs::path side = folder.Path() / (std::string("prefs.sqlite") + suffix);
+      ASSERT_TRUE(files::WriteText(other, "x"));
+      Plant(c.kind, side, other);
+      const std::optional<std::string> problem =
+          files::SideFileProblem(folder.Path() / "prefs.sqlite");
+      ASSERT_TRUE(problem.has_value());
+      EXPECT_NE(problem->find(side.string()), std::string::npos) << *problem;
+      EXPECT_NE(problem->find(c.said), std::string::npos) << *problem;
     }
   }
 }
