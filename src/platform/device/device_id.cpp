@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <system_error>
 
 #include "platform/device/first_line.h"
 #include "platform/foundation/log.h"
+#include "platform/storage/storage.h"
 
 namespace dz {
 namespace {
@@ -28,23 +28,18 @@ std::string MakeDeviceId() {
   return id;
 }
 
-// Writes id to file through a temporary file and a rename, so a crash mid-write never leaves a
-// half identifier behind. Returns an empty string on success, else what went wrong.
+// Writes id through a fresh temporary file and a rename, so a crash mid-write never leaves a
+// half identifier behind and nothing planted at the temporary's name is written through.
+// Returns an empty string on success, else what went wrong (the file operations log why).
 std::string WriteDeviceId(const fs::path& folder, const std::string& id) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return error.message();
   const fs::path file = folder / kDeviceIdFileName;
   const fs::path temporary = fs::path(file).concat(".tmp");
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << id << '\n';
-    out.close();
-    if (!out) return "cannot write " + temporary.string();
-  }
-  fs::rename(temporary, file, error);
-  if (error) {
-    fs::remove(temporary, error);
+  if (!files::WriteTextDurable(temporary, id + '\n')) return "cannot write " + temporary.string();
+  if (!files::Move(temporary, file)) {
+    files::Delete(temporary);
     return "cannot replace " + file.string();
   }
   return {};

@@ -4,11 +4,11 @@
 #include <fmt/format.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "platform/content/safe_file.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/net/http_client.h"
+#include "platform/storage/storage.h"
 
 namespace dz {
 namespace {
@@ -142,16 +142,14 @@ bool RemoteConfigService::Activate() {
   if (!fetched_) return false;
   active_ = std::move(*fetched_);
   fetched_.reset();
-  // Kept through a temporary file, so a crash mid-write leaves the old values whole.
+  // Kept through a fresh temporary file, so a crash mid-write leaves the old values whole and
+  // nothing planted at the temporary's name is written through. Active all the same when
+  // the keeping fails (the file operations say why).
   const std::filesystem::path file = dataFolder_ / kCacheFile;
   const std::filesystem::path temporary = dataFolder_ / (std::string(kCacheFile) + ".tmp");
-  {
-    std::ofstream out(temporary, std::ios::trunc);
-    out << active_.dump(2);
-    if (!out.flush()) return true;  // active all the same; only the keeping failed
+  if (files::WriteTextDurable(temporary, active_.dump(2)) && !files::Move(temporary, file)) {
+    files::Delete(temporary);
   }
-  std::error_code ignored;
-  std::filesystem::rename(temporary, file, ignored);
   return true;
 }
 

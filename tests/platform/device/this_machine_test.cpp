@@ -88,6 +88,29 @@ TEST_F(ThisMachineTest, IdentifierFileThatIsNotARegularFileIsReplaced) {
   EXPECT_EQ(ReadThisMachine(folder_).uniqueIdentifier, id);
 }
 
+// The identifier goes through device_id.tmp: whatever is planted there is replaced, never
+// waited on (a FIFO) nor written through (a link to another file).
+TEST_F(ThisMachineTest, WhatIsPlantedAtTheTemporaryNameNeitherHoldsNorTakesTheIdentifier) {
+  for (const bool isFifo : {true, false}) {
+    SCOPED_TRACE(isFifo ? "FIFO" : "link");
+    ::dz::test::TempFolder data;
+    const fs::path victim = data.Path() / "deduzizo_base.json";
+    std::ofstream(victim) << R"({"ids":["kept"]})";
+    const fs::path temporary = data.Path() / "device_id.tmp";
+    if (isFifo) {
+      ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink(victim, temporary);
+    }
+    LogCapture log;
+    const std::string id = ReadThisMachine(data.Path()).uniqueIdentifier;
+    EXPECT_EQ(FirstLine(data.Path() / "device_id"), id);
+    EXPECT_EQ(FirstLine(victim), R"({"ids":["kept"]})");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+    EXPECT_EQ(log.Count("device identifier"), 0);
+  }
+}
+
 TEST_F(ThisMachineTest, UnwritableDataFolderGivesAnIdentifierForThisRunAndAWarning) {
   // A folder beneath a plain file can never be created, even by root.
   std::ofstream(folder_ / "plain") << "x";

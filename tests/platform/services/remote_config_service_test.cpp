@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "platform/content/safe_file.h"
 #include "platform/core/main_thread_queue.h"
 #include "support/local_http_server.h"
 #include "support/temp_folder.h"
@@ -118,6 +119,37 @@ TEST(RemoteConfigServiceTest, ALocalFileThatIsNoRegularFileFailsWithoutBlocking)
     ASSERT_EQ(outcomes.size(), 1u) << file;
     EXPECT_EQ(outcomes[0].status, LastFetchStatus::Failure) << file;
     EXPECT_NE(outcomes[0].error.find("not a regular file"), std::string::npos) << outcomes[0].error;
+  }
+}
+
+// The values are kept through remote_config.json.tmp: what is planted there is replaced, never
+// waited on (a FIFO) nor written through (a link to the base's save).
+TEST(RemoteConfigServiceTest, KeepingTheValuesNeitherHangsOnNorWritesThroughTheTemporaryName) {
+  for (const bool isFifo : {true, false}) {
+    SCOPED_TRACE(isFifo ? "FIFO" : "link");
+    test::TempFolder data;
+    const auto base = data.Path() / "deduzizo_base.json";
+    std::ofstream(base) << R"({"ids":["kept"]})";
+    const auto temporary = data.Path() / "remote_config.json.tmp";
+    if (isFifo) {
+      ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(base, temporary);
+    }
+    const auto file = data.Path() / "remote.json";
+    std::ofstream(file) << R"({"Intr_timer_ad": 45})";
+    RemoteConfigSource source;
+    source.file = file;
+    RemoteConfigService service(source, data.Path());
+    ASSERT_EQ(FetchAndWait(service).size(), 1u);
+    ASSERT_TRUE(service.Activate());
+    const Checked<std::string> baseText = ReadRegularFile(base, kMiB);
+    ASSERT_TRUE(baseText.ok()) << baseText.error().message;
+    EXPECT_EQ(*baseText, R"({"ids":["kept"]})");
+    const auto kept = ReadJsonFileLimited(data.Path() / RemoteConfigService::kCacheFile, kMiB);
+    ASSERT_TRUE(kept.ok()) << kept.error().message;
+    EXPECT_EQ((*kept)["Intr_timer_ad"], 45);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temporary)));
   }
 }
 
