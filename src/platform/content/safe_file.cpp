@@ -30,10 +30,13 @@ FileError FaultOfStat(const std::filesystem::path& path, int error) {
   return Fail(FileFault::Unreadable, path, ErrorText(error));
 }
 
+// A file larger than maxBytes is refused, unless only its head is wanted.
+enum class Overflow { Refuse, Cut };
+
 std::optional<FileError> CheckKind(const std::filesystem::path& path, const struct stat& info,
-                                   std::size_t maxBytes) {
+                                   std::size_t maxBytes, Overflow overflow) {
   if (!S_ISREG(info.st_mode)) return Fail(FileFault::NotRegular, path, "not a regular file");
-  if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+  if (overflow == Overflow::Refuse && static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
     return Fail(FileFault::TooLarge, path,
                 fmt::format("too large ({} bytes, at most {})", info.st_size, maxBytes));
   }
@@ -76,18 +79,17 @@ bool IsNestedWithin(std::string_view text, int maxDepth) {
   return true;
 }
 
-}  // namespace
-
-Checked<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+Checked<std::string> Read(const std::filesystem::path& path, std::size_t maxBytes,
+                          Overflow overflow) {
   // Look before opening: opening some devices has effects of its own.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return FaultOfStat(path, errno);
-  if (auto fault = CheckKind(path, info, maxBytes)) return *fault;
+  if (auto fault = CheckKind(path, info, maxBytes, overflow)) return *fault;
   // Without O_NONBLOCK, a FIFO swapped in after the look would block the open for ever.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
   if (file.fd < 0) return FaultOfStat(path, errno);
   if (::fstat(file.fd, &info) != 0) return FaultOfStat(path, errno);
-  if (auto fault = CheckKind(path, info, maxBytes)) return *fault;
+  if (auto fault = CheckKind(path, info, maxBytes, overflow)) return *fault;
 
   std::string text;
   std::array<char, kReadChunkBytes> chunk;
@@ -100,12 +102,26 @@ Checked<std::string> ReadRegularFile(const std::filesystem::path& path, std::siz
     if (got == 0) break;
     // The size was checked, but a file can grow while it is read.
     if (text.size() + static_cast<std::size_t>(got) > maxBytes) {
+      if (overflow == Overflow::Cut) {
+        text.append(chunk.data(), maxBytes - text.size());
+        break;
+      }
       return Fail(FileFault::TooLarge, path,
                   fmt::format("too large (more than {} bytes)", maxBytes));
     }
     text.append(chunk.data(), static_cast<std::size_t>(got));
   }
   return text;
+}
+
+}  // namespace
+
+Checked<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  return Read(path, maxBytes, Overflow::Refuse);
+}
+
+Checked<std::string> ReadRegularFileHead(const std::filesystem::path& path, std::size_t maxBytes) {
+  return Read(path, maxBytes, Overflow::Cut);
 }
 
 Checked<nlohmann::json> ParseJsonLimited(std::string_view text, std::string_view what,

@@ -64,6 +64,10 @@ class Checked {
 // The whole content of a regular file of at most maxBytes bytes.
 Checked<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
+// The first maxBytes bytes of a regular file of any size (all of it when shorter), for what
+// is shown rather than parsed.
+Checked<std::string> ReadRegularFileHead(const std::filesystem::path& path, std::size_t maxBytes);
+
 // Parses JSON nested at most maxDepth arrays or objects deep. `what` names the source in
 // the error ("settings.json", "remote value deviceIds").
 Checked<nlohmann::json> ParseJsonLimited(std::string_view text, std::string_view what,

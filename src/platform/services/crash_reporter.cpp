@@ -10,10 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
+#include "platform/storage/storage.h"
 
 namespace dz {
 namespace {
@@ -21,6 +24,8 @@ namespace {
 constexpr int kSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGILL};
 constexpr size_t kLineCount = 32;
 constexpr size_t kLineLength = 240;
+// A signal's name or a build id is far shorter; a longer one is no line of ours.
+constexpr size_t kMaxFieldLength = 80;
 
 // Written by the log sink, read by the handler: fixed storage, nothing to allocate there.
 struct Ring {
@@ -55,7 +60,11 @@ void Put(int fd, const char* text, size_t left) {
 void Put(int fd, const char* text) { Put(fd, text, strlen(text)); }
 
 void OnFatalSignal(int sig) {
-  const int fd = open(reportPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Made new, whatever is at its name: a FIFO there would hold the crash open for ever, a
+  // link would send the report over another file.
+  unlink(reportPath);
+  const int fd =
+      open(reportPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd >= 0) {
     Put(fd, "DeduzIzo crash report\nsignal: ");
     Put(fd, SignalName(sig));
@@ -87,6 +96,54 @@ void Remember(const LogRecord& record) {
   const size_t length = std::min(record.text.size(), kLineLength - 1);
   std::memcpy(line.data(), record.text.data(), length);
   line[length] = '\0';
+}
+
+// The code point whose UTF-8 form starts at text[at] and takes `length` bytes; nullopt when
+// those bytes are not one (cut short, overlong, a surrogate, beyond U+10FFFF).
+std::optional<uint32_t> DecodeUtf8(std::string_view text, size_t at, size_t length) {
+  if (length == 0 || at + length > text.size()) return std::nullopt;
+  static constexpr uint32_t kLeadBits[] = {0, 0x7f, 0x1f, 0x0f, 0x07};
+  static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  uint32_t point = static_cast<unsigned char>(text[at]) & kLeadBits[length];
+  for (size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[at + i]);
+    if ((byte & 0xc0) != 0x80) return std::nullopt;
+    point = (point << 6) | (byte & 0x3f);
+  }
+  const bool isValid =
+      point >= kSmallest[length] && point <= 0x10ffff && (point < 0xd800 || point > 0xdfff);
+  return isValid ? std::optional<uint32_t>(point) : std::nullopt;
+}
+
+// The report as it may reach a terminal: line breaks and tabs stay; every other control
+// character, C0 or C1 (the escapes that start a terminal's commands among them), becomes
+// '?', and so does every byte that is not part of UTF-8.
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80    ? 1
+                          : lead > 0xf4  ? 0
+                          : lead >= 0xf0 ? 4
+                          : lead >= 0xe0 ? 3
+                          : lead >= 0xc0 ? 2
+                                         : 0;  // a continuation byte with no lead
+    const std::optional<uint32_t> point = DecodeUtf8(text, at, length);
+    if (!point) {
+      out += '?';
+      ++at;
+      continue;
+    }
+    const bool isControl = *point < 0x20 || (*point >= 0x7f && *point <= 0x9f);
+    if (isControl && *point != '\n' && *point != '\t') {
+      out += '?';
+    } else {
+      out.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  return out;
 }
 
 int ReadBuildId(dl_phdr_info* info, size_t, void* out) {
@@ -149,16 +206,24 @@ bool CrashReporter::IsInstalled() { return installed; }
 
 std::optional<CrashReport> CrashReporter::TakeReport(const std::filesystem::path& dataFolder) {
   const std::filesystem::path file = dataFolder / kFileName;
-  Checked<std::string> text = ReadRegularFile(file, kMaxReportBytes);
-  if (!text) return std::nullopt;
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
+  // One byte more than is shown tells whether there was more.
+  Checked<std::string> head = ReadRegularFileHead(file, kMaxShownBytes + 1);
+  if (!head) return std::nullopt;
+  // Set aside rather than removed: taken once, and still there for the player to send.
+  const std::filesystem::path aside = dataFolder / kTakenFileName;
+  if (!files::Move(file, aside)) files::Delete(file);
   CrashReport report;
-  report.text = std::move(*text);
+  const bool isCut = head->size() > kMaxShownBytes;
+  if (isCut) head->resize(kMaxShownBytes);
+  report.text = Printable(*head);
+  if (isCut) {
+    report.text += fmt::format("\n[only its first {} bytes are shown; the whole report is {}]",
+                               kMaxShownBytes, aside.string());
+  }
   std::istringstream lines(report.text);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("signal: ")) report.signal = line.substr(8);
-    if (line.starts_with("build id: ")) report.buildId = line.substr(10);
+    if (line.starts_with("signal: ")) report.signal = line.substr(8, kMaxFieldLength);
+    if (line.starts_with("build id: ")) report.buildId = line.substr(10, kMaxFieldLength);
   }
   return report;
 }

@@ -1,6 +1,6 @@
 // CrashReporter: on a fatal signal (SIGSEGV, SIGABRT, SIGBUS, SIGILL) writes
-// <data>/crash_report.txt with the signal, a symbolised backtrace, the build id and the last
-// log lines, then lets the signal end the process as it would have. The handler uses only
+// <data>/crash_report.txt, made new, with the signal, a symbolised backtrace, the build id and the
+// last log lines, then lets the signal end the process as it would have. The handler uses only
 // async-signal-safe calls, apart from the first backtrace() call, which is made at install
 // time so that the unwinder is already loaded. The next run takes the report (TakeReport).
 #pragma once
@@ -26,15 +26,19 @@ class CrashReporter {
   static void Uninstall();
   static bool IsInstalled();
 
-  // Reads a report left by an earlier run and removes it, so that it is taken only once.
+  // Reads a report left by an earlier run and sets it aside as kTakenFileName (replacing the
+  // one set aside before), so that it is taken only once. Its text is fit for a terminal:
+  // at most kMaxShownBytes of the file, control characters and bytes that are not UTF-8
+  // replaced by '?'.
   static std::optional<CrashReport> TakeReport(const std::filesystem::path& dataFolder);
 
   // The GNU build id of the running executable in hex; "unknown" when it has none.
   static std::string BuildId();
 
   static constexpr const char* kFileName = "crash_report.txt";
-  // What the handler writes stays far below this; a larger file is no report of ours.
-  static constexpr size_t kMaxReportBytes = 1024 * 1024;
+  static constexpr const char* kTakenFileName = "crash_report.taken.txt";
+  // What the handler writes (a backtrace and the last log lines) stays well below this.
+  static constexpr size_t kMaxShownBytes = 32 * 1024;
 };
 
 }  // namespace dz

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
+#include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/event_log.h"
@@ -61,6 +65,83 @@ TEST(CrashReporterTest, AFatalSignalLeavesAReportThatTheNextRunTakesOnce) {
     EXPECT_NE(report->text.find("backtrace:\n"), std::string::npos);
     EXPECT_NE(report->text.find("(_ZN"), std::string::npos) << report->text;  // frames are named
     EXPECT_NE(report->text.find("the last line before the crash"), std::string::npos);
+    EXPECT_FALSE(CrashReporter::TakeReport(folder.Path()).has_value()) << "taken twice";
+  }
+}
+
+std::string WholeFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The handler makes the report new: a FIFO at its name would hold the dying process for ever,
+// a link would send the report over another file.
+TEST(CrashReporterTest, WhatIsPlantedAtTheReportsNameNeitherHoldsNorTakesTheReport) {
+  for (const bool isFifo : {true, false}) {
+    SCOPED_TRACE(isFifo ? "FIFO" : "link");
+    test::TempFolder folder;
+    const auto victim = folder.Path() / "deduzizo_base.json";
+    std::ofstream(victim) << R"({"ids":["kept"]})";
+    const auto report = folder.Path() / CrashReporter::kFileName;
+    if (isFifo) {
+      ASSERT_EQ(mkfifo(report.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(victim, report);
+    }
+    CrashChild(folder.Path(), SIGSEGV);
+    EXPECT_EQ(WholeFile(victim), R"({"ids":["kept"]})");
+    const std::optional<CrashReport> taken = CrashReporter::TakeReport(folder.Path());
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->signal, "SIGSEGV");
+  }
+}
+
+// What a terminal would obey rather than show: C0 and C1 controls, DEL, bytes that are not
+// UTF-8. Line breaks and tabs are text.
+bool IsFitForATerminal(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte < 0x20 && byte != '\n' && byte != '\t') || byte == 0x7f) return false;
+    if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A report is outside input by the time it is read: whatever its size and bytes, what is shown
+// is capped and fit for a terminal, and the file is set aside whole, so it is taken once.
+TEST(CrashReporterTest, AnyReportIsShownCappedAndCleanAndSetAsideWhole) {
+  const std::string escapes =
+      "signal: SIGSEGV\x1b]0;owned\x07\nbuild id: abc\x1b[2J\r\n\xc2\x9b"
+      "31m\tend \xe2\x9c\x85 \xff\xc0\xaf\x7f\n";
+  struct Case {
+    const char* name;
+    std::string content;
+    std::optional<std::string> shown;  // when the whole text is known
+  };
+  const Case cases[] = {
+      {"larger than a mebibyte", "signal: SIGBUS\n" + std::string(kMiB + 1, 'x'), std::nullopt},
+      {"exactly a mebibyte", "signal: SIGBUS\n" + std::string(kMiB - 15, 'x'), std::nullopt},
+      {"escape sequences", escapes,
+       "signal: SIGSEGV?]0;owned?\nbuild id: abc?[2J?\n?31m\tend \xe2\x9c\x85 ????\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    std::ofstream(folder.Path() / CrashReporter::kFileName, std::ios::binary) << c.content;
+    const std::optional<CrashReport> report = CrashReporter::TakeReport(folder.Path());
+    ASSERT_TRUE(report.has_value());
+    EXPECT_LE(report->text.size(), CrashReporter::kMaxShownBytes + 200);
+    EXPECT_TRUE(IsFitForATerminal(report->text));
+    EXPECT_TRUE(IsFitForATerminal(report->signal + report->buildId));
+    if (c.shown) {
+      EXPECT_EQ(report->text, *c.shown);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / CrashReporter::kFileName));
+    EXPECT_EQ(WholeFile(folder.Path() / CrashReporter::kTakenFileName), c.content);
     EXPECT_FALSE(CrashReporter::TakeReport(folder.Path()).has_value()) << "taken twice";
   }
 }
