@@ -1,7 +1,12 @@
 #include "app/log_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace dz {
 
@@ -10,11 +15,28 @@ std::string FormatLogFileLine(const LogRecord& record) {
 }
 
 std::unique_ptr<LogFile> LogFile::Open(const std::filesystem::path& file) {
-  std::FILE* handle = std::fopen(file.c_str(), "w");
-  if (!handle) {
-    Log::Error(
-        fmt::format("Cannot write the log file {}: {}", file.string(), std::strerror(errno)));
+  const auto refuse = [&file](std::string_view why) {
+    Log::Error(fmt::format("Cannot write the log file {}: {}", file.string(), why));
     return nullptr;
+  };
+  // Non-blocking, so that a FIFO without a reader is refused at once instead of holding the
+  // start for ever; one with a reader is refused after the look, before anything is written.
+  const int fd =
+      ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct stat info {};
+  // A character device (/dev/null, /dev/full, a terminal) is the player's own choice and
+  // never waits for a reader to come; a FIFO or socket can hold every write for ever.
+  if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
+    ::close(fd);
+    return refuse("not a regular file or a character device");
+  }
+  // Written as any file is from here: a terminal that holds its output is waited for.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* handle = ::fdopen(fd, "w");
+  if (!handle) {
+    ::close(fd);
+    return refuse(std::strerror(errno));
   }
   return std::unique_ptr<LogFile>(new LogFile(file, handle));
 }

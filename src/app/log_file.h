@@ -22,7 +22,8 @@ std::string FormatLogFileLine(const LogRecord& record);
 class LogFile {
  public:
   // Creates or truncates the file and adds the sink. nullptr, with one error line, when the
-  // file cannot be opened for writing.
+  // file cannot be opened for writing or is neither a regular file nor a character device
+  // (a FIFO or socket is refused at once, never waited on).
   static std::unique_ptr<LogFile> Open(const std::filesystem::path& file);
 
   // Removes the sink, flushes and closes the file.

@@ -1,6 +1,9 @@
 #include "app/log_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/app_test_support.h"
 #include "support/temp_folder.h"
@@ -46,6 +49,34 @@ TEST(LogFileTest, AnUnwritablePathGivesNoSink) {
   LogCapture capture;
   EXPECT_EQ(LogFile::Open(folder.Path() / "missing" / "run.log"), nullptr);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "Cannot write the log file"));
+}
+
+// A FIFO holds the start for ever without a reader, and every line with one that stops
+// reading; a folder is no file. A character device (/dev/null, a terminal) is the player's
+// own choice and takes the log.
+TEST(LogFileTest, OnlyARegularFileOrACharacterDeviceTakesTheLog) {
+  test::TempFolder folder;
+  const auto lonely = folder.Path() / "no-reader.fifo";
+  const auto read = folder.Path() / "read.fifo";
+  ASSERT_EQ(::mkfifo(lonely.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(read.c_str(), 0600), 0);
+  const int reader = ::open(read.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  struct Case {
+    std::filesystem::path file;
+    bool isTaken;
+  };
+  const Case cases[] = {
+      {lonely, false}, {read, false}, {folder.Path(), false}, {"/dev/null", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    LogCapture capture;
+    EXPECT_EQ(LogFile::Open(c.file) != nullptr, c.isTaken);
+    EXPECT_EQ(capture.Contains(LogLevel::Error, "Cannot write the log file"), !c.isTaken);
+  }
+  char byte = 0;
+  EXPECT_LE(::read(reader, &byte, 1), 0) << "a line reached the FIFO";
+  ::close(reader);
 }
 
 }  // namespace
