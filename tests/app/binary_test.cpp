@@ -1,5 +1,11 @@
 // End-to-end: the built deduzizo executable run as a child process on a temporary data folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -140,6 +146,71 @@ TEST_F(DeduzIzoBinaryTest, StopSignalDuringALongRunQuitsCleanly) {
     // The hub's start-up credit was saved by the clean quit.
     EXPECT_TRUE(fs::exists(dataDir / "prefs.sqlite"));
   }
+}
+
+// A FIFO at a name the game writes held the run for good (the first placement froze in
+// `open`, the stores waited in SQLite). Each is refused or replaced, and the run ends.
+TEST_F(DeduzIzoBinaryTest, FifosAtTheNamesTheGameWritesNeitherHoldTheRunNorTakeItsSaves) {
+  fs::create_directories(data());
+  for (const char* name :
+       {"deduzizo_base.json.tmp", "deduzizo_base.json.bad", "prefs.sqlite-journal", "device_id.tmp",
+        "analytics_events.sqlite-journal", "remote_config.json.tmp", "crash_report.txt"}) {
+    ASSERT_EQ(::mkfifo((data() / name).c_str(), 0600), 0) << name;
+  }
+  const std::string damaged = R"({"ids": 5})";  // kept as .bad by the first save
+  std::ofstream(data() / "deduzizo_base.json") << damaged;
+  const fs::path remote = folder() / "remote.json";
+  std::ofstream(remote) << R"({"Intr_timer_ad": 45})";
+
+  const test::ProcessResult result =
+      Run({"--headless", "--autopilot", "--seconds", "30", "--data-dir", data(),
+           "--remote-config", remote});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(test::ReadWholeFile(data() / "deduzizo_base.json.bad"), damaged);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "deduzizo_base.json.tmp")));
+  EXPECT_NE(test::ReadWholeFile(data() / "remote_config.json").find("Intr_timer_ad"),
+            std::string::npos);
+  EXPECT_TRUE(fs::is_regular_file(data() / "device_id"));
+  for (const char* journal : {"prefs.sqlite-journal", "analytics_events.sqlite-journal"}) {
+    EXPECT_NE(result.err.find((data() / journal).string() + "' is a FIFO"), std::string::npos)
+        << result.err;
+  }
+
+  const test::ProcessResult logged =
+      Run({"--headless", "--seconds", "1", "--data-dir", data(), "--log-file",
+           data() / "crash_report.txt"});
+  EXPECT_EQ(logged.exitCode, 1);
+  EXPECT_NE(logged.err.find("cannot write the log file"), std::string::npos) << logged.err;
+}
+
+// A terminal whose output is stopped (Ctrl+S) holds every write to it. With the log going
+// there, a stop signal still ends the run, with the signal's exit code.
+TEST_F(DeduzIzoBinaryTest, StopSignalEndsARunBlockedWritingItsLog) {
+  const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(::grantpt(terminal), 0);
+  ASSERT_EQ(::unlockpt(terminal), 0);
+  const std::string logFile = ::ptsname(terminal);
+  const int logSide = ::open(logFile.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(logSide, 0);
+
+  test::DeduzIzoProcess process(
+      {"--headless", "--autopilot", "--seconds", "100000", "--data-dir", data(), "--log-file",
+       logFile},
+      folder());
+  ASSERT_TRUE(process.IsStarted());
+  // The first line shows the log is open, so the stop handler is in place. The limit is a
+  // readiness check, not a timing assertion.
+  pollfd firstLine{terminal, POLLIN, 0};
+  ASSERT_EQ(::poll(&firstLine, 1, 60000), 1) << "the run never logged";
+  ASSERT_EQ(::tcflow(logSide, TCOOFF), 0);
+  process.Signal(SIGTERM);
+  const test::ProcessResult result = process.Wait();
+  ::close(logSide);
+  ::close(terminal);
+  EXPECT_EQ(result.killedBySignal, 0);
+  EXPECT_EQ(result.exitCode, 143) << result.err;
+  EXPECT_NE(result.err.find("did not quit within"), std::string::npos) << result.err;
 }
 
 }  // namespace
