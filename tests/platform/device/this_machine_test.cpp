@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/foundation/log.h"
+#include "support/planted_file.h"
 #include "support/temp_folder.h"
 
 namespace dz {
@@ -91,21 +92,19 @@ TEST_F(ThisMachineTest, IdentifierFileThatIsNotARegularFileIsReplaced) {
 // The identifier goes through device_id.tmp: whatever is planted there is replaced, never
 // waited on (a FIFO) nor written through (a link to another file).
 TEST_F(ThisMachineTest, WhatIsPlantedAtTheTemporaryNameNeitherHoldsNorTakesTheIdentifier) {
-  for (const bool isFifo : {true, false}) {
-    SCOPED_TRACE(isFifo ? "FIFO" : "link");
+  for (const test::Planted kind : {test::Planted::Fifo, test::Planted::LinkToVictim, test::Planted::DanglingLink,
+        test::Planted::HardLinkToVictim}) {
+    SCOPED_TRACE(NameOf(kind));
     ::dz::test::TempFolder data;
     const fs::path victim = data.Path() / "deduzizo_base.json";
     std::ofstream(victim) << R"({"ids":["kept"]})";
     const fs::path temporary = data.Path() / "device_id.tmp";
-    if (isFifo) {
-      ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
-    } else {
-      fs::create_symlink(victim, temporary);
-    }
+    ASSERT_TRUE(Plant(kind, temporary, victim));
     LogCapture log;
     const std::string id = ReadThisMachine(data.Path()).uniqueIdentifier;
     EXPECT_EQ(FirstLine(data.Path() / "device_id"), id);
     EXPECT_EQ(FirstLine(victim), R"({"ids":["kept"]})");
+    EXPECT_FALSE(fs::exists(fs::path(victim).concat(".new")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
     EXPECT_EQ(log.Count("device identifier"), 0);
   }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "platform/foundation/log.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/event_log.h"
+#include "support/planted_file.h"
 #include "support/temp_folder.h"
 
 namespace dz::test {
@@ -79,19 +79,16 @@ std::string WholeFile(const std::filesystem::path& file) {
 // The handler makes the report new: a FIFO at its name would hold the dying process for ever,
 // a link would send the report over another file.
 TEST(CrashReporterTest, WhatIsPlantedAtTheReportsNameNeitherHoldsNorTakesTheReport) {
-  for (const bool isFifo : {true, false}) {
-    SCOPED_TRACE(isFifo ? "FIFO" : "link");
+  for (const test::Planted kind : {test::Planted::Fifo, test::Planted::LinkToVictim, test::Planted::DanglingLink,
+        test::Planted::HardLinkToVictim}) {
+    SCOPED_TRACE(NameOf(kind));
     test::TempFolder folder;
     const auto victim = folder.Path() / "deduzizo_base.json";
     std::ofstream(victim) << R"({"ids":["kept"]})";
-    const auto report = folder.Path() / CrashReporter::kFileName;
-    if (isFifo) {
-      ASSERT_EQ(mkfifo(report.c_str(), 0600), 0);
-    } else {
-      std::filesystem::create_symlink(victim, report);
-    }
+    ASSERT_TRUE(Plant(kind, folder.Path() / CrashReporter::kFileName, victim));
     CrashChild(folder.Path(), SIGSEGV);
     EXPECT_EQ(WholeFile(victim), R"({"ids":["kept"]})");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(victim).concat(".new")));
     const std::optional<CrashReport> taken = CrashReporter::TakeReport(folder.Path());
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(taken->signal, "SIGSEGV");

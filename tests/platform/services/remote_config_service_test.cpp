@@ -9,6 +9,7 @@
 #include "platform/content/safe_file.h"
 #include "platform/core/main_thread_queue.h"
 #include "support/local_http_server.h"
+#include "support/planted_file.h"
 #include "support/temp_folder.h"
 
 namespace dz {
@@ -125,17 +126,14 @@ TEST(RemoteConfigServiceTest, ALocalFileThatIsNoRegularFileFailsWithoutBlocking)
 // The values are kept through remote_config.json.tmp: what is planted there is replaced, never
 // waited on (a FIFO) nor written through (a link to the base's save).
 TEST(RemoteConfigServiceTest, KeepingTheValuesNeitherHangsOnNorWritesThroughTheTemporaryName) {
-  for (const bool isFifo : {true, false}) {
-    SCOPED_TRACE(isFifo ? "FIFO" : "link");
+  for (const test::Planted kind : {test::Planted::Fifo, test::Planted::LinkToVictim, test::Planted::DanglingLink,
+        test::Planted::HardLinkToVictim}) {
+    SCOPED_TRACE(NameOf(kind));
     test::TempFolder data;
     const auto base = data.Path() / "deduzizo_base.json";
     std::ofstream(base) << R"({"ids":["kept"]})";
     const auto temporary = data.Path() / "remote_config.json.tmp";
-    if (isFifo) {
-      ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
-    } else {
-      std::filesystem::create_symlink(base, temporary);
-    }
+    ASSERT_TRUE(Plant(kind, temporary, base));
     const auto file = data.Path() / "remote.json";
     std::ofstream(file) << R"({"Intr_timer_ad": 45})";
     RemoteConfigSource source;
@@ -146,6 +144,7 @@ TEST(RemoteConfigServiceTest, KeepingTheValuesNeitherHangsOnNorWritesThroughTheT
     const Checked<std::string> baseText = ReadRegularFile(base, kMiB);
     ASSERT_TRUE(baseText.ok()) << baseText.error().message;
     EXPECT_EQ(*baseText, R"({"ids":["kept"]})");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(base).concat(".new")));
     const auto kept = ReadJsonFileLimited(data.Path() / RemoteConfigService::kCacheFile, kMiB);
     ASSERT_TRUE(kept.ok()) << kept.error().message;
     EXPECT_EQ((*kept)["Intr_timer_ad"], 45);

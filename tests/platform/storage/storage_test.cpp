@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include "support/planted_file.h"
 #include "support/temp_folder.h"
 
 #include <filesystem>
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 using test::TempFolder;
+using test::Planted;
 
 // Sets or unsets one environment variable for the life of the object.
 class ScopedEnv {
@@ -176,53 +178,26 @@ TEST_F(FilesTest, WritersFailWithOneErrorNamingThePath) {
   }
 }
 
-// What a hostile hand may put where the game writes a file.
-enum class Planted { Fifo, LinkToVictim, DanglingLink, HardLinkToVictim, Folder };
-
-// Puts `kind` at `path`; the victim is a file that must never change.
-void Plant(Planted kind, const fs::path& path, const fs::path& victim) {
-  switch (kind) {
-    case Planted::Fifo:
-      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-      break;
-    case Planted::LinkToVictim:
-      fs::create_symlink(victim, path);
-      break;
-    case Planted::DanglingLink:
-      fs::create_symlink(fs::path(victim).concat(".new"), path);
-      break;
-    case Planted::HardLinkToVictim:
-      fs::create_hard_link(victim, path);
-      break;
-    case Planted::Folder:
-      fs::create_directory(path);
-      break;
-  }
-}
-
 // A write never waits on a FIFO nor lands in another file through a link: it replaces what
 // is there with a new regular file, and only a folder refuses it.
 TEST_F(FilesTest, WritersReplaceWhatIsPlantedAtThePathAndNeverWriteThroughIt) {
   struct Case {
-    const char* name;
     Planted kind;
     bool isWritten;
   };
   const Case cases[] = {
-      {"FIFO", Planted::Fifo, true},
-      {"link to another file", Planted::LinkToVictim, true},
-      {"link to a missing file", Planted::DanglingLink, true},
-      {"hard link to another file", Planted::HardLinkToVictim, true},
-      {"folder", Planted::Folder, false},
+      {Planted::Fifo, true},         {Planted::LinkToVictim, true},
+      {Planted::DanglingLink, true}, {Planted::HardLinkToVictim, true},
+      {Planted::Folder, false},
   };
   for (auto write : {files::WriteText, files::WriteTextDurable}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(NameOf(c.kind));
       TempFolder folder;
       const fs::path victim = folder.Path() / "deduzizo_base.json";
       const fs::path temp = folder.Path() / "deduzizo_base.json.tmp";
       ASSERT_TRUE(files::WriteText(victim, "{\"ids\":[\"kept\"]}"));
-      Plant(c.kind, temp, victim);
+      ASSERT_TRUE(Plant(c.kind, temp, victim));
       LogCapture log;
       EXPECT_EQ(write(temp, "{\"ids\":[]}"), c.isWritten);
       EXPECT_EQ(files::ReadText(victim), "{\"ids\":[\"kept\"]}");
@@ -270,7 +245,7 @@ TEST_F(FilesTest, SideFileProblemNamesTheSideFileThatIsNotARegularFile) {
       const fs::path other = folder.Path() / "other";
       const fs::path side = folder.Path() / (std::string("prefs.sqlite") + suffix);
       ASSERT_TRUE(files::WriteText(other, "x"));
-      Plant(c.kind, side, other);
+      ASSERT_TRUE(Plant(c.kind, side, other));
       const std::optional<std::string> problem =
           files::SideFileProblem(folder.Path() / "prefs.sqlite");
       ASSERT_TRUE(problem.has_value());
