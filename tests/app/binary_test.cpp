@@ -162,9 +162,8 @@ TEST_F(DeduzIzoBinaryTest, FifosAtTheNamesTheGameWritesNeitherHoldTheRunNorTakeI
   const fs::path remote = folder() / "remote.json";
   std::ofstream(remote) << R"({"Intr_timer_ad": 45})";
 
-  const test::ProcessResult result =
-      Run({"--headless", "--autopilot", "--seconds", "30", "--data-dir", data(),
-           "--remote-config", remote});
+  const test::ProcessResult result = Run({"--headless", "--autopilot", "--seconds", "30",
+                                          "--data-dir", data(), "--remote-config", remote});
   ASSERT_EQ(result.exitCode, 0) << result.err;
   EXPECT_EQ(test::ReadWholeFile(data() / "deduzizo_base.json.bad"), damaged);
   EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "deduzizo_base.json.tmp")));
@@ -176,9 +175,8 @@ TEST_F(DeduzIzoBinaryTest, FifosAtTheNamesTheGameWritesNeitherHoldTheRunNorTakeI
         << result.err;
   }
 
-  const test::ProcessResult logged =
-      Run({"--headless", "--seconds", "1", "--data-dir", data(), "--log-file",
-           data() / "crash_report.txt"});
+  const test::ProcessResult logged = Run({"--headless", "--seconds", "1", "--data-dir", data(),
+                                          "--log-file", data() / "crash_report.txt"});
   EXPECT_EQ(logged.exitCode, 1);
   EXPECT_NE(logged.err.find("cannot write the log file"), std::string::npos) << logged.err;
 }
@@ -194,10 +192,9 @@ TEST_F(DeduzIzoBinaryTest, StopSignalEndsARunBlockedWritingItsLog) {
   const int logSide = ::open(logFile.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(logSide, 0);
 
-  test::DeduzIzoProcess process(
-      {"--headless", "--autopilot", "--seconds", "100000", "--data-dir", data(), "--log-file",
-       logFile},
-      folder());
+  test::DeduzIzoProcess process({"--headless", "--autopilot", "--seconds", "100000", "--data-dir",
+                                 data(), "--log-file", logFile},
+                                folder());
   ASSERT_TRUE(process.IsStarted());
   // The first line shows the log is open, so the stop handler is in place. The limit is a
   // readiness check, not a timing assertion.

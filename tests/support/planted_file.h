@@ -12,11 +12,16 @@ enum class Planted { Fifo, LinkToVictim, DanglingLink, HardLinkToVictim, Folder 
 
 inline const char* NameOf(Planted kind) {
   switch (kind) {
-    case Planted::Fifo: return "FIFO";
-    case Planted::LinkToVictim: return "link to another file";
-    case Planted::DanglingLink: return "link to a missing file";
-    case Planted::HardLinkToVictim: return "hard link to another file";
-    case Planted::Folder: return "folder";
+    case Planted::Fifo:
+      return "FIFO";
+    case Planted::LinkToVictim:
+      return "link to another file";
+    case Planted::DanglingLink:
+      return "link to a missing file";
+    case Planted::HardLinkToVictim:
+      return "hard link to another file";
+    case Planted::Folder:
+      return "folder";
   }
   return "?";
 }
@@ -27,13 +32,20 @@ inline bool Plant(Planted kind, const std::filesystem::path& path,
                   const std::filesystem::path& victim) {
   std::error_code error;
   switch (kind) {
-    case Planted::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case Planted::LinkToVictim: std::filesystem::create_symlink(victim, path, error); break;
+    case Planted::Fifo:
+      return ::mkfifo(path.c_str(), 0600) == 0;
+    case Planted::LinkToVictim:
+      std::filesystem::create_symlink(victim, path, error);
+      break;
     case Planted::DanglingLink:
       std::filesystem::create_symlink(std::filesystem::path(victim).concat(".new"), path, error);
       break;
-    case Planted::HardLinkToVictim: std::filesystem::create_hard_link(victim, path, error); break;
-    case Planted::Folder: std::filesystem::create_directory(path, error); break;
+    case Planted::HardLinkToVictim:
+      std::filesystem::create_hard_link(victim, path, error);
+      break;
+    case Planted::Folder:
+      std::filesystem::create_directory(path, error);
+      break;
   }
   return !error;
 }

@@ -4,7 +4,6 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include "support/planted_file.h"
 #include "support/temp_folder.h"
 
@@ -20,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
-using test::TempFolder;
 using test::Planted;
+using test::TempFolder;
 
 // Sets or unsets one environment variable for the life of the object.
 class ScopedEnv {
