@@ -189,7 +189,8 @@ std::optional<std::string> ReadText(const std::filesystem::path& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    Log::Error(fmt::format("Could not read '{}': {}", path.string(), KindOf(info.st_mode)));
+    Log::Error(fmt::format("Could not read '{}': it is {}, not a regular file", path.string(),
+                           KindOf(info.st_mode)));
     return std::nullopt;
   }
   std::string text;
