@@ -34,6 +34,7 @@ EventCollector::~EventCollector() {
     std::lock_guard lock(mutex_);  // so the worker cannot miss the wake-up
     stopping_ = true;
   }
+  cancel_.Cancel();
   changed_.notify_all();
   worker_.join();
 }
@@ -86,7 +87,7 @@ void EventCollector::Run() {
     request.totalTimeoutMs = options_.totalTimeoutMs;
     request.maxBodyBytes = 64 * 1024;
     lock.unlock();
-    const HttpResponse response = PerformHttp(request, &stopping_);
+    const HttpResponse response = PerformHttp(request, &cancel_);
     lock.lock();
     if (response.ok) {
       queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(inFlight_));

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/http_client.h"
 #include "platform/services/event_log.h"
 
 namespace dz {
@@ -61,6 +62,7 @@ class EventCollector {
   size_t inFlight_ = 0;
   Stats stats_;
   std::atomic<bool> stopping_{false};
+  HttpCancel cancel_;
   std::thread worker_;
 };
 
