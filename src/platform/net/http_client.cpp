@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <cctype>
 #include <thread>
 
 #include "platform/core/main_thread_queue.h"
@@ -76,7 +77,25 @@ bool RunTransfer(CURLM* multi, CURL* curl, HttpCancel* cancel, CURLcode* code) {
   return !isCanceled;
 }
 
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsHttpAddress(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (StartsWithNoCase(url, scheme)) {
+      const std::string_view rest = url.substr(scheme.size());
+      return !rest.empty() && rest.front() != '/';
+    }
+  }
+  return false;
+}
 
 void HttpCancel::Cancel() {
   std::lock_guard lock(mutex_);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dz {
@@ -33,6 +34,9 @@ struct HttpResponse {
   bool timedOut = false;
   std::optional<long> retryAfterSeconds;  // the answer's Retry-After, in either of its forms
 };
+
+// True for an address a request accepts: "http://" or "https://" (in any case) and a host.
+bool IsHttpAddress(std::string_view url);
 
 // Ends a request early, from any thread, with error "canceled". Once canceled it stays so:
 // every later request given it ends at once.
