@@ -59,10 +59,10 @@ AnalyticsService::~AnalyticsService() {
 }
 
 void AnalyticsService::FinishDelivery(std::chrono::milliseconds limit) {
-  if (!log_) return;
+  if (!log_ || !collector_) return;
   isDeliveryFinished_ = true;
-  log_->Flush(EventLog::kCloseDeadline);
-  if (collector_) collector_->Finish(limit);
+  log_->Flush(EventLog::kCloseDeadline);  // the collector takes its events from the log
+  collector_->Finish(limit);
 }
 
 AnalyticsService* AnalyticsService::Current() { return CurrentService(); }
