@@ -253,8 +253,7 @@ uint64_t EventLog::FailedWrites() const {
 }
 
 void EventLog::ReportLockOnce() {
-  if (isLockReported_) return;
-  isLockReported_ = true;
+  if (isLockReported_.exchange(true)) return;
   // The log is the main thread's; this may run on the worker.
   MainThreadQueue::Post([] {
     Log::Warning(
@@ -295,8 +294,9 @@ void EventLog::Run() {
     std::vector<AnalyticsEvent> batch;
     batch.swap(pending_);
     const int64_t deliveredRow = deliveredRow_;
+    const bool isWriteDue = !batch.empty() || deliveredRow > storedDeliveredRow_;
     lock.unlock();
-    const bool ok = isReady_ && Write(batch, deliveredRow);
+    const bool ok = isReady_ && (!isWriteDue || Write(batch, deliveredRow));
     lock.lock();
     if (!ok) {
       // Kept, in front of what came since, and tried again after a pause (or at the end).

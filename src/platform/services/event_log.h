@@ -9,6 +9,7 @@
 // when the lock goes; closing gives up after a short deadline.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -86,7 +87,7 @@ class EventLog {
 
   sqlite3* db_;
   bool isReady_;  // the schema is in place (a locked file may hold this up); worker only
-  bool isLockReported_ = false;
+  std::atomic<bool> isLockReported_{false};  // Open and the worker may both find the lock
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable written_;
