@@ -1,5 +1,6 @@
 // A local HTTP server for the network tests, on 127.0.0.1 and a free port. Each path answers
-// as the test says: a status and body, after a delay, or (SilentPort) not at all.
+// as the test says: a status, headers and body, after a delay, or (SilentPort) not at all.
+// The server keeps what each request brought.
 #pragma once
 
 #include <httplib.h>
