@@ -147,6 +147,22 @@ class OutsideWriter {
   sqlite3* db_ = nullptr;
 };
 
+// A log as the game wrote it before it kept a delivery mark, with two events.
+bool WriteLogFromBeforeTheMark(const fs::path& file) {
+  sqlite3* db = nullptr;
+  const bool ok =
+      sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+      sqlite3_exec(db,
+                   "PRAGMA journal_mode=WAL;"
+                   "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT "
+                   "NOT NULL, time REAL NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL);"
+                   "INSERT INTO events (session, time, name, params) VALUES "
+                   "('old', 1, 'Gameplay_start', '{}'), ('old', 2, 'Lock_1_Mint', '{}');",
+                   nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
 // Each run hands the collector what earlier runs left undelivered, under the same ids.
 TEST(EventLogTest, WhatWasNotDeliveredIsHandedOnByTheNextRun) {
   test::TempFolder folder;
@@ -181,17 +197,7 @@ TEST(EventLogTest, WhatWasNotDeliveredIsHandedOnByTheNextRun) {
 TEST(EventLogTest, ALogFromBeforeTheDeliveryMarkIsMigrated) {
   test::TempFolder folder;
   const fs::path file = folder.Path() / EventLog::kFileName;
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA journal_mode=WAL;"
-                         "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT "
-                         "NOT NULL, time REAL NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL);"
-                         "INSERT INTO events (session, time, name, params) VALUES "
-                         "('old', 1, 'Gameplay_start', '{}'), ('old', 2, 'Lock_1_Mint', '{}');",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(db);
+  ASSERT_TRUE(WriteLogFromBeforeTheMark(file));
   std::string error;
   {
     auto log = EventLog::Open(file, &error);
@@ -254,26 +260,43 @@ TEST(EventLogTest, ADamagedLogIsKeptAsideAndANewOneStarted) {
 }
 
 // Another program holds the log: the events wait in memory, the log says so once, and they
-// are written as soon as it lets go.
+// are written as soon as it lets go. A log that still needs its migration is held up at
+// opening already, and migrated then.
 TEST(EventLogTest, ALockedLogKeepsItsEventsAndSaysSoOnce) {
-  test::TempFolder folder;
-  const fs::path file = folder.Path() / EventLog::kFileName;
-  std::string error;
-  EventLog::Open(file, &error).reset();
-  LogCapture captured;
-  OutsideWriter outside(file);
-  auto log = EventLog::Open(file, &error);
-  ASSERT_NE(log, nullptr) << error;
-  for (const char* name : {"a", "b", "c"}) log->Append(Named(name));
-  EXPECT_FALSE(log->Flush(400ms));
-  log->Append(Named("d"));
-  EXPECT_FALSE(log->Flush(400ms));
-  MainThreadQueue::Drain();
-  EXPECT_EQ(captured.Count("The analytics event log is locked by another program"), 1);
-  outside.Release();
-  EXPECT_TRUE(log->Flush());
-  log.reset();
-  EXPECT_EQ(NamesOf(EventLog::ReadLast(file, 10)), (std::vector<std::string>{"a", "b", "c", "d"}));
+  struct Case {
+    const char* label;
+    std::function<bool(const fs::path&)> write;
+    std::vector<std::string> before;  // the events already in the log
+  };
+  const Case cases[] = {
+      {"current", [](const fs::path& file) {
+         std::string error;
+         return EventLog::Open(file, &error) != nullptr;
+       }, {}},
+      {"from before the mark", WriteLogFromBeforeTheMark, {"Gameplay_start", "Lock_1_Mint"}},
+  };
+  for (const Case& c : cases) {
+    test::TempFolder folder;
+    const fs::path file = folder.Path() / EventLog::kFileName;
+    ASSERT_TRUE(c.write(file)) << c.label;
+    LogCapture captured;
+    OutsideWriter outside(file);
+    std::string error;
+    auto log = EventLog::Open(file, &error);
+    ASSERT_NE(log, nullptr) << c.label << ": " << error;
+    for (const char* name : {"a", "b", "c"}) log->Append(Named(name));
+    EXPECT_FALSE(log->Flush(400ms)) << c.label;
+    log->Append(Named("d"));
+    EXPECT_FALSE(log->Flush(400ms)) << c.label;
+    MainThreadQueue::Drain();
+    EXPECT_EQ(captured.Count("The analytics event log is locked by another program"), 1) << c.label;
+    outside.Release();
+    EXPECT_TRUE(log->Flush()) << c.label;
+    log.reset();
+    std::vector<std::string> expected = c.before;
+    expected.insert(expected.end(), {"a", "b", "c", "d"});
+    EXPECT_EQ(NamesOf(EventLog::ReadLast(file, 10)), expected) << c.label;
+  }
 }
 
 // Held to the end, the log gives up within its deadline and says what it could not write.
