@@ -186,6 +186,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   AddEndedSceneTallies(report.rivals, endedScenes);
   report.memoryAtEnd = ReadResidentMemory();
   report.adverts = ReadAdvertTotals();
+  report.collector = FinishCollectorDelivery();
   report.totals = session.Close();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/net/http_client.h"
+
 namespace dz {
 namespace {
 
@@ -130,6 +132,9 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
 
 // Stores one flag's value; returns the problem, or an empty string when the value is good.
 std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& options) {
+  if (flag.name == "--collector" && !IsHttpAddress(value)) {
+    return fmt::format("--collector needs an http:// or https:// address, got '{}'", value);
+  }
   if (ApplyServiceFlag(flag.name, value, options)) return {};
   switch (flag.kind) {
     case ValueKind::None:

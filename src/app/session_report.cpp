@@ -7,6 +7,7 @@
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
 #include "platform/core/time.h"
+#include "platform/services/analytics_service.h"
 #include "platform/storage/prefs.h"
 
 namespace dz {
@@ -40,6 +41,16 @@ AdvertTotals ReadAdvertTotals() {
   totals.rewardsGranted = AdController::rewardsPaid;
   totals.endTimeScale = Time::timeScale();
   return totals;
+}
+
+std::optional<CollectorTotals> FinishCollectorDelivery() {
+  AnalyticsService* service = AnalyticsService::Current();
+  if (!service) return std::nullopt;
+  service->FinishDelivery(AnalyticsService::kCloseDeliveryLimit);
+  const EventCollector* collector = service->collector();
+  if (!collector) return std::nullopt;
+  const EventCollector::Stats stats = collector->stats();
+  return CollectorTotals{stats.sent, stats.acknowledged, stats.retried, stats.dropped, stats.queued};
 }
 
 std::string DescribeRunEnd(const SessionReport& report) {
@@ -97,6 +108,13 @@ std::string FormatSessionReport(const SessionReport& report) {
   text += fmt::format("  adverts shown    {} ({} ad breaks), {} rewards granted\n",
                       ads.fullScreenShown, ads.adBreaks, ads.rewardsGranted);
   text += fmt::format("  time scale       {:g} at the end\n", ads.endTimeScale);
+  if (const std::optional<CollectorTotals>& collector = report.collector) {
+    text += fmt::format(
+        "  collector        {} sent, {} acknowledged, {} retried, {} dropped, {} left for the "
+        "next run\n",
+        collector->sent, collector->acknowledged, collector->retried, collector->dropped,
+        collector->left);
+  }
   if (report.autopilot) text += FormatAutopilotReport(*report.autopilot);
   return text;
 }

@@ -37,6 +37,19 @@ struct AdvertTotals {
 // Read while the engine still runs.
 AdvertTotals ReadAdvertTotals();
 
+// What the analytics collector did in the run; none without a collector.
+struct CollectorTotals {
+  uint64_t sent = 0;          // events posted (each once, however often it was retried)
+  uint64_t acknowledged = 0;  // accepted by the collector
+  uint64_t retried = 0;       // posted again after a failed post
+  uint64_t dropped = 0;       // refused for good, or pushed out of a full queue
+  size_t left = 0;            // not delivered: the next run sends them
+};
+
+// Gives the collector a moment to post what it still holds, then reads its figures. After
+// the run, while the session is open.
+std::optional<CollectorTotals> FinishCollectorDelivery();
+
 struct SessionReport {
   std::string scene;
   RunResult run;
@@ -45,6 +58,7 @@ struct SessionReport {
   EconomyCensus economy;  // taken when the run ends, before the scene closes
   RivalCensus rivals;     // likewise
   AdvertTotals adverts;   // likewise
+  std::optional<CollectorTotals> collector;
   std::optional<AutopilotReport> autopilot;  // when the autopilot played
   // Resident memory once the first scene is built, and when the run has ended.
   std::optional<ResidentMemory> memoryAtStart, memoryAtEnd;

@@ -1,8 +1,13 @@
 // Whole runs with analytics: the event log they leave, remote values from a file, and
 // network services that never answer.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
 
 #include <fstream>
+#include <set>
+
+#include "platform/services/event_log.h"
 
 #include "app/app_test_support.h"
 #include "support/local_http_server.h"
@@ -68,6 +73,79 @@ TEST(AnalyticsRunTest, ServicesThatNeverAnswerHoldNothingUp) {
   const test::Outcome listing = test::RunInProcess({"--events", "--data-dir", data});
   EXPECT_NE(listing.out.find("1  Gameplay_start"), std::string::npos) << listing.out;
   EXPECT_NE(listing.out.find("1  Session_1_Minutes"), std::string::npos) << listing.out;
+}
+
+std::set<std::string> IdsReceived(test::LocalHttpServer& server) {
+  std::set<std::string> ids;
+  for (const std::string& body : server.Bodies()) {
+    const nlohmann::json sent = nlohmann::json::parse(body);
+    for (const auto& event : sent["events"]) ids.insert(event.value("id", ""));
+  }
+  return ids;
+}
+
+// A collector that fails every post loses nothing: the next run with a working collector
+// delivers the first run's events, once, and the runs' reports show what the collector did.
+TEST(AnalyticsRunTest, EventsTheCollectorDidNotTakeGoOutWithTheNextRun) {
+  test::TempFolder folder;
+  const std::string data = (folder.Path() / "data").string();
+  const fs::path events = folder.Path() / "data" / EventLog::kFileName;
+  test::LocalHttpServer failing;
+  failing.Serve("/collect", {{500, ""}});
+  const test::Outcome first = test::RunInProcess(
+      {"--autopilot", "--seconds", "175", "--data-dir", data, "--collector", failing.Url("/collect")});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_GT(failing.Hits("/collect"), 0u);
+  EXPECT_NE(first.out.find(" 0 acknowledged, "), std::string::npos) << first.out;
+  std::set<std::string> firstIds;
+  for (const AnalyticsEvent& event : EventLog::ReadLast(events, 1 << 20)) firstIds.insert(event.Id());
+  ASSERT_GT(firstIds.size(), 10u);
+
+  test::LocalHttpServer working;
+  working.Serve("/collect", {{200, ""}});
+  const test::Outcome second = test::RunInProcess(
+      {"--headless", "--seconds", "3", "--data-dir", data, "--collector", working.Url("/collect")});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const std::set<std::string> delivered = IdsReceived(working);
+  for (const std::string& id : firstIds) EXPECT_TRUE(delivered.count(id)) << id << " never arrived";
+  EXPECT_NE(second.out.find(" 0 retried, 0 dropped, 0 left for the next run"), std::string::npos)
+      << second.out;
+
+  test::LocalHttpServer later;
+  later.Serve("/collect", {{200, ""}});
+  const test::Outcome third = test::RunInProcess(
+      {"--headless", "--seconds", "3", "--data-dir", data, "--collector", later.Url("/collect")});
+  ASSERT_EQ(third.exitCode, 0) << third.err;
+  for (const std::string& id : IdsReceived(later)) EXPECT_FALSE(firstIds.count(id)) << id << " sent twice";
+}
+
+// Another program holds the event log through the whole run: the run says so once, keeps
+// going, and at its end says how many events it could not write.
+TEST(AnalyticsRunTest, AnEventLogLockedByAnotherProgramIsReportedAndHoldsNothingUp) {
+  test::TempFolder folder;
+  const fs::path data = folder.Path() / "data";
+  fs::create_directories(data);
+  std::string error;
+  ASSERT_NE(EventLog::Open(data / EventLog::kFileName, &error), nullptr) << error;
+  sqlite3* outside = nullptr;
+  ASSERT_EQ(sqlite3_open((data / EventLog::kFileName).c_str(), &outside), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(outside, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const fs::path log = folder.Path() / "run.log";
+  const test::Outcome run = test::RunInProcess({"--autopilot", "--seconds", "175", "--data-dir",
+                                                data.string(), "--log-file", log.string()});
+  sqlite3_exec(outside, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(outside);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string text = test::ReadWholeFile(log);
+  size_t notices = 0;
+  for (size_t at = text.find("locked by another program"); at != std::string::npos;
+       at = text.find("locked by another program", at + 1)) {
+    ++notices;
+  }
+  EXPECT_EQ(notices, 1u) << text;
+  EXPECT_NE(text.find("analytics events were not written: the event log stayed locked"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -53,6 +54,15 @@ TEST(CommandLineTest, TheAnalyticsFlags) {
   EXPECT_EQ(parsed.options.countryHost, "http://127.0.0.1:9");
   EXPECT_EQ(parsed.options.scene, "GamePlay");  // a text flag of its own, not the scene's
   EXPECT_EQ(ParseCommandLine(Args{"--collector"}).action, CommandLineAction::Reject);
+  // The collector is posted to over HTTP: any other address is refused, saying why.
+  for (const char* url : {"ftp://x", "file:///tmp/events", "127.0.0.1:9/c", "http://", "https:///c", "x"}) {
+    const CommandLine refused = ParseCommandLine(Args{"--collector", url});
+    EXPECT_EQ(refused.action, CommandLineAction::Reject) << url;
+    EXPECT_EQ(refused.error, fmt::format("--collector needs an http:// or https:// address, got '{}'", url));
+  }
+  for (const char* url : {"https://collect.example/e", "HTTP://127.0.0.1:9/c"}) {
+    EXPECT_EQ(ParseCommandLine(Args{"--collector", url}).action, CommandLineAction::Run) << url;
+  }
   EXPECT_EQ(ParseCommandLine(Args{"--events=yes"}).action, CommandLineAction::Reject);
 }
 

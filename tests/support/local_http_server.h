@@ -1,5 +1,6 @@
 // A local HTTP server for the network tests, on 127.0.0.1 and a free port. Each path answers
-// as the test says: a status and body, after a delay, or (SilentPort) not at all.
+// as the test says: a status, headers and body, after a delay, or (SilentPort) not at all.
+// The server keeps what each request brought.
 #pragma once
 
 #include <httplib.h>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace dz::test {
@@ -21,6 +23,15 @@ struct Answer {
   int status = 200;
   std::string body;
   std::chrono::milliseconds delay{0};
+  std::vector<std::pair<std::string, std::string>> headers{};  // added to the answer
+};
+
+// What a request brought: its body, its User-Agent and the client's port (the same port
+// for two requests means the same connection).
+struct ReceivedRequest {
+  std::string body;
+  std::string userAgent;
+  int clientPort = 0;
 };
 
 class LocalHttpServer {
@@ -47,6 +58,7 @@ class LocalHttpServer {
         std::lock_guard lock(mutex_);
         index = std::min(hits_[path]++, answers.size() - 1);
         bodies_.push_back(request.body);
+        received_.push_back({request.body, request.get_header_value("User-Agent"), request.remote_port});
       }
       const Answer& answer = answers[index];
       for (auto waited = std::chrono::milliseconds(0); waited < answer.delay && !stopping_;
@@ -54,6 +66,7 @@ class LocalHttpServer {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       response.status = answer.status;
+      for (const auto& [name, value] : answer.headers) response.set_header(name, value);
       response.set_content(answer.body, "text/plain");
     };
     server_.Get(path, handler);
@@ -72,6 +85,10 @@ class LocalHttpServer {
     std::lock_guard lock(mutex_);
     return bodies_;
   }
+  std::vector<ReceivedRequest> Received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
 
  private:
   httplib::Server server_;
@@ -81,6 +98,7 @@ class LocalHttpServer {
   std::mutex mutex_;
   std::map<std::string, size_t> hits_;
   std::vector<std::string> bodies_;
+  std::vector<ReceivedRequest> received_;
 };
 
 // A port that accepts connections (the kernel's backlog does) and never answers.

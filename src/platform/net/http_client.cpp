@@ -3,7 +3,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <mutex>
+#include <cctype>
 #include <thread>
 
 #include "platform/core/main_thread_queue.h"
@@ -16,11 +16,13 @@ void InitCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// How long one wait for the sockets lasts at most; a cancel wakes it sooner.
+constexpr int kPollMs = 1000;
+
 struct Transfer {
   HttpResponse* response;
   size_t maxBytes;
   bool tooLarge = false;
-  const std::atomic<bool>* cancel;
 };
 
 size_t OnData(char* data, size_t size, size_t count, void* user) {
@@ -34,26 +36,8 @@ size_t OnData(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* transfer = static_cast<Transfer*>(user);
-  return transfer->cancel && transfer->cancel->load() ? 1 : 0;
-}
-
-}  // namespace
-
-HttpResponse PerformHttp(const HttpRequest& request, const std::atomic<bool>* cancel) {
-  InitCurlOnce();
-  HttpResponse response;
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    response.error = "curl could not start";
-    return response;
-  }
-  Transfer transfer{&response, request.maxBodyBytes, false, cancel};
-  char errorText[CURL_ERROR_SIZE] = {0};
-  curl_slist* headers = nullptr;
-  for (const std::string& header : request.headers) headers = curl_slist_append(headers, header.c_str());
-
+void SetOptions(CURL* curl, const HttpRequest& request, Transfer& transfer, curl_slist* headers,
+                char* errorText) {
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // timeouts without SIGALRM: we run on threads
@@ -61,9 +45,6 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::atomic<bool>* ca
   curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.totalTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (request.method == "POST") {
@@ -71,28 +52,126 @@ HttpResponse PerformHttp(const HttpRequest& request, const std::atomic<bool>* ca
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
+}
 
-  const CURLcode code = curl_easy_perform(curl);
+// Runs the transfer until it ends or `cancel` is set; false when canceled.
+bool RunTransfer(CURLM* multi, CURL* curl, HttpCancel* cancel, CURLcode* code) {
+  curl_multi_add_handle(multi, curl);
+  bool isCanceled = false;
+  int running = 1;
+  while (running > 0) {
+    if (cancel && cancel->IsCanceled()) {
+      isCanceled = true;
+      break;
+    }
+    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    if (running > 0) curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+  *code = CURLE_OK;
+  int left = 0;
+  while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    if (message->msg == CURLMSG_DONE && message->easy_handle == curl) *code = message->data.result;
+  }
+  // Removing a transfer that is still under way closes its connection.
+  curl_multi_remove_handle(multi, curl);
+  return !isCanceled;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsHttpAddress(std::string_view url) {
+  for (std::string_view scheme : {"http://", "https://"}) {
+    if (StartsWithNoCase(url, scheme)) {
+      const std::string_view rest = url.substr(scheme.size());
+      return !rest.empty() && rest.front() != '/';
+    }
+  }
+  return false;
+}
+
+void HttpCancel::Cancel() {
+  std::lock_guard lock(mutex_);
+  canceled_ = true;
+  if (waiting_) curl_multi_wakeup(static_cast<CURLM*>(waiting_));
+}
+
+struct HttpConnection::Handles {
+  CURL* curl = curl_easy_init();
+  CURLM* multi = curl_multi_init();  // holds the open connections between requests
+  ~Handles() {
+    curl_multi_cleanup(multi);
+    curl_easy_cleanup(curl);
+  }
+};
+
+HttpConnection::HttpConnection() {
+  InitCurlOnce();
+  handles_ = std::make_unique<Handles>();
+}
+
+HttpConnection::~HttpConnection() = default;
+
+HttpResponse HttpConnection::Perform(const HttpRequest& request, HttpCancel* cancel) {
+  HttpResponse response;
+  CURL* curl = handles_->curl;
+  CURLM* multi = handles_->multi;
+  if (!curl || !multi) {
+    response.error = "curl could not start";
+    return response;
+  }
+  curl_easy_reset(curl);  // keeps the connection for the next request
+  Transfer transfer{&response, request.maxBodyBytes, false};
+  char errorText[CURL_ERROR_SIZE] = {0};
+  curl_slist* headers = nullptr;
+  for (const std::string& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+  SetOptions(curl, request, transfer, headers, errorText);
+
+  if (cancel) {
+    std::lock_guard lock(cancel->mutex_);
+    cancel->waiting_ = multi;
+  }
+  CURLcode code = CURLE_OK;
+  const bool isFinished = RunTransfer(multi, curl, cancel, &code);
+  if (cancel) {
+    std::lock_guard lock(cancel->mutex_);
+    cancel->waiting_ = nullptr;
+  }
+
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-  if (code == CURLE_OK) {
+  curl_off_t retryAfter = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RETRY_AFTER, &retryAfter) == CURLE_OK && retryAfter > 0) {
+    response.retryAfterSeconds = static_cast<long>(retryAfter);
+  }
+  if (!isFinished) {
+    response.error = "canceled";
+  } else if (code == CURLE_OK) {
     response.ok = response.status >= 200 && response.status < 300;
     if (!response.ok) response.error = fmt::format("HTTP {}", response.status);
   } else if (transfer.tooLarge) {
     response.error = fmt::format("answer larger than {} bytes", request.maxBodyBytes);
-  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
-    response.error = "canceled";
   } else {
     response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
     response.error = errorText[0] ? errorText : curl_easy_strerror(code);
   }
   if (!response.ok) response.body.clear();
   curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
   return response;
 }
 
+HttpResponse PerformHttp(const HttpRequest& request, HttpCancel* cancel) {
+  return HttpConnection().Perform(request, cancel);
+}
+
 struct HttpTask::State {
-  std::atomic<bool> cancel{false};
+  HttpCancel cancel;
   std::thread thread;
 };
 
@@ -114,7 +193,7 @@ std::unique_ptr<HttpTask> HttpTask::Start(HttpRequest request,
 
 HttpTask::~HttpTask() {
   if (!state_) return;
-  state_->cancel = true;
+  state_->cancel.Cancel();  // wakes the transfer, so the join below is short
   if (state_->thread.joinable()) state_->thread.join();
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/main_thread_queue.h"
 #include "platform/foundation/log.h"
+#include "platform/net/http_client.h"
 #include "platform/services/crash_reporter.h"
 #include "platform/storage/prefs.h"
 
@@ -42,20 +43,26 @@ std::string NewSessionId() {
 }  // namespace
 
 AnalyticsService::AnalyticsService(AnalyticsServiceOptions options)
-    : options_(std::move(options)), sessionId_(NewSessionId()) {
-  if (!options_.collectorUrl.empty()) {
-    CollectorOptions collector = options_.collector;
-    collector.url = options_.collectorUrl;
-    collector_ = std::make_unique<EventCollector>(std::move(collector));
-  }
-}
+    : options_(std::move(options)), sessionId_(NewSessionId()) {}
 
 AnalyticsService::~AnalyticsService() {
   alive_.reset();
   if (opener_.joinable()) opener_.join();
-  log_.reset();  // its worker writes the rest first
+  // The run's end gave the collector its moment already (see FinishDelivery).
+  if (!isDeliveryFinished_) FinishDelivery(kCloseDeliveryLimit);
+  // The collector stops before the log it reports to; what it has not delivered is sent
+  // by the next run.
+  if (log_) log_->SetCommitListener(nullptr);
   collector_.reset();
+  log_.reset();  // its worker writes the rest (and the delivery mark) first
   if (CurrentService() == this) CurrentService() = nullptr;
+}
+
+void AnalyticsService::FinishDelivery(std::chrono::milliseconds limit) {
+  if (!log_ || !collector_) return;
+  isDeliveryFinished_ = true;
+  log_->Flush(EventLog::kCloseDeadline);  // the collector takes its events from the log
+  collector_->Finish(limit);
 }
 
 AnalyticsService* AnalyticsService::Current() { return CurrentService(); }
@@ -102,9 +109,24 @@ bool AnalyticsService::OpenLog(std::string* error) {
 
 void AnalyticsService::AdoptLog(std::shared_ptr<EventLog> log) {
   log_ = std::move(log);
-  if (EventCollector* collector = collector_.get()) {
-    log_->SetCommitListener(
-        [collector](const std::vector<AnalyticsEvent>& batch) { collector->Enqueue(batch); });
+  if (!options_.collectorUrl.empty() && !IsHttpAddress(options_.collectorUrl)) {
+    Log::Error(fmt::format(
+        "The analytics collector address '{}' is not an http:// or https:// address: no "
+        "events are posted this run",
+        options_.collectorUrl));
+  } else if (!options_.collectorUrl.empty()) {
+    // The collector takes its events from the log, those earlier runs left undelivered
+    // first, and tells the log how far it has come.
+    CollectorOptions collector = options_.collector;
+    collector.url = options_.collectorUrl;
+    std::weak_ptr<EventLog> weakLog = log_;
+    collector.onDelivered = [weakLog](int64_t row) {
+      if (std::shared_ptr<EventLog> log = weakLog.lock()) log->MarkDelivered(row);
+    };
+    collector_ = std::make_unique<EventCollector>(std::move(collector));
+    log_->SetCommitListener([collector = collector_.get()](const std::vector<AnalyticsEvent>& batch) {
+      collector->Enqueue(batch);
+    });
   }
   SendPendingCrashEvent();
 }

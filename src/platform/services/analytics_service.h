@@ -1,12 +1,13 @@
 // AnalyticsService: the analytics backend of the desktop build. Events go to the event log
-// (and, when a collector address is set, to the collector); the dependency check opens the
-// log on a worker thread and answers on the main thread. Consent is stored in the
+// (and, when a collector address is set, from there to the collector); the dependency check
+// opens the log on a worker thread and answers on the main thread. Consent is stored in the
 // preference store. The crash reporter is switched on through it, and a crash report left by
 // the last run becomes one "App_Crash" event once the log is open. There is no push
 // messaging on the desktop.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,7 +32,7 @@ struct AnalyticsServiceOptions {
 class AnalyticsService {
  public:
   explicit AnalyticsService(AnalyticsServiceOptions options);
-  ~AnalyticsService();  // writes what is pending
+  ~AnalyticsService();  // writes what is pending and gives the collector a moment to send it
   AnalyticsService(const AnalyticsService&) = delete;
   AnalyticsService& operator=(const AnalyticsService&) = delete;
 
@@ -61,17 +62,25 @@ class AnalyticsService {
   static constexpr const char* kCrashEvent = "App_Crash";
 
   const std::string& sessionId() const { return sessionId_; }
+  // The end of a run: writes what is pending and lets the collector post what it holds,
+  // for at most `limit` (what is left goes out with the next run). Once: later events wait
+  // in the log for the next run, so that the exit does not wait twice.
+  void FinishDelivery(std::chrono::milliseconds limit);
+  static constexpr std::chrono::milliseconds kCloseDeliveryLimit{500};
+
   EventLog* eventLog() { return log_.get(); }
+  // Made once the log is open, when a collector address is set.
   EventCollector* collector() { return collector_.get(); }
   const std::filesystem::path& dataFolder() const { return options_.dataFolder; }
 
  private:
   AnalyticsServiceOptions options_;
   std::string sessionId_;
-  std::unique_ptr<EventCollector> collector_;  // goes after the log, which feeds it
+  std::unique_ptr<EventCollector> collector_;  // stopped before the log it reports to
   std::shared_ptr<EventLog> log_;
   std::thread opener_;
   std::string pendingCrashEvent_;  // parameters of the crash event not yet logged
+  bool isDeliveryFinished_ = false;
 
   void SendPendingCrashEvent();
   void AdoptLog(std::shared_ptr<EventLog> log);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include "platform/core/main_thread_queue.h"
 #include "support/local_http_server.h"
 
@@ -22,6 +26,8 @@ TEST(HttpClientTest, EachKindOfAnswerEndsAsItShould) {
   server.Serve("/fail", {{500, "oops"}});
   server.Serve("/huge", {{200, std::string(300 * 1024, 'x')}});
   server.Serve("/slow", {{200, "late", 3000ms}});
+  server.Serve("/busy", {{503, "", 0ms, {{"Retry-After", "7"}}}});
+  server.Serve("/busy-until", {{503, "", 0ms, {{"Retry-After", "Fri, 31 Dec 1999 23:59:59 GMT"}}}});
   test::SilentPort silent;
   struct Case {
     std::string url;
@@ -29,6 +35,7 @@ TEST(HttpClientTest, EachKindOfAnswerEndsAsItShould) {
     std::string body;
     std::string error;  // a part of it
     bool timedOut;
+    std::optional<long> retryAfterSeconds = std::nullopt;
   };
   const Case cases[] = {
       {server.Url("/ok"), true, "RU\n", "", false},
@@ -36,6 +43,8 @@ TEST(HttpClientTest, EachKindOfAnswerEndsAsItShould) {
       {server.Url("/huge"), false, "", "answer larger than", false},
       {server.Url("/slow"), false, "", "", true},
       {silent.Url("/any"), false, "", "", true},
+      {server.Url("/busy"), false, "", "HTTP 503", false, 7},
+      {server.Url("/busy-until"), false, "", "HTTP 503", false},  // a date gone by: no wait
   };
   for (const Case& c : cases) {
     HttpRequest request;
@@ -47,7 +56,62 @@ TEST(HttpClientTest, EachKindOfAnswerEndsAsItShould) {
     EXPECT_EQ(response.body, c.body) << c.url;
     EXPECT_NE(response.error.find(c.error), std::string::npos) << c.url << ": " << response.error;
     EXPECT_EQ(response.timedOut, c.timedOut) << c.url << ": " << response.error;
+    EXPECT_EQ(response.retryAfterSeconds, c.retryAfterSeconds) << c.url;
   }
+}
+
+TEST(HttpClientTest, RequestsOnOneConnectionReuseIt) {
+  test::LocalHttpServer server;
+  server.Serve("/ok", {{200, "fine"}});
+  HttpConnection connection;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(connection.Perform(Get(server.Url("/ok"))).ok);
+  const std::vector<test::ReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[1].clientPort, received[0].clientPort);
+  EXPECT_EQ(received[2].clientPort, received[0].clientPort);
+}
+
+// Destroying a task must not hold up the frame that does it, whatever the server does. The
+// servers here never answer and the requests would wait a minute: each destruction has to
+// cancel its request at once. Waiting for curl to notice the cancel by itself costs up to a
+// second per task.
+TEST(HttpClientTest, DestroyingATaskCancelsItsRequestAtOnce) {
+  test::SilentPort silent;
+  constexpr int kTasks = 5;
+  std::vector<std::unique_ptr<HttpTask>> tasks;
+  bool called = false;
+  for (int i = 0; i < kTasks; ++i) {
+    HttpRequest request = Get(silent.Url("/never"));
+    request.connectTimeoutMs = 60000;
+    request.totalTimeoutMs = 60000;
+    tasks.push_back(HttpTask::Start(request, [&called](const HttpResponse&) { called = true; }));
+  }
+  std::this_thread::sleep_for(100ms);  // each request is sent and waits for its answer
+  const auto start = std::chrono::steady_clock::now();
+  tasks.clear();
+  const auto took = std::chrono::steady_clock::now() - start;
+  MainThreadQueue::Drain();
+  EXPECT_FALSE(called);
+  // A bound far above what a cancel costs (well under a millisecond) and far below what
+  // curl's own once-a-second look at the cancel flag costs for five tasks.
+  EXPECT_LT(took, 500ms) << std::chrono::duration<double>(took).count() << " s";
+}
+
+TEST(HttpClientTest, ACanceledRequestEndsAtOnceAndSaysSo) {
+  test::SilentPort silent;
+  HttpCancel cancel;
+  std::thread canceler([&cancel] {
+    std::this_thread::sleep_for(100ms);
+    cancel.Cancel();
+  });
+  HttpRequest request = Get(silent.Url("/never"));
+  request.totalTimeoutMs = 60000;
+  const HttpResponse response = PerformHttp(request, &cancel);
+  canceler.join();
+  EXPECT_FALSE(response.ok);
+  EXPECT_EQ(response.error, "canceled");
+  EXPECT_FALSE(response.timedOut);
+  EXPECT_EQ(PerformHttp(request, &cancel).error, "canceled");  // it stays canceled
 }
 
 TEST(HttpClientTest, ATaskAnswersOnTheDrainingThreadAndADestroyedOneNever) {
