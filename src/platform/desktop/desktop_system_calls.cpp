@@ -4,7 +4,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <string>
+#include <thread>
 
 #include "platform/device/system_calls.h"
 #include "platform/foundation/log.h"
@@ -30,8 +32,13 @@ void OpenInBrowser(std::string_view url) {
     Log::Warning("xdg-open could not be started");
     return;
   }
-  // xdg-open hands the address to the browser and ends; reaped without blocking the frame.
-  waitpid(pid, nullptr, WNOHANG);
+  // xdg-open hands the address to the browser and ends, but may wait for a browser it
+  // started: a thread of its own waits for it, so the frame never does and no finished
+  // child is left unreaped.
+  std::thread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
 }
 
 // Kept open while the window runs: closing a controller stops its rumble.
