@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "platform/device/system_calls.h"
@@ -35,10 +36,14 @@ void OpenInBrowser(std::string_view url) {
   // xdg-open hands the address to the browser and ends, but may wait for a browser it
   // started: a thread of its own waits for it, so the frame never does and no finished
   // child is left unreaped.
-  std::thread([pid] {
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    Log::Warning("No thread could wait for xdg-open; it stays unreaped until the game ends");
+  }
 }
 
 // Kept open while the window runs: closing a controller stops its rumble.
