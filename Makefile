@@ -32,14 +32,18 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 play: build
 	$(BUILD)/src/deduzizo $(PLAY_ARGS)
 
-# Every test, optimised and then under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test, optimised and then under AddressSanitizer and UndefinedBehaviorSanitizer. Each
+# run sees a seeded copy of a player's data folder as its HOME's and XDG_DATA_HOME's, and
+# fails when a byte of it changes: the tests keep to temporary folders of their own.
+SEEDED_DATA_FOLDER = tests/support/with_seeded_data_folder.sh
 test: test-fast test-asan
 
 test-fast: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(SEEDED_DATA_FOLDER) $(BUILD)/src/deduzizo ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 test-asan: build-asan
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  $(SEEDED_DATA_FOLDER) $(ASAN_BUILD)/src/deduzizo \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # The fuzz targets (fuzz/), built with clang, libFuzzer and the sanitizers, each run for

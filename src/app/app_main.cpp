@@ -138,7 +138,8 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     const WindowRunResult windowed = RunWindow(session.engine(), options, isStopRequested);
     if (windowed.isOpened) {
       report.run = windowed.run;
-      isScreenshotMissing = !windowed.isScreenshotWritten;
+      // Only a screenshot that was asked for can be missing.
+      isScreenshotMissing = isScreenshotMissing && !windowed.isScreenshotWritten;
     } else {
       isWindowRun = false;
       FallBackToAutopilot(options);

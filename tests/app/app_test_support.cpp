@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "platform/storage/prefs.h"
+#include "support/test_data_folder.h"
 
 extern char** environ;
 
@@ -78,11 +80,21 @@ fs::path DeduzIzoBinary() {
 
 namespace {
 
+// `args` with the test's own data folder in front when they name none, so that no run of the
+// game a test makes falls back to the player's folder.
+std::vector<std::string> WithDataDir(const std::vector<std::string>& args) {
+  if (std::find(args.begin(), args.end(), "--data-dir") != args.end()) return args;
+  std::vector<std::string> given{"--data-dir", TestDataFolder().string()};
+  given.insert(given.end(), args.begin(), args.end());
+  return given;
+}
+
 std::vector<std::string> WithBinary(const std::vector<std::string>& args) {
   const fs::path binary = DeduzIzoBinary();
   if (binary.empty()) return {};
   std::vector<std::string> argv{binary.string()};
-  argv.insert(argv.end(), args.begin(), args.end());
+  const std::vector<std::string> withDataDir = WithDataDir(args);
+  argv.insert(argv.end(), withDataDir.begin(), withDataDir.end());
   return argv;
 }
 
@@ -152,7 +164,8 @@ ProcessResult RunDeduzIzoBinary(const std::vector<std::string>& args, const fs::
 }
 
 Outcome RunInProcess(const std::vector<std::string>& args) {
-  const std::vector<std::string_view> views(args.begin(), args.end());
+  const std::vector<std::string> withDataDir = WithDataDir(args);
+  const std::vector<std::string_view> views(withDataDir.begin(), withDataDir.end());
   std::ostringstream out;
   std::ostringstream err;
   Outcome outcome;

@@ -30,7 +30,8 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 // report has no such line.
 std::string ReportField(const std::string& report, const std::string& label);
 
-// A run of the game in this process, as RunDeduzIzo answers it.
+// A run of the game in this process, as RunDeduzIzo answers it. Here and in the child
+// processes below, a run given no --data-dir gets the test's own (TestDataFolder()).
 struct Outcome {
   int exitCode = -1;
   std::string out;

@@ -152,6 +152,37 @@ TEST(WindowEndToEndTest, WithoutASceneTheWindowOpensAtTheFirstSceneAndReachesThe
     fs::copy_file(shot, copy, fs::copy_options::overwrite_existing);
 }
 
+// A window session that ends normally exits 0; only a screenshot that was asked for and could
+// not be written makes it fail.
+TEST(WindowEndToEndTest, TheExitCodeTellsANormalEndFromAMissingScreenshot) {
+  ASSERT_FALSE(test::DeduzIzoBinary().empty());
+  test::TempFolder folder;
+  const fs::path unwritable = folder.Path() / "no-such-folder" / "shot.png";
+  const struct {
+    const char* name;
+    std::vector<std::string> extra;
+    int exitCode;
+    bool isScreenshotMissing;
+  } cases[] = {
+      {"no screenshot asked for", {}, 0, false},
+      {"a screenshot that cannot be written", {"--screenshot", unwritable.string(), "--at", "0.5"},
+       1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args{test::DeduzIzoBinary().string(), "--scene", "GamePlay",
+                                  "--data-dir", (folder.Path() / "data").string(),
+                                  "--quit-after", "1"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ChildResult run = RunUnderVirtualDisplay(args, folder.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(test::ReportField(run.out, "ended"), "time up") << run.out;
+    EXPECT_EQ(run.err.find("no screenshot was written to") != std::string::npos,
+              c.isScreenshotMissing)
+        << run.err;
+  }
+}
+
 // Runs one test of this binary again under the virtual display, where it runs for real.
 void RunThisTestUnderTheDisplay(const char* testName) {
   test::TempFolder folder;

@@ -17,6 +17,7 @@
 #include "platform/core/component_lists.h"
 #include "platform/core/events.h"
 #include "platform/core/game_object.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/routines.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
@@ -203,6 +204,8 @@ class Engine {
   void DestroyScene(int scene);
   void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
+  // Declared first, so ended last: what workers post while the engine tears down is dropped.
+  MainThreadQueue::Owner queueOwner_;
   // Cleared by the destructor after the objects, before the other members.
   std::unordered_map<std::type_index, std::unique_ptr<EngineService>> services_;
   TimeState time_;

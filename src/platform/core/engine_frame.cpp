@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/core/main_thread_queue.h"
 #include "platform/storage/prefs.h"
 
 namespace dz {
@@ -63,7 +62,7 @@ void Engine::Step(double realSeconds) {
   routines_.SetClocks({t.time, t.unscaledTime, t.frameCount, routines_.clocks().fixedStep});
 
   // 2. Results that workers posted reach the game, then systems begin the frame.
-  MainThreadQueue::Drain();
+  queueOwner_.Drain();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();  // a hook may add one
 
   // 3. Start for components woken since the last frame.

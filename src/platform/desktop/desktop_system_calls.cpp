@@ -4,7 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/device/system_calls.h"
 #include "platform/foundation/log.h"
@@ -30,8 +33,17 @@ void OpenInBrowser(std::string_view url) {
     Log::Warning("xdg-open could not be started");
     return;
   }
-  // xdg-open hands the address to the browser and ends; reaped without blocking the frame.
-  waitpid(pid, nullptr, WNOHANG);
+  // xdg-open hands the address to the browser and ends, but may wait for a browser it
+  // started: a thread of its own waits for it, so the frame never does and no finished
+  // child is left unreaped.
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    Log::Warning("No thread could wait for xdg-open; it stays unreaped until the game ends");
+  }
 }
 
 // Kept open while the window runs: closing a controller stops its rumble.

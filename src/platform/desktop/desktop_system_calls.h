@@ -1,6 +1,7 @@
 // The window's system calls: addresses open in the desktop's browser (xdg-open, started
-// without waiting for it), and a connected game controller rumbles for a vibration.
-// Installed while the window is open; the guard puts the logging back.
+// without the frame waiting for it, and reaped once it ends), and a connected game
+// controller rumbles for a vibration. Installed while the window is open; the guard puts
+// the logging back.
 #pragma once
 
 namespace dz::desktop {
