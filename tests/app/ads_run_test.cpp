@@ -50,9 +50,14 @@ TEST(AdsRunTest, AdvertsShowWithTheNetworkAndNeverStopTheGameWithoutIt) {
 
 TEST(AdsRunTest, AnAdvertSettingsFileThatCannotBeUsedIsRefused) {
   test::TempFolder folder;
-  const std::string bad = (folder.Path() / "bad.json").string();
-  std::ofstream(bad) << R"({"formats": {"rewarded": {"failure": "Sometimes"}}})";
-  for (const std::string& file : {bad, (folder.Path() / "missing.json").string()}) {
+  std::vector<std::string> files = {(folder.Path() / "missing.json").string()};
+  for (const char* text : {R"({"formats": {"rewarded": {"failure": "Sometimes"}}})",
+                           R"({"formats": {"interstitial": {"duration": 1e308}}})",
+                           R"({"formats": [1, 2]})"}) {
+    files.push_back((folder.Path() / ("bad" + std::to_string(files.size()) + ".json")).string());
+    std::ofstream(files.back()) << text;
+  }
+  for (const std::string& file : files) {
     const test::Outcome run = test::RunInProcess({"--headless", "--seconds", "1", "--ads", file});
     EXPECT_EQ(run.exitCode, 2) << file;
     EXPECT_NE(run.err.find("--ads"), std::string::npos) << run.err;
