@@ -146,11 +146,16 @@ class AdController : public Component {
   void ResetRewardedTime();
   void ResetAppOpenTime();
   void resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
+  // Every load gets an answer or times out: a request not answered within this many seconds
+  // of game time counts as a failed load (NetworkTimeout), which clears the format's loading
+  // flag and retries as a failure does.
+  static constexpr float kLoadTimeoutSeconds = 60;
 
   // Handles one network answer on the main thread.
   void OnAdEvent(const AdEvent& event);
 
-  // How many adverts were shown and rewards paid this run (the session report reads them).
+  // How many full-screen adverts the network displayed and rewards were paid this run (the
+  // session report reads them); a display that failed is not counted.
   static inline int fullScreenShown = 0;
   static inline int rewardsPaid = 0;
 
@@ -173,6 +178,11 @@ class AdController : public Component {
   void OnAppOpenEvent(const AdEvent& e);
   void NoAdAvailable();
   void DecideForReward();
+  // Arms the time-out of a format's load (again, for a new request).
+  void WatchLoad(AdFormat format);
+  void OnLoadTimedOut(AdFormat format);
+  // After a full-screen advert: the game runs again, unless it is paused or held by a flow.
+  void ResumeGameAfterAdvert();
   bool isListening_ = false;
 };
 
