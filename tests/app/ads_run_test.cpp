@@ -80,5 +80,18 @@ TEST(AdsRunTest, OnlyOfflineRunsMeetTheNoConnectionAlert) {
   }
 }
 
+// The pause panel asks for an interstitial as it opens: the advert comes and goes, and the
+// game is still paused when the run ends with the panel open.
+TEST(AdsRunTest, ThePausePanelStaysPausedThroughItsInterstitial) {
+  test::TempFolder folder;
+  const std::string script = (folder.Path() / "pause.txt").string();
+  std::ofstream(script) << "wait 20\npress PauseButton\nwait 20\nquit\n";
+  const test::Outcome run = test::RunInProcess({"--headless", "--script", script, "--data-dir",
+                                                (folder.Path() / "data").string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("adverts shown    1 (0 ad breaks)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("time scale       0 at the end"), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace dz
