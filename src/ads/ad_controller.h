@@ -151,6 +151,10 @@ class AdController : public Component {
   // flag and retries as a failure does.
   static constexpr float kLoadTimeoutSeconds = 60;
 
+  // The no-advert path: tells the player no rewarded video can be shown now (the "Try Later"
+  // alert) and raises noRewardedVideoMethod.
+  static void NoAdAvailable();
+
   // Handles one network answer on the main thread.
   void OnAdEvent(const AdEvent& event);
 
@@ -176,7 +180,6 @@ class AdController : public Component {
   void OnInterstitialEvent(const AdEvent& e);
   void OnRewardedEvent(const AdEvent& e);
   void OnAppOpenEvent(const AdEvent& e);
-  void NoAdAvailable();
   void DecideForReward();
   // Arms the time-out of a format's load (again, for a new request).
   void WatchLoad(AdFormat format);

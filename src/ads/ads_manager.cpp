@@ -6,6 +6,7 @@
 #include "ads/jorv_admob.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/game_manager.h"
+#include "platform/ads/ad_network.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -221,6 +222,18 @@ void AdsManager::ShowRewardedAd(const std::string& placeholder,
   Log::Message("========== Rewarded Ad Available ==========");
   c->ShowRewardedAd(std::move(onRewardComplete), placeholder);
   Log::Message("placeholder : " + placeholder);
+}
+
+bool AdsManager::IsRewardedAdReady() const {
+  const AdController* c = AdController::instance.get();
+  return c && c->IsRewardedAdAvailable();
+}
+
+bool AdsManager::HasAdvertNetwork() { return AdNetwork::Current() != nullptr; }
+
+void AdsManager::TellNoRewardedAd() {
+  AdController::NoAdAvailable();
+  if (AdController* c = AdController::instance.get()) c->LoadRewardedAd();
 }
 
 bool AdsManager::IsInterstitialReady() const {

@@ -53,6 +53,13 @@ class AdsManager : public Component {
   void ResetTimerAd();
   void ContinueADBreak();
   Routine AdClosedCallbackWithDelay(std::function<void()> callBack);
+  // Whether ShowRewardedAd would put a video on screen now.
+  bool IsRewardedAdReady() const;
+  // False in a run without an advert network (adverts off): no video will ever be shown.
+  static bool HasAdvertNetwork();
+  // For a rewarded button that found no video: tells the player so (the controller's
+  // "Try Later" notice) and asks for one to load, so that a later press may find it.
+  void TellNoRewardedAd();
   bool IsInterstitialReady() const;
   void LoadInterstitial();
   void RemoveAds();
