@@ -122,7 +122,7 @@ void AdController::WatchLoad(AdFormat format) {
 }
 
 void AdController::OnLoadTimedOut(AdFormat format) {
-  Log::Warning(fmt::format("The {} load got no answer in {} s: it counts as failed",
+  Log::Message(fmt::format("The {} load got no answer in {} s: it counts as failed",
                            AdFormatName(format), kLoadTimeoutSeconds));
   AdEvent timedOut;
   timedOut.kind = AdEventKind::LoadFailed;
