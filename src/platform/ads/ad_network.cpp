@@ -126,16 +126,12 @@ std::string ReadFormat(const nlohmann::json& f, const std::string& name, AdForma
   const std::string where = "formats." + name + ".";
   if (!f.is_object()) return where.substr(0, where.size() - 1) + " must be a JSON object";
   if (std::string p = UnknownKey(f, kFormatSettingKeys, where); !p.empty()) return p;
-  // Read into a copy: a format is taken whole or not at all.
-  AdFormatSettings read = s;
   for (const auto& [range, value] :
-       {std::pair{&kFillRange, &read.fillRate}, std::pair{&kLatencyRange, &read.latencySeconds},
-        std::pair{&kRevenueRange, &read.revenue}, std::pair{&kDurationRange, &read.showSeconds}}) {
+       {std::pair{&kFillRange, &s.fillRate}, std::pair{&kLatencyRange, &s.latencySeconds},
+        std::pair{&kRevenueRange, &s.revenue}, std::pair{&kDurationRange, &s.showSeconds}}) {
     if (std::string p = ReadNumber(f, *range, where, *value); !p.empty()) return p;
   }
-  if (std::string p = ReadFailure(f, name, read.failure); !p.empty()) return p;
-  s = read;
-  return {};
+  return ReadFailure(f, name, s.failure);
 }
 
 }  // namespace
