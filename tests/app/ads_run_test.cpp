@@ -92,6 +92,23 @@ TEST(AdsRunTest, OnlyOfflineRunsMeetTheNoConnectionAlert) {
   }
 }
 
+// From the second launch on an app-open advert is up when the first interstitial is asked
+// for, which then fails to display; ad breaks still come for the rest of the run.
+TEST(AdsRunTest, AFailedDisplayDoesNotStopTheAdBreaks) {
+  test::TempFolder folder;
+  const std::string data = (folder.Path() / "data").string();
+  for (const char* seconds : {"10", "300"}) {
+    const test::Outcome run = test::RunInProcess(
+        {"--headless", "--scene", "Splash", "--autopilot", "--seconds", seconds, "--data-dir", data});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    if (std::string(seconds) == "10") continue;
+    // "N (M ad breaks), R rewards granted"
+    const std::string shown = test::ReportField(run.out, "adverts shown");
+    const int adBreaks = std::stoi(shown.substr(shown.find('(') + 1));
+    EXPECT_GE(adBreaks, 2) << run.out;
+  }
+}
+
 // The pause panel asks for an interstitial as it opens: the advert comes and goes, and the
 // game is still paused when the run ends with the panel open.
 TEST(AdsRunTest, ThePausePanelStaysPausedThroughItsInterstitial) {
