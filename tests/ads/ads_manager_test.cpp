@@ -212,12 +212,20 @@ TEST(AdsManagerInterstitial, TheCallbackRunsAfterTheWaitOrAtOnceOrNeverAndThePau
     AdsManager& facade = ads.Facade();
     ads.RunFor(3);
     int calls = 0;
+    float scaleAtCall = -1;
     BeginAsCaller(c.caller, pause);
-    facade.ShowInterstitialAd("Intr_pause_pnl", false, [&calls] { ++calls; });
+    facade.ShowInterstitialAd("Intr_pause_pnl", false, [&calls, &scaleAtCall] {
+      ++calls;
+      scaleAtCall = Time::timeScale();
+    });
     EndAsCaller(c.caller);
     EXPECT_EQ(calls, c.calledAtOnce ? 1 : 0);
     ads.RunFor(2.2);
     EXPECT_EQ(calls, c.calledAfterWait ? 1 : 0);
+    // After the wait the callback runs once the game has its time scale back.
+    if (c.calledAfterWait && !c.calledAtOnce) {
+      EXPECT_FLOAT_EQ(scaleAtCall, c.endScale);
+    }
     EXPECT_FALSE(facade.isLoadingPanelShown());
     ads.RunFor(3);  // the interstitial, when one was shown, has closed
     EXPECT_FLOAT_EQ(Time::timeScale(), c.endScale);
