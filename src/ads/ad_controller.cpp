@@ -6,11 +6,12 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ads_ids.h"
+#include "ads/ads_manager.h"
+#include "ads/game_pause.h"
 #include "ads/jorv_admob.h"
 #include "ads/native_popups.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
-#include "flow/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/main_thread_queue.h"
@@ -28,6 +29,11 @@ namespace {
 
 constexpr int kSplashScene = 0;
 constexpr int kGameplayScene = 2;
+
+// The delayed calls that time out each format's load, by AdFormat.
+constexpr const char* kLoadWatchdogs[kAdFormatCount] = {
+    "resetBannerAdisbeingLoaded", "resetMRecAdisbeingLoaded", "resetInterstitialAdisbeingLoaded",
+    "resetRewardedAdisbeingLoaded", "resetAppOpenAdisbeingLoaded"};
 
 int ActiveBuildIndex() { return SceneManager::GetActiveScene().buildIndex; }
 
@@ -109,6 +115,30 @@ void AdController::StartAdController() {
   sdk->Initialize();
 }
 
+void AdController::WatchLoad(AdFormat format) {
+  const char* name = kLoadWatchdogs[static_cast<int>(format)];
+  CancelInvoke(name);  // the newest request's time counts
+  Invoke(name, kLoadTimeoutSeconds, [this, format] { OnLoadTimedOut(format); });
+}
+
+void AdController::OnLoadTimedOut(AdFormat format) {
+  Log::Message(fmt::format("The {} load got no answer in {} s: it counts as failed",
+                           AdFormatName(format), kLoadTimeoutSeconds));
+  AdEvent timedOut;
+  timedOut.kind = AdEventKind::LoadFailed;
+  timedOut.format = format;
+  timedOut.error = AdErrorCode::NetworkTimeout;
+  OnAdEvent(timedOut);
+}
+
+void AdController::ResumeGameAfterAdvert() {
+  // A paused game stays paused; a flow of the facade that still holds the game gives it
+  // back itself.
+  if (GamePause::IsPaused()) return;
+  if (const AdsManager* facade = AdsManager::instance.get(); facade && facade->isHoldingGame()) return;
+  Time::set_timeScale(1);
+}
+
 void AdController::OnAdEvent(const AdEvent& e) {
   if (e.kind == AdEventKind::Initialised) {
     OnSdkInitialized();
@@ -176,6 +206,7 @@ void AdController::HideBannerAd(BannerAdTypes type) {
 void AdController::ShowBanner(const std::string& placement) {
   Log::Message("-------- Showing Banner ad --------");
   isBannerAdisbeingLoaded = true;
+  WatchLoad(AdFormat::Banner);
   if (AdNetwork* sdk = Sdk()) sdk->Show(AdFormat::Banner, AdsIds::BannerAdUnitId(), placement);
 }
 
@@ -188,6 +219,7 @@ void AdController::HideBanner() {
 void AdController::LoadBanner() {
   Log::Message("-------- Loading Banner ad --------");
   isBannerAdisbeingLoaded = true;
+  WatchLoad(AdFormat::Banner);
   if (AdNetwork* sdk = Sdk()) sdk->Load(AdFormat::Banner, AdsIds::BannerAdUnitId());
 }
 
@@ -196,6 +228,7 @@ void AdController::ShowMRec(const std::string& placement) {
   if (AdsIds::MRECBannerAdUnitId().empty()) return;
   isMRECBannerAdShowing = false;
   isMRECBannerAdisbeingLoaded = true;
+  WatchLoad(AdFormat::MRec);
   showMrecAfterAppOpen = true;
   Log::Warning("$$Tag: Showing MRec ");
   if (AdNetwork* sdk = Sdk()) sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), placement);
@@ -211,6 +244,7 @@ void AdController::LoadMRec() {
   if (AdsIds::MRECBannerAdUnitId().empty()) return;
   isMRECBannerAdShowing = false;
   isMRECBannerAdisbeingLoaded = true;
+  WatchLoad(AdFormat::MRec);
   if (AdNetwork* sdk = Sdk())
     sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), mrecPlacement);
 }
@@ -272,6 +306,7 @@ void AdController::OnBannerEvent(const AdEvent& e) {
         a->AdAnalysis(BannerAdTypes::BANNER);
       Log::Message("-------- Banner ad loaded --------");
       isBannerAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::Banner)]);
       isBannerAdShowing = true;
       bannerRetryAttempt = 0;
       if (showBannerOnIntialization && !JorvRemoteConfig::use_admob_banner) {
@@ -283,6 +318,7 @@ void AdController::OnBannerEvent(const AdEvent& e) {
       Log::Message(fmt::format("-------- Banner ad failed to load with error code: {} --------",
                                AdErrorCodeName(e.error)));
       isBannerAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::Banner)]);
       isBannerAdShowing = false;
       ++bannerRetryAttempt;
       Invoke("LoadBanner", static_cast<float>(RetryDelay(bannerRetryAttempt)),
@@ -311,6 +347,7 @@ void AdController::OnMRecEvent(const AdEvent& e) {
         a->AdAnalysis(BannerAdTypes::NATIVE);
       Log::Message("-------- MRec ad loaded --------");
       isMRECBannerAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::MRec)]);
       isMRECBannerAdShowing = true;
       mRecRetryAttempt = 0;
       break;
@@ -318,6 +355,7 @@ void AdController::OnMRecEvent(const AdEvent& e) {
       Log::Message(fmt::format("-------- MRec ad failed to load with error code: {} --------",
                                AdErrorCodeName(e.error)));
       isMRECBannerAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::MRec)]);
       isMRECBannerAdShowing = false;
       ++mRecRetryAttempt;
       break;
@@ -432,6 +470,7 @@ void AdController::InitializeInterstitialAds() {
 void AdController::LoadInterstitial() {
   if (isIntersitialOpened || !IsInterstitialReadyToLoad()) return;
   isInterstitialAdisbeingLoaded = true;
+  WatchLoad(AdFormat::Interstitial);
   if (AdNetwork* sdk = Sdk()) sdk->Load(AdFormat::Interstitial, AdsIds::InterstitialAdUnitId());
 }
 
@@ -446,7 +485,6 @@ void AdController::ShowInterstitial(const std::string& adPlacement) {
     AdConstants::resumeFromAds = true;
     isIntersitialOpened = true;
     AdConstants::IsAdWasShowing = true;
-    ++fullScreenShown;
     Sdk()->Show(AdFormat::Interstitial, AdsIds::InterstitialAdUnitId(), adPlacement);
   } else {
     Log::Message("-------- Interstitial Ad is not ready yet --------");
@@ -459,6 +497,7 @@ void AdController::OnInterstitialEvent(const AdEvent& e) {
     case AdEventKind::Loaded:
       Log::Message("-------- Interstitial loaded --------");
       isInterstitialAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::Interstitial)]);
       interstitialRetryAttempt = 0;
       break;
     case AdEventKind::LoadFailed:
@@ -466,6 +505,7 @@ void AdController::OnInterstitialEvent(const AdEvent& e) {
       Log::Message(fmt::format("-------- Interstitial failed to load with error code: {} --------",
                                AdErrorCodeName(e.error)));
       isInterstitialAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::Interstitial)]);
       Invoke("LoadInterstitial", static_cast<float>(RetryDelay(interstitialRetryAttempt)),
              [this] { LoadInterstitial(); });
       break;
@@ -476,10 +516,11 @@ void AdController::OnInterstitialEvent(const AdEvent& e) {
                       AdErrorCodeName(e.error)));
       isIntersitialOpened = false;
       LoadInterstitial();
-      Time::set_timeScale(1);
+      ResumeGameAfterAdvert();
       break;
     case AdEventKind::Displayed:
       Log::Message("-------- Interstitial Display Event --------");
+      ++fullScreenShown;
       break;
     case AdEventKind::Hidden:
       AdConstants::resumeFromAds = false;
@@ -488,7 +529,7 @@ void AdController::OnInterstitialEvent(const AdEvent& e) {
       interstitialCappingTime = appOpenCappingTime = Now();
       isIntersitialOpened = false;
       LoadInterstitial();
-      Time::set_timeScale(1);
+      ResumeGameAfterAdvert();
       break;
     case AdEventKind::RevenuePaid:
       Log::Message("-------- Interstitial revenue paid --------");
@@ -509,7 +550,7 @@ void AdController::InitializeRewardedAds() {
 void AdController::LoadRewardedAd() {
   if (!IsRewardedAdReadyToLoad()) return;
   isRewardedAdisbeingLoaded = true;
-  Invoke("resetRewardedAdisbeingLoaded", 60, [this] { resetRewardedAdisbeingLoaded(); });
+  WatchLoad(AdFormat::Rewarded);
   if (AdNetwork* sdk = Sdk()) sdk->Load(AdFormat::Rewarded, AdsIds::RewardedAdUnitId());
 }
 
@@ -522,7 +563,6 @@ void AdController::ShowRewardedAd(std::function<void()> rewardAction,
       a->AdAnalysis(AdType::REWARDED);
     AdConstants::resumeFromAds = true;
     AdConstants::IsAdWasShowing = true;
-    ++fullScreenShown;
     Sdk()->Show(AdFormat::Rewarded, AdsIds::RewardedAdUnitId(), adPlacement);
   } else {
     Log::Message("-------- Rewarded Ad is not ready yet --------");
@@ -542,7 +582,7 @@ void AdController::OnRewardedEvent(const AdEvent& e) {
     case AdEventKind::Loaded:
       Log::Message("-------- Rewarded ad loaded --------");
       isRewardedAdisbeingLoaded = false;
-      CancelInvoke("resetRewardedAdisbeingLoaded");
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::Rewarded)]);
       rewardedRetryAttempt = 0;
       break;
     case AdEventKind::LoadFailed:
@@ -550,7 +590,7 @@ void AdController::OnRewardedEvent(const AdEvent& e) {
       Log::Message(fmt::format("-------- Rewarded ad failed to load with error code: {} --------",
                                AdErrorCodeName(e.error)));
       isRewardedAdisbeingLoaded = false;
-      CancelInvoke("resetRewardedAdisbeingLoaded");
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::Rewarded)]);
       Invoke("LoadRewardedAd", static_cast<float>(RetryDelay(rewardedRetryAttempt)),
              [this] { LoadRewardedAd(); });
       break;
@@ -564,6 +604,7 @@ void AdController::OnRewardedEvent(const AdEvent& e) {
       break;
     case AdEventKind::Displayed:
       Log::Message("-------- Rewarded ad displayed --------");
+      ++fullScreenShown;
       break;
     case AdEventKind::RewardReceived:
       Log::Message("-------- Rewarded ad received reward --------");
@@ -576,7 +617,7 @@ void AdController::OnRewardedEvent(const AdEvent& e) {
       interstitialCappingTime = Now();
       DecideForReward();
       LoadRewardedAd();
-      Time::set_timeScale(1);
+      ResumeGameAfterAdvert();
       break;
     case AdEventKind::RevenuePaid:
       Log::Message("-------- Rewarded ad revenue paid --------");
@@ -619,6 +660,7 @@ void AdController::OnAppOpenEvent(const AdEvent& e) {
   switch (e.kind) {
     case AdEventKind::Loaded:
       isAppOpenAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::AppOpen)]);
       if (ActiveBuildIndex() == kSplashScene && showMaxOpenAdOnSplashSecondTime) {
         ShowMediationAppOpen(appOpenSplashCall == 0 && JorvRemoteConfig::ApOpn_first_time
                                  ? "AppOpenFirstTime"
@@ -629,6 +671,7 @@ void AdController::OnAppOpenEvent(const AdEvent& e) {
       break;
     case AdEventKind::LoadFailed:
       isAppOpenAdisbeingLoaded = false;
+      CancelInvoke(kLoadWatchdogs[static_cast<int>(AdFormat::AppOpen)]);
       Log::Message("=============> Load Failed App Open Ads <===============");
       ++appOpenRetryAttempt;  // never reset: after six failures every retry waits 64 s
       Invoke("reloadAppOpen", static_cast<float>(RetryDelay(appOpenRetryAttempt)),
@@ -640,6 +683,7 @@ void AdController::OnAppOpenEvent(const AdEvent& e) {
       break;
     case AdEventKind::Displayed:
       Log::Message("=============> Display App Open Ads <===============");
+      ++fullScreenShown;
       break;
     case AdEventKind::Hidden: {
       if (IsAppOpenAdReadyToLoad()) {
@@ -647,11 +691,11 @@ void AdController::OnAppOpenEvent(const AdEvent& e) {
         ResetAppOpenTime();
         appOpenCappingTime = interstitialCappingTime = Now();
         isAppOpenAdisbeingLoaded = true;
+        WatchLoad(AdFormat::AppOpen);
         reloadAppOpen();
       }
       ShowMrecAfterAppOpen();
-      const UI_Handler* hud = UI_Handler::Instance.get();
-      if (ActiveBuildIndex() == kGameplayScene && !(hud && hud->isPaused)) Time::set_timeScale(1);
+      if (ActiveBuildIndex() == kGameplayScene) ResumeGameAfterAdvert();
       break;
     }
     case AdEventKind::RevenuePaid:
@@ -694,7 +738,6 @@ void AdController::ShowMediationAppOpen(const std::string& placement) {
       a->AdAnalysis(AdType::OPEN_AD_MAX);
     AdConstants::IsAdWasShowing = true;
     HideMrecForAppOpen();
-    ++fullScreenShown;
     sdk->Show(AdFormat::AppOpen, AdsIds::AppOpenAdUnitId_MAX(), placement);
   } else {
     Log::Message("Load App Open Ad");

@@ -146,11 +146,20 @@ class AdController : public Component {
   void ResetRewardedTime();
   void ResetAppOpenTime();
   void resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
+  // Every load gets an answer or times out: a request not answered within this many seconds
+  // of game time counts as a failed load (NetworkTimeout), which clears the format's loading
+  // flag and retries as a failure does.
+  static constexpr float kLoadTimeoutSeconds = 60;
+
+  // The no-advert path: tells the player no rewarded video can be shown now (the "Try Later"
+  // alert) and raises noRewardedVideoMethod.
+  static void NoAdAvailable();
 
   // Handles one network answer on the main thread.
   void OnAdEvent(const AdEvent& event);
 
-  // How many adverts were shown and rewards paid this run (the session report reads them).
+  // How many full-screen adverts the network displayed and rewards were paid this run (the
+  // session report reads them); a display that failed is not counted.
   static inline int fullScreenShown = 0;
   static inline int rewardsPaid = 0;
 
@@ -171,8 +180,12 @@ class AdController : public Component {
   void OnInterstitialEvent(const AdEvent& e);
   void OnRewardedEvent(const AdEvent& e);
   void OnAppOpenEvent(const AdEvent& e);
-  void NoAdAvailable();
   void DecideForReward();
+  // Arms the time-out of a format's load (again, for a new request).
+  void WatchLoad(AdFormat format);
+  void OnLoadTimedOut(AdFormat format);
+  // After a full-screen advert: the game runs again, unless it is paused or held by a flow.
+  void ResumeGameAfterAdvert();
   bool isListening_ = false;
 };
 

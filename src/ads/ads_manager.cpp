@@ -2,9 +2,11 @@
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
+#include "ads/game_pause.h"
 #include "ads/jorv_admob.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/game_manager.h"
+#include "platform/ads/ad_network.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -86,15 +88,13 @@ void AdsManager::ShowInterstitialAd(const std::string& placeholder, bool isTimer
 
 Routine AdsManager::ShowInterWithLoading(std::string placeholder,
                                          std::function<void()> onInterComplete) {
-  isGameHeld_ = true;
-  Time::set_timeScale(0);
+  HoldGame();
   SetLoadingPanel(true);
   co_await WaitForSecondsRealtime{2};
   if (AdController* c = AdController::instance.get())
     c->ShowAd(AdType::INTERSTITIAL, placeholder, nullptr);
   SetLoadingPanel(false);
-  Time::set_timeScale(1);
-  isGameHeld_ = false;
+  GiveGameBack();
   if (onInterComplete) onInterComplete();
 }
 
@@ -141,8 +141,7 @@ Routine AdsManager::AdBreakNew() {
 
 void AdsManager::ShowInterWithBreak(const std::string& placeholder) {
   _placeholder = placeholder;
-  isGameHeld_ = true;
-  Time::set_timeScale(0);
+  HoldGame();
   SetBreakPanel(true);
   AudioListener::set_volume(0);
   ++adBreaksShown;
@@ -174,21 +173,36 @@ Routine AdsManager::ContinueAdBreakFlow() {
   HideMRec();
   isBreakMrecShown_ = false;
   AudioListener::set_volume(1);
-  Time::set_timeScale(1);
-  isGameHeld_ = false;
+  GiveGameBack();
   ClearTimerText();
+}
+
+void AdsManager::HoldGame() {
+  if (!isGameHeld_) foundTimeScale_ = Time::timeScale();
+  isGameHeld_ = true;
+  Time::set_timeScale(0);
+}
+
+void AdsManager::GiveGameBack() {
+  if (!isGameHeld_) return;
+  isGameHeld_ = false;
+  // A scale set by someone else meanwhile (a panel closed, an end screen) is theirs to keep.
+  if (Time::timeScale() != 0) return;
+  // The HUD paused the game around the flow's start (the pause panel asks for its
+  // interstitial before it stops the game): a paused game gets no running clock back.
+  const bool isPausedMeanwhile = GamePause::IsPaused() && foundTimeScale_ >= 1;
+  Time::set_timeScale(isPausedMeanwhile ? 0 : foundTimeScale_);
 }
 
 void AdsManager::ReleaseHeldGame() {
   if (!isGameHeld_) return;
-  isGameHeld_ = false;
   SetBreakPanel(false);
   SetLoadingPanel(false);
   if (isBreakMrecShown_) HideMRec();  // only the break's own MREC, not one a panel asked for
   isBreakMrecShown_ = false;
   AudioListener::set_volume(1);
-  Time::set_timeScale(1);
-  Log::Message("An advert flow was cut short: the game resumes");
+  GiveGameBack();
+  Log::Message("An advert flow was cut short: the game gets its time back");
 }
 
 void AdsManager::ResetTimerAd() {
@@ -208,6 +222,18 @@ void AdsManager::ShowRewardedAd(const std::string& placeholder,
   Log::Message("========== Rewarded Ad Available ==========");
   c->ShowRewardedAd(std::move(onRewardComplete), placeholder);
   Log::Message("placeholder : " + placeholder);
+}
+
+bool AdsManager::IsRewardedAdReady() const {
+  const AdController* c = AdController::instance.get();
+  return c && c->IsRewardedAdAvailable();
+}
+
+bool AdsManager::HasAdvertNetwork() { return AdNetwork::Current() != nullptr; }
+
+void AdsManager::TellNoRewardedAd() {
+  AdController::NoAdAvailable();
+  if (AdController* c = AdController::instance.get()) c->LoadRewardedAd();
 }
 
 bool AdsManager::IsInterstitialReady() const {

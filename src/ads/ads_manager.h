@@ -3,8 +3,9 @@
 // an advert is about to appear, the loading and ad-break panels with their fixed waits, and
 // the ad-break countdown on game time (it stands still while the game is stopped).
 //
-// An advert flow that is cut short (a new ad break, the facade going away) first hides its
-// panel and gives the game back its time scale and sound: no advert leaves the game frozen.
+// A flow that stops the game gives it back the time scale it found when it ends, or when it
+// is cut short (a new ad break, the facade going away), with its panel hidden and the sound
+// on: no advert leaves the game frozen, and none un-pauses a game the player paused.
 #pragma once
 
 #include <functional>
@@ -52,12 +53,21 @@ class AdsManager : public Component {
   void ResetTimerAd();
   void ContinueADBreak();
   Routine AdClosedCallbackWithDelay(std::function<void()> callBack);
+  // Whether ShowRewardedAd would put a video on screen now.
+  bool IsRewardedAdReady() const;
+  // False in a run without an advert network (adverts off): no video will ever be shown.
+  static bool HasAdvertNetwork();
+  // For a rewarded button that found no video: tells the player so (the controller's
+  // "Try Later" notice) and asks for one to load, so that a later press may find it.
+  void TellNoRewardedAd();
   bool IsInterstitialReady() const;
   void LoadInterstitial();
   void RemoveAds();
 
   bool isLoadingPanelShown() const { return isLoadingPanelShown_; }
   bool isBreakPanelShown() const { return isBreakPanelShown_; }
+  // A flow has stopped the game and not yet given it back.
+  bool isHoldingGame() const { return isGameHeld_; }
   // Ad breaks whose panel was shown this run (the session report reads it).
   static inline int adBreaksShown = 0;
 
@@ -75,13 +85,19 @@ class AdsManager : public Component {
   void SetLoadingPanel(bool shown);
   void SetBreakPanel(bool shown);
   void ClearTimerText();
+  // Stops the game, remembering the time scale it found (the first flow's, when two overlap).
+  void HoldGame();
+  // Gives the held game back the scale it was found with, unless someone else has set one
+  // meanwhile or the game has been paused since.
+  void GiveGameBack();
   // Hides a cut-short flow's panels and gives the game its time scale and sound back.
   void ReleaseHeldGame();
 
   bool isLoadingPanelShown_ = false;
   bool isBreakPanelShown_ = false;
-  bool isGameHeld_ = false;
-  bool isBreakMrecShown_ = false;  // the break panel's MREC is up  // a flow has stopped the game or muted it and not yet resumed it
+  bool isGameHeld_ = false;        // a flow has stopped the game and not yet given it back
+  float foundTimeScale_ = 1;       // the scale the holding flow found
+  bool isBreakMrecShown_ = false;  // the break panel's MREC is up
 };
 
 }  // namespace dz

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "ads/ad_constants.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -68,9 +70,27 @@ void DeviceSettingsManager::ApplyDeviceSettings() {
   }
   if (live) {
     live->deviceSettings = settings;
-    lowendDevices = live->lowEndDevices;
+    if (!hasFetchedLowEndDevices_) lowendDevices = live->lowEndDevices;
   }
   CheckDevice(settings, Device::Current());
+}
+
+void DeviceSettingsManager::ApplyLowEndDevices(const std::string& json) {
+  const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+  try {
+    if (parsed.is_discarded() || !parsed.is_object()) throw std::runtime_error("not a JSON object");
+    lowendDevices = parsed.get<LowEndDevicesRoot>();
+  } catch (const std::exception& e) {
+    Log::Warning(fmt::format("The low-end device list cannot be read ({}); the list in force stays",
+                             e.what()));
+    return;
+  }
+  hasFetchedLowEndDevices_ = true;
+}
+
+bool DeviceSettingsManager::IsListedLowEndDevice(const DeviceInfo& device) const {
+  const std::vector<std::string>& models = lowendDevices.Devices;
+  return std::find(models.begin(), models.end(), device.deviceModel) != models.end();
 }
 
 bool DeviceSettingsManager::TestEntry(const std::string& name, const DeviceHardwareSettings& hw,
@@ -113,6 +133,11 @@ void DeviceSettingsManager::CheckDevice(const DeviceSettings& settings, const De
         TestEntry("Any", entry.deviceHardware, device, settings);
       }
     }
+  }
+  if (IsListedLowEndDevice(device)) {
+    Log::Message("========== " + device.deviceModel + " Is A Listed Low End Device =============");
+    ApplyLowMemorySettings(DeviceLowMemorySettings{.lowEndDevice = true, .limitAds = false},
+                           settings);
   }
   if (!(AdConstants::isLowEndDevice && AdConstants::limitAds)) ApplyAllAdsSettings(settings);
   ShowReadOnlyProperties();

@@ -1,6 +1,7 @@
 // DeviceSettingsManager: turns the device's memory, graphics memory and battery, compared
-// with the thresholds of its OS entry, into the advert switches of AdConstants. Applied once,
-// when the advert controllers start.
+// with the thresholds of its OS entry, into the advert switches of AdConstants; a device whose
+// model is in the low-end list counts as low-end. Applied once, when the advert controllers
+// start.
 #pragma once
 
 #include <optional>
@@ -38,6 +39,9 @@ class DeviceSettingsManager : public Component {
   bool showAppOpenAd = false;
 
   void ApplyDeviceSettings();
+  // Takes the fetched "LowEndDevices" text ({"Devices": [model names]}) as the list in force,
+  // over the template's. A text that cannot be read keeps the list as it is, with a warning.
+  void ApplyLowEndDevices(const std::string& json);
   // The rules on their own, against a device (public for tests).
   void CheckDevice(const DeviceSettings& settings, const DeviceInfo& device);
 
@@ -54,6 +58,9 @@ class DeviceSettingsManager : public Component {
   void ApplyLowMemorySettings(const DeviceLowMemorySettings& s, const DeviceSettings& settings);
   void ApplyAllAdsSettings(const DeviceSettings& settings);
   void ShowReadOnlyProperties();
+  bool IsListedLowEndDevice(const DeviceInfo& device) const;
+
+  bool hasFetchedLowEndDevices_ = false;
 };
 
 }  // namespace dz

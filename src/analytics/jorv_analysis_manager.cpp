@@ -299,6 +299,9 @@ void JorvAnalysisManager::OnFetchAdsSettings(const RemoteConfigData& data) {
 
 void JorvAnalysisManager::OnFetchLowEndDevicesSettings(const RemoteConfigData& data) {
   Log::Message("Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json);
+  if (DeviceSettingsManager* manager = GetComponent<DeviceSettingsManager>()) {
+    manager->ApplyLowEndDevices(data.DefaultValue_Json);
+  }
 }
 
 }  // namespace dz

@@ -121,11 +121,11 @@ std::vector<std::string> JorvRemoteConfig::FetchValue<std::vector<std::string>>(
   return std::move(*list);
 }
 
-int JorvRemoteConfig::FetchInterval(const std::string& name, int current) {
+int JorvRemoteConfig::FetchDelay(const std::string& name, int current) {
   const int value = FetchValue<int>(name, current);
-  if (value < kMinIntervalSeconds || value > kMaxIntervalSeconds) {
-    Log::Warning(fmt::format("Remote Config key '{}' = {} is outside {} to {} seconds; keeping {}",
-                             name, value, kMinIntervalSeconds, kMaxIntervalSeconds, current));
+  if (value > kMaxDelaySeconds) {
+    Log::Warning(fmt::format("Remote Config key '{}' = {} is over {} seconds; keeping {}", name,
+                             value, kMaxDelaySeconds, current));
     return current;
   }
   return value;
@@ -136,8 +136,8 @@ void JorvRemoteConfig::FetchRemoteVariables() {
   Log::Message(fmt::format("{}{}", TrueFalse(use_admob_banner),
                            TrueFalse(CountryCheck::CountryChecker::russiaCountry)));
   Use_AppOpen_Ad = FetchValue<bool>("ApOpn_first_time", Use_AppOpen_Ad);
-  adDelayTime_sdk = FetchInterval("adDelayTime_sdk", adDelayTime_sdk);
-  timerAdDelay = FetchInterval("Intr_timer_ad", timerAdDelay);
+  adDelayTime_sdk = FetchDelay("adDelayTime_sdk", adDelayTime_sdk);
+  timerAdDelay = FetchDelay("Intr_timer_ad", timerAdDelay);
   AppOpenFirstTime = FetchValue<bool>("AppOpenFirstTime", AppOpenFirstTime);
   timerAdPanel = FetchValue<bool>("timer_ad_pnl", timerAdPanel);
   deviceIds = FetchValue<std::vector<std::string>>("deviceIds", deviceIds);

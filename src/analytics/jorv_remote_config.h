@@ -54,19 +54,20 @@ class JorvRemoteConfig {
   template <class T>
   static T FetchValue(const std::string& name, T defaultValue);
 
-  // Applies every key to its field. A number outside its field's range keeps the field's
-  // value with a warning (an interval of zero or less would stop or flood the adverts).
+  // Applies every key to its field. A value of the wrong type, or a number that does not fit
+  // a 32-bit integer, keeps the field's value with a warning; so does a delay over a day.
+  // Delays of 0 and below are settings: "Intr_timer_ad" turns the ad break off, and
+  // "adDelayTime_sdk" puts no time cap between interstitials and app-open adverts.
   static void FetchRemoteVariables();
 
   // All log lines pass on a device listed in deviceIds; elsewhere only warnings and errors.
   static void SetLogStatus();
 
-  // The ranges the interval fields accept, in seconds.
-  static constexpr int kMinIntervalSeconds = 1;
-  static constexpr int kMaxIntervalSeconds = 24 * 60 * 60;
+  // The longest delay the delay fields accept, in seconds: a longer one is a mistake.
+  static constexpr int kMaxDelaySeconds = 24 * 60 * 60;
 
  private:
-  static int FetchInterval(const std::string& name, int current);
+  static int FetchDelay(const std::string& name, int current);
 };
 
 template <class T>

@@ -1,9 +1,14 @@
 // The hub's calls on the player character: the respawn flow and the backpack's weapon. The
 // economy does not see the player; the character manager holds it.
 #include "economy/game_manager.h"
+
+#include <functional>
+
+#include "ads/ads_manager.h"
 #include "flow/ad_calls.h"
 #include "flow/button_binding.h"
 #include "flow/character_manager.h"
+#include "platform/foundation/log.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/button.h"
 
@@ -24,14 +29,25 @@ void GameManager::BindRespawnButton() {
 }
 
 void GameManager::RespawnPlayer() {
-  menu_ads::ShowRewardedAd("player_respawn", [self = Ref<GameManager>(this)] {
+  std::function<void()> onReward = [self = Ref<GameManager>(this)] {
     GameManager* hub = self.get();
     if (!hub) return;
     if (CharacterController* body = MainPlayerBody()) body->set_enabled(false);
     hub->Invoke("Respawn", kRespawnDelaySeconds, [self] {
       if (GameManager* h = self.get()) h->Respawn();
     });
-  });
+  };
+  // The button is the player's way out of a locked base: it never does nothing.
+  if (AdsManager* ads = AdsManager::instance.get(); ads && !ads->IsRewardedAdReady()) {
+    if (AdsManager::HasAdvertNetwork()) {
+      ads->TellNoRewardedAd();  // the button stays for another go once a video has loaded
+      return;
+    }
+    Log::Message("No advert network in this run: the respawn comes without a video");
+    onReward();
+    return;
+  }
+  if (!menu_ads::ShowRewardedAd("player_respawn", onReward)) onReward();  // no ads facade
 }
 
 void GameManager::Respawn() {

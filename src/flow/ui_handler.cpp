@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ads/ads_manager.h"
+#include "ads/game_pause.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
@@ -68,6 +69,11 @@ void PlayClickSound() {
 }
 
 void UI_Handler::Start() {
+  // The adverts ask the HUD's pause before they give the game its time back.
+  GamePause::SetQuery([] {
+    const UI_Handler* hud = Instance.get();
+    return hud && hud->isPaused;
+  });
   // The HUD's only calls into the table game; skipped when the scene has no table game.
   if (Button* play = PlayButton.get())
     play->onClick.Add([] {

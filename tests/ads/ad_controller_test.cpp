@@ -6,12 +6,21 @@
 #include <thread>
 
 #include "ads/ads_world.h"
+#include "ads/game_pause.h"
 #include "platform/foundation/log.h"
 
 namespace dz::test {
 namespace {
 
 using nlohmann::json;
+
+AdFormat FormatOf(const std::string& key) {
+  if (key == "banner") return AdFormat::Banner;
+  if (key == "mrec") return AdFormat::MRec;
+  if (key == "interstitial") return AdFormat::Interstitial;
+  if (key == "rewarded") return AdFormat::Rewarded;
+  return AdFormat::AppOpen;
+}
 
 // One rewarded request through the facade, as the HUD's cash button makes it.
 struct RewardProbe {
@@ -207,6 +216,111 @@ TEST(AdControllerMrec, TheCustomPositionCentresTheBoxAndKeepsItOffTheBanner) {
   c.MrecPosition = AdController::CustomMrecPos::Top;
   c.useBannerHeightForMrecOffset = false;
   EXPECT_FLOAT_EQ(c.CustomMrecPosition(2, 1080, 1920, 0).y, 70);
+}
+
+// A full-screen advert that closes (or fails to display) resumes a running game and leaves
+// a paused one paused: the pause panel's interstitial closes under the open panel.
+TEST(AdControllerPause, AClosingAdvertNeverUnpausesAPausedGame) {
+  struct Case {
+    const char* name;
+    AdType type;
+    bool displayFails;  // shown while another advert is up
+  };
+  const Case cases[] = {
+      {"interstitial closes", AdType::INTERSTITIAL, false},
+      {"interstitial fails to display", AdType::INTERSTITIAL, true},
+      {"rewarded closes", AdType::REWARDED, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool paused : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (paused ? ", paused" : ", running"));
+      AdsWorld ads(json{{"interstitial", {{"duration", 1}}}, {"rewarded", {{"duration", 1}}}});
+      bool isPaused = false;
+      GamePause::SetQuery([&isPaused] { return isPaused; });
+      AdController& controller = ads.StartController();
+      ads.RunFor(3);
+      if (c.displayFails) controller.ShowAd(AdType::REWARDED, "in the way", [] {});
+      controller.ShowAd(c.type, "pas_scrn", [] {});
+      isPaused = paused;
+      Time::set_timeScale(paused ? 0 : 0.5f);  // 0.5: what a running game would not have
+      ads.RunFor(2);
+      if (paused) {
+        EXPECT_EQ(Time::timeScale(), 0.f);
+      } else {
+        EXPECT_EQ(Time::timeScale(), 1.f);
+      }
+      GamePause::SetQuery(nullptr);
+      Time::set_timeScale(1);
+    }
+  }
+}
+
+// "adverts shown" counts what the network put on screen, not what was asked for.
+TEST(AdControllerCounts, OnlyDisplayedAdvertsCountAsShown) {
+  AdsWorld ads(json{{"interstitial", {{"duration", 5}}}, {"rewarded", {{"duration", 5}}}});
+  AdController& controller = ads.StartController();
+  ads.RunFor(3);
+  controller.ShowAd(AdType::INTERSTITIAL, "first", nullptr);
+  ads.RunFor(0.1);
+  controller.ShowAd(AdType::REWARDED, "while the first is up", [] {});  // fails to display
+  ads.RunFor(0.1);
+  EXPECT_EQ(AdController::fullScreenShown, 1);
+  ads.RunFor(6);
+  EXPECT_EQ(AdController::fullScreenShown, 1);
+}
+
+// Every load request gets an answer or times out: a loading flag never outlives its request,
+// and a failed display (whose reload the network answers with the advert it holds) does not
+// stop the format for the rest of the run.
+TEST(AdControllerLoads, ALoadWithoutAnAnswerTimesOutAndIsRetried) {
+  struct Case {
+    const char* format;
+    bool AdController::*isLoading;
+    std::function<void(AdController&)> request;
+  };
+  const Case cases[] = {
+      {"interstitial", &AdController::isInterstitialAdisbeingLoaded,
+       [](AdController& c) { c.LoadInterstitial(); }},
+      {"rewarded", &AdController::isRewardedAdisbeingLoaded,
+       [](AdController& c) { c.LoadRewardedAd(); }},
+      {"banner", &AdController::isBannerAdisbeingLoaded, [](AdController& c) { c.LoadBanner(); }},
+      {"mrec", &AdController::isMRECBannerAdisbeingLoaded, [](AdController& c) { c.LoadMRec(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    AdsWorld ads(json{{c.format, {{"fill", 0}, {"failure", "NoAnswer"}}}});
+    AdController& controller = ads.StartController();
+    ads.RunFor(0.1);
+    c.request(controller);
+    ASSERT_TRUE(controller.*c.isLoading);
+    LogCapture log;
+    ads.RunFor(AdController::kLoadTimeoutSeconds - 1);
+    EXPECT_TRUE(controller.*c.isLoading);
+    ads.RunFor(1.1);
+    EXPECT_FALSE(controller.*c.isLoading);
+    EXPECT_EQ(log.Count(std::string("The ") + AdFormatName(FormatOf(c.format)) +
+                        " load got no answer in 60 s: it counts as failed"),
+              1);
+  }
+}
+
+TEST(AdControllerLoads, AFailedDisplayLeavesInterstitialsLoading) {
+  AdsWorld ads(json{{"interstitial", {{"duration", 1}}}, {"rewarded", {{"duration", 3}}}});
+  AdController& controller = ads.StartController();
+  ads.RunFor(3);
+  ASSERT_TRUE(controller.IsInterstitialAdAvailable());
+  controller.ShowAd(AdType::REWARDED, "up first", [] {});
+  ads.RunFor(0.1);
+  controller.ShowAd(AdType::INTERSTITIAL, "in the way", nullptr);  // fails to display
+  ads.RunFor(0.1);
+  EXPECT_FALSE(controller.isInterstitialAdisbeingLoaded);
+  ads.RunFor(3 + JorvRemoteConfig::adDelayTime_sdk);
+  for (int shown = 0; shown < 3; ++shown) {
+    ASSERT_TRUE(controller.IsInterstitialAdAvailable()) << "after " << shown << " shown";
+    controller.ShowAd(AdType::INTERSTITIAL, "again", nullptr);
+    ads.RunFor(2 + JorvRemoteConfig::adDelayTime_sdk);
+  }
+  EXPECT_EQ(AdController::fullScreenShown, 4);
 }
 
 }  // namespace

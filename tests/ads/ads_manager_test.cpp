@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads_world.h"
+#include "ads/game_pause.h"
 #include "platform/foundation/log.h"
 
 namespace dz::test {
@@ -154,40 +155,104 @@ TEST(AdBreak, AFlowCutShortGivesTheGameBack) {
   }
 }
 
-TEST(AdsManagerInterstitial, TheCallbackRunsAfterTheLoadingWaitOrAtOnceOrNever) {
+// The game's pause as the HUD keeps it: a flag the adverts read through GamePause.
+struct FakePause {
+  FakePause() {
+    GamePause::SetQuery([this] { return isPaused; });
+  }
+  ~FakePause() { GamePause::SetQuery(nullptr); }
+  bool isPaused = false;
+};
+
+// How the callers of a loading interstitial stop the game, if at all.
+enum class Caller {
+  Running,            // a panel that closes: the game runs on
+  PausesAfterAsking,  // the pause panel: asks for its interstitial, then stops the game
+  EndScreenFirst,     // the win and lose screens: slow the game to 0.001, then ask
+};
+
+void BeginAsCaller(Caller caller, FakePause& pause) {
+  if (caller == Caller::EndScreenFirst) {
+    pause.isPaused = true;
+    Time::set_timeScale(0.001f);
+  }
+  if (caller == Caller::PausesAfterAsking) pause.isPaused = true;
+}
+
+void EndAsCaller(Caller caller) {
+  if (caller == Caller::PausesAfterAsking) Time::set_timeScale(0);
+}
+
+// The callback runs after the loading wait (an interstitial ready), at once (none ready) or
+// never (no controller); in every case the flow gives back the time scale it found and never
+// un-pauses a paused game.
+TEST(AdsManagerInterstitial, TheCallbackRunsAfterTheWaitOrAtOnceOrNeverAndThePauseHolds) {
   struct Case {
     const char* name;
     bool hasController;
     double fill;
+    Caller caller;
     bool calledAtOnce;
     bool calledAfterWait;
+    float endScale;
   };
   const Case cases[] = {
-      {"ready", true, 1, false, true},
-      {"none ready", true, 0, true, true},
-      {"no controller", false, 1, false, false},
+      {"ready, game running", true, 1, Caller::Running, false, true, 1},
+      {"ready, pause panel", true, 1, Caller::PausesAfterAsking, false, true, 0},
+      {"ready, end screen", true, 1, Caller::EndScreenFirst, false, true, 0.001f},
+      {"none ready, pause panel", true, 0, Caller::PausesAfterAsking, true, true, 0},
+      {"none ready, end screen", true, 0, Caller::EndScreenFirst, true, true, 0.001f},
+      {"no controller, pause panel", false, 1, Caller::PausesAfterAsking, false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    AdsWorld ads(json{{"interstitial", {{"fill", c.fill}}}});
+    AdsWorld ads(json{{"interstitial", {{"fill", c.fill}, {"duration", 1}}}});
+    FakePause pause;
     if (c.hasController) ads.StartController();
     AdsManager& facade = ads.Facade();
     ads.RunFor(3);
     int calls = 0;
     float scaleAtCall = -1;
+    BeginAsCaller(c.caller, pause);
     facade.ShowInterstitialAd("Intr_pause_pnl", false, [&calls, &scaleAtCall] {
       ++calls;
       scaleAtCall = Time::timeScale();
     });
-    EXPECT_EQ(calls > 0, c.calledAtOnce);
-    Time::set_timeScale(0);  // a caller that stops the game meanwhile
-    if (calls == 0) Time::set_timeScale(c.hasController && c.fill > 0 ? 0 : 1);
+    EndAsCaller(c.caller);
+    EXPECT_EQ(calls, c.calledAtOnce ? 1 : 0);
     ads.RunFor(2.2);
-    EXPECT_EQ(calls > 0, c.calledAfterWait);
-    if (c.calledAfterWait) {
-      EXPECT_EQ(scaleAtCall, 1.f);
+    EXPECT_EQ(calls, c.calledAfterWait ? 1 : 0);
+    // After the wait the callback runs once the game has its time scale back.
+    if (c.calledAfterWait && !c.calledAtOnce) {
+      EXPECT_FLOAT_EQ(scaleAtCall, c.endScale);
     }
-    EXPECT_EQ(calls <= 1, true);
+    EXPECT_FALSE(facade.isLoadingPanelShown());
+    ads.RunFor(3);  // the interstitial, when one was shown, has closed
+    EXPECT_FLOAT_EQ(Time::timeScale(), c.endScale);
+    // Closing the pause gives the game its time back as before.
+    pause.isPaused = false;
+    Time::set_timeScale(1);
+    ads.RunFor(1);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+  }
+}
+
+// The ad break found the game running and gives it back running; a pause opened while its
+// panel is up (the break's panel covers the HUD, but a script may press under it) stays.
+TEST(AdBreak, TheBreakGivesBackTheTimeScaleItFound) {
+  for (const bool pausedMeanwhile : {false, true}) {
+    SCOPED_TRACE(pausedMeanwhile);
+    BreakWorld w(2);
+    FakePause pause;
+    w.facade->StartAdBreak();
+    w.ads.RunFor(2.5);
+    ASSERT_TRUE(w.facade->isBreakPanelShown());
+    if (pausedMeanwhile) pause.isPaused = true;  // the time scale is the break's 0 already
+    w.facade->ContinueADBreak();
+    w.ads.RunFor(3.1 + 2);  // the loading wait, then the interstitial up and closed
+    EXPECT_EQ(AdController::fullScreenShown, 1);
+    EXPECT_EQ(Time::timeScale(), pausedMeanwhile ? 0.f : 1.f);
+    EXPECT_EQ(AudioListener::volume(), 1.f);
     Time::set_timeScale(1);
   }
 }

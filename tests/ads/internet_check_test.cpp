@@ -9,6 +9,7 @@
 #include "ads/native_popups.h"
 #include "platform/ads/system_dialogs.h"
 #include "platform/core/main_thread_queue.h"
+#include "platform/device/device.h"
 #include "platform/device/network_state.h"
 #include "platform/device/system_permissions.h"
 #include "platform/storage/prefs.h"
@@ -104,6 +105,28 @@ TEST_F(SystemDialogsTest, TheNotificationPermissionIsAskedOnTheFirstAndEveryFift
     EXPECT_EQ(AdConstants::IsAdWasShowing, c.asks);
     Destroy(&o);
   }
+}
+
+// The level comes from the device: a phone profile of level 32 or less is never asked.
+TEST_F(SystemDialogsTest, ThePermissionFollowsTheDevicesLevel) {
+  SystemDialogs::SetCurrent(nullptr);  // requests go unanswered
+  const DeviceInfo before = Device::Current();
+  for (const auto& [level, asks] : {std::pair{27, false}, std::pair{32, false},
+                                    std::pair{33, true}, std::pair{0, true}}) {
+    SCOPED_TRACE(level);
+    SystemPermissions::Reset();
+    DeviceInfo device;
+    device.apiLevel = level;  // 0: the desktop, which stands for a system that has it
+    Device::SetCurrent(device);
+    Prefs::SetInt(Jorv_NotificationPermission::kCountKey, 0);
+    GameObject& o = world.engine().CreateObject("Permission");
+    o.AddComponent<Jorv_NotificationPermission>();
+    Frame();
+    EXPECT_EQ(SystemPermissions::requestCount(), asks ? 1 : 0);
+    EXPECT_EQ(Prefs::GetInt(Jorv_NotificationPermission::kCountKey, -1), asks ? 1 : 0);
+    Destroy(&o);
+  }
+  Device::SetCurrent(before);
 }
 
 TEST_F(SystemDialogsTest, AGrantedPermissionIsNotAskedAgain) {

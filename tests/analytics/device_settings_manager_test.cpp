@@ -104,6 +104,36 @@ TEST(DeviceSettingsManagerTest, AnUnknownBatteryIsNotALowOne) {
   AdConstants::ResetSwitches();
 }
 
+// The fetched low-end list is applied: a listed model counts as a low-end device whatever its
+// hardware; a list that cannot be read keeps the one in force.
+TEST(DeviceSettingsManagerTest, AListedModelIsALowEndDevice) {
+  const struct {
+    const char* name;
+    std::vector<const char*> fetched;  // texts handed over in turn
+    bool isLowEnd;
+  } cases[] = {
+      {"listed", {R"({"Devices": ["Other", "Pebblefone Go 2"]})"}, true},
+      {"not listed", {R"({"Devices": ["Other"]})"}, false},
+      {"an unreadable text keeps the list", {R"({"Devices": ["Pebblefone Go 2"]})", "[1"}, true},
+      {"a list of the wrong kind keeps it", {R"({"Devices": ["Pebblefone Go 2"]})", R"({"Devices": 5})"}, true},
+      {"a later list replaces it", {R"({"Devices": ["Pebblefone Go 2"]})", R"({"Devices": []})"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdConstants::ResetSwitches();
+    test::GameWorld world;
+    auto& manager = world.engine().CreateObject("Settings").AddComponent<DeviceSettingsManager>();
+    for (const char* text : c.fetched) manager.ApplyLowEndDevices(text);
+    DeviceInfo phone = Phone("Android OS 12 / API-31", 8000);  // hardware far above the thresholds
+    phone.deviceModel = "Pebblefone Go 2";
+    LogCapture log;
+    manager.CheckDevice(Settings({Entry(AndroidOS::Android_12, {})}), phone);
+    EXPECT_EQ(AdConstants::isLowEndDevice, c.isLowEnd);
+    EXPECT_EQ(log.Contains("Pebblefone Go 2 Is A Listed Low End Device"), c.isLowEnd);
+  }
+  AdConstants::ResetSwitches();
+}
+
 TEST(DeviceSettingsManagerTest, TheTextFormReadsNamesAndNumbersAndSkipsUnknownSystems) {
   const auto text = nlohmann::json::parse(R"({
     "platform": 0,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/analytics_world.h"
+#include "analytics/ads_settings.h"
 #include "analytics/device_settings_manager.h"
 #include "platform/foundation/log.h"
 
@@ -155,6 +156,25 @@ TEST(JorvAnalysisManagerTest, ASecondFacadeDestroysItselfAndTheFirstStays) {
   EXPECT_EQ(JorvAnalysisManager::Instance.get(), first.manager);
   EXPECT_EQ(world.engine().FindObjectOfType<JorvAnalysisManager>(), first.manager);
   (void)second;
+}
+
+// The remote "LowEndDevices" entry, when fetched, becomes the device settings' list in force.
+TEST(JorvAnalysisManagerTest, AFetchedLowEndListReachesTheDeviceSettings) {
+  test::AnalyticsWorld world;
+  GameObject& go = world.engine().CreateObject("Analytics");
+  auto& settings = go.AddComponent<DeviceSettingsManager>();
+  auto& authored = go.AddComponent<AdsSettings>();
+  authored.lowEndDevices.Devices = {"Authored"};
+  settings._adsSettings = Ref<AdsSettings>(&authored);
+  auto& analytics = go.AddComponent<JorvAnalysisManager>();
+  world.engine().RunFor(0.1);
+  ASSERT_TRUE(analytics.remote_LowEndDevices);
+  RemoteConfigData& entry = *analytics.remote_LowEndDevices;
+  entry.DefaultValue_Json = R"({"Devices": ["Pebblefone Go 2"]})";
+  entry.onFetched.Invoke(entry);
+  EXPECT_EQ(settings.lowendDevices.Devices, std::vector<std::string>{"Pebblefone Go 2"});
+  settings.ApplyDeviceSettings();  // the authored list does not undo the fetched one
+  EXPECT_EQ(settings.lowendDevices.Devices, std::vector<std::string>{"Pebblefone Go 2"});
 }
 
 }  // namespace

@@ -56,6 +56,29 @@ TEST(JorvRemoteConfigTest, GoodValuesReachTheirFieldsAndNumbersTruncateTowardZer
   EXPECT_TRUE(log.Contains("TrueFalse"));  // use_admob_banner, then the country flag
 }
 
+// The two delays give 0 and below a meaning: no ad break, and no time cap between adverts.
+TEST(JorvRemoteConfigTest, ZeroAndNegativeDelaysAreSettings) {
+  const struct {
+    const char* key;
+    double value;
+    int applied;
+  } cases[] = {
+      {"Intr_timer_ad", 0, 0},         {"Intr_timer_ad", -3.9, -3},
+      {"Intr_timer_ad", -86400, -86400}, {"Intr_timer_ad", 86400, 86400},
+      {"adDelayTime_sdk", 0, 0},       {"adDelayTime_sdk", -3.9, -3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    test::AnalyticsWorld world;
+    world.Activate({{c.key, c.value}});
+    LogCapture log;
+    C::FetchRemoteVariables();
+    EXPECT_EQ(std::string(c.key) == "Intr_timer_ad" ? C::timerAdDelay : C::adDelayTime_sdk,
+              c.applied);
+    for (const LogRecord& r : log.Records()) EXPECT_NE(r.level, LogLevel::Warning) << r.text;
+  }
+}
+
 // Values of the wrong type or out of range keep the field's value and say so; a missing key
 // keeps it quietly (one "not found" line).
 TEST(JorvRemoteConfigTest, WrongValuesKeepTheDefaultsWithAWarning) {
@@ -64,8 +87,8 @@ TEST(JorvRemoteConfigTest, WrongValuesKeepTheDefaultsWithAWarning) {
     nlohmann::json value;
   };
   const Case cases[] = {
-      {"Intr_timer_ad", "45"},         {"Intr_timer_ad", 0},       {"Intr_timer_ad", -3.9},
-      {"Intr_timer_ad", 1e12},         {"Intr_timer_ad", true},    {"adDelayTime_sdk", -3.9},
+      {"Intr_timer_ad", "45"},         {"Intr_timer_ad", 86401},   {"Intr_timer_ad", -1e12},
+      {"Intr_timer_ad", 1e12},         {"Intr_timer_ad", true},    {"adDelayTime_sdk", 1e300},
       {"adDelayTime_sdk", nullptr},    {"adDelayTime_sdk", 100000}, {"Im_all", "false"},
       {"Im_all", 0},                   {"timer_ad_pnl", {{"a", 1}}}, {"deviceIds", "[1,2]"},
       {"deviceIds", "not json"},       {"deviceIds", 5},

@@ -43,7 +43,8 @@ TEST(AnalyticsRunTest, RemoteValuesFromAFileChangeTheAdBreakAndWrongTypesKeepThe
   for (const Case& c :
        {Case{R"({"Intr_timer_ad": 45.7})", "message: Remote Config key 'Intr_timer_ad' found its value'45.7'."},
         Case{R"({"Intr_timer_ad": "soon", "Im_all": 3})", "warning: Remote Config key 'Intr_timer_ad' should be a number"},
-        Case{R"({"Intr_timer_ad": -5})", "warning: Remote Config key 'Intr_timer_ad' = -5 is outside"}}) {
+        Case{R"({"Intr_timer_ad": -5})", "message: Remote Config key 'Intr_timer_ad' found its value'-5'."},
+        Case{R"({"Intr_timer_ad": 100000})", "warning: Remote Config key 'Intr_timer_ad' = 100000 is over"}}) {
     test::TempFolder folder;
     const fs::path values = folder.Path() / "remote.json";
     std::ofstream(values) << c.values;

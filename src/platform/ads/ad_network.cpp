@@ -1,7 +1,11 @@
 #include "platform/ads/ad_network.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <span>
 
 #include "platform/content/safe_file.h"
 
@@ -62,34 +66,101 @@ const char* AdErrorCodeName(AdErrorCode code) {
   return "Unknown";
 }
 
+namespace {
+
+constexpr const char* kTopKeys[] = {"initialiseSeconds", "seed", "formats"};
+constexpr const char* kFormatSettingKeys[] = {"fill", "latency", "failure", "revenue", "duration"};
+
+// What a number of the settings may be: a finite value inside [min, max].
+struct NumberRange {
+  const char* key;
+  double min;
+  double max;
+};
+
+constexpr NumberRange kInitialiseRange{"initialiseSeconds", 0, AdNetworkSettings::kMaxSeconds};
+constexpr NumberRange kFillRange{"fill", 0, 1};
+constexpr NumberRange kLatencyRange{"latency", 0, AdNetworkSettings::kMaxSeconds};
+constexpr NumberRange kRevenueRange{"revenue", 0, AdNetworkSettings::kMaxRevenue};
+constexpr NumberRange kDurationRange{"duration", 0, AdNetworkSettings::kMaxSeconds};
+
+// `where` names the object in messages: "" for the top level, "formats.interstitial." below.
+std::string ReadNumber(const nlohmann::json& object, const NumberRange& range,
+                       const std::string& where, double& value) {
+  const auto found = object.find(range.key);
+  if (found == object.end()) return {};
+  if (!found->is_number() || !std::isfinite(found->get<double>()) ||
+      found->get<double>() < range.min || found->get<double>() > range.max) {
+    return fmt::format("{}{} must be a number from {} to {}, not {}", where, range.key, range.min,
+                       range.max, found->dump());
+  }
+  value = found->get<double>();
+  return {};
+}
+
+// The first key of `object` that is not among `known`, as a message; empty when all are.
+std::string UnknownKey(const nlohmann::json& object, std::span<const char* const> known,
+                       const std::string& where) {
+  for (const auto& [key, value] : object.items()) {
+    if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; })) {
+      return fmt::format("unknown key {}{} in the advert network settings", where, key);
+    }
+  }
+  return {};
+}
+
+std::string ReadFailure(const nlohmann::json& f, const std::string& where, AdErrorCode& failure) {
+  const auto found = f.find("failure");
+  if (found == f.end()) return {};
+  const std::string name = found->is_string() ? found->get<std::string>() : found->dump();
+  const auto* code = std::find_if(std::begin(kErrorCodes), std::end(kErrorCodes),
+                                  [&name](AdErrorCode c) { return name == AdErrorCodeName(c); });
+  if (!found->is_string() || code == std::end(kErrorCodes) || *code == AdErrorCode::None) {
+    return "unknown advert failure mode '" + name + "' for " + where;
+  }
+  failure = *code;
+  return {};
+}
+
+std::string ReadFormat(const nlohmann::json& f, const std::string& name, AdFormatSettings& s) {
+  const std::string where = "formats." + name + ".";
+  if (!f.is_object()) return where.substr(0, where.size() - 1) + " must be a JSON object";
+  if (std::string p = UnknownKey(f, kFormatSettingKeys, where); !p.empty()) return p;
+  for (const auto& [range, value] :
+       {std::pair{&kFillRange, &s.fillRate}, std::pair{&kLatencyRange, &s.latencySeconds},
+        std::pair{&kRevenueRange, &s.revenue}, std::pair{&kDurationRange, &s.showSeconds}}) {
+    if (std::string p = ReadNumber(f, *range, where, *value); !p.empty()) return p;
+  }
+  return ReadFailure(f, name, s.failure);
+}
+
+}  // namespace
+
 std::string AdNetworkSettings::Read(const nlohmann::json& j) {
   if (!j.is_object()) return "the advert network settings are not a JSON object";
-  try {
-    initialiseSeconds = j.value("initialiseSeconds", initialiseSeconds);
-    if (j.contains("seed")) seed = j.at("seed").get<uint64_t>();
-    const nlohmann::json formatsJson = j.value("formats", nlohmann::json::object());
-    for (int i = 0; i < kAdFormatCount; ++i) {
-      if (!formatsJson.contains(kFormatKeys[i])) continue;
-      const nlohmann::json& f = formatsJson.at(kFormatKeys[i]);
-      AdFormatSettings& s = formats[i];
-      s.fillRate = std::clamp(f.value("fill", s.fillRate), 0.0, 1.0);
-      s.latencySeconds = std::max(0.0, f.value("latency", s.latencySeconds));
-      s.revenue = std::max(0.0, f.value("revenue", s.revenue));
-      s.showSeconds = std::max(0.0, f.value("duration", s.showSeconds));
-      if (f.contains("failure")) {
-        const std::string name = f.at("failure").get<std::string>();
-        const auto* code =
-            std::find_if(std::begin(kErrorCodes), std::end(kErrorCodes),
-                         [&name](AdErrorCode c) { return name == AdErrorCodeName(c); });
-        if (code == std::end(kErrorCodes) || *code == AdErrorCode::None) {
-          return "unknown advert failure mode '" + name + "' for " + kFormatKeys[i];
-        }
-        s.failure = *code;
-      }
-    }
-  } catch (const nlohmann::json::exception& e) {
-    return std::string("the advert network settings are malformed: ") + e.what();
+  if (std::string p = UnknownKey(j, kTopKeys, ""); !p.empty()) return p;
+  AdNetworkSettings read = *this;
+  if (std::string p = ReadNumber(j, kInitialiseRange, "", read.initialiseSeconds); !p.empty()) {
+    return p;
   }
+  if (const auto seedJson = j.find("seed"); seedJson != j.end()) {
+    if (!seedJson->is_number_unsigned()) return "seed must be a whole number of 0 or more";
+    read.seed = seedJson->get<uint64_t>();
+  }
+  if (const auto formatsJson = j.find("formats"); formatsJson != j.end()) {
+    if (!formatsJson->is_object()) {
+      return "formats must be a JSON object of formats by name (banner, mrec, interstitial, "
+             "rewarded, appOpen), not " +
+             formatsJson->dump();
+    }
+    if (std::string p = UnknownKey(*formatsJson, kFormatKeys, "formats."); !p.empty()) return p;
+    for (int i = 0; i < kAdFormatCount; ++i) {
+      const auto f = formatsJson->find(kFormatKeys[i]);
+      if (f == formatsJson->end()) continue;
+      if (std::string p = ReadFormat(*f, kFormatKeys[i], read.formats[i]); !p.empty()) return p;
+    }
+  }
+  *this = read;  // nothing changes unless everything could be read
   return {};
 }
 
@@ -150,7 +221,12 @@ void AdNetwork::Load(AdFormat format, const std::string& unit) {
   if (!isInitialised_ || unit.empty()) return;
   Slot& slot = slots_[Index(format)];
   slot.unit = unit;
-  if (slot.isLoading || (slot.isLoaded && !IsView(format))) return;
+  if (slot.isLoading) return;  // the answer under way answers this request too
+  if (slot.isLoaded && !IsView(format)) {
+    // The advert it holds is the answer: a request is never left without one.
+    Schedule(0, Ev(AdEventKind::Loaded, format));
+    return;
+  }
   StartLoad(format);
 }
 

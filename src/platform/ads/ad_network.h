@@ -82,11 +82,16 @@ struct AdNetworkSettings {
   bool autoClose = true;  // false in the window: the player closes full-screen adverts
   uint64_t seed = 1;
 
-  // Reads {"initialiseSeconds": s, "formats": {"interstitial": {"fill": f, "latency": s,
-  // "failure": "NoFill", "revenue": r, "duration": s}, ...}}; absent keys keep their values.
-  // Returns the problem, or an empty string.
+  // Reads {"initialiseSeconds": s, "seed": n, "formats": {"interstitial": {"fill": f,
+  // "latency": s, "failure": "NoFill", "revenue": r, "duration": s}, ...}}; absent keys keep
+  // their values. An unknown key, a value of the wrong kind or a number outside its range
+  // (fill 0 to 1; seconds 0 to kMaxSeconds; revenue 0 to kMaxRevenue) is refused: the
+  // problem is returned and nothing is changed. Returns an empty string when all was read.
   std::string Read(const nlohmann::json& j);
   std::string ReadFile(const std::filesystem::path& file);
+  // An advert that stays up longer, or a latency longer, is a broken file, not a setting.
+  static constexpr double kMaxSeconds = 600;
+  static constexpr double kMaxRevenue = 100;  // US dollars per impression
   static constexpr size_t kMaxFileBytes = 64 * 1024;  // the shipped file is a few hundred bytes
 };
 
@@ -111,7 +116,8 @@ class AdNetwork {
 
   void Initialize();
   bool IsInitialised() const { return isInitialised_; }
-  // Full-screen formats: asks for one advert; a load while one is loading or ready is ignored.
+  // Full-screen formats: asks for one advert. A load while one is loading is answered by that
+  // load's answer; a load while one is ready is answered at once with Loaded.
   // Banner and MREC: loads the view, which is on screen once loaded while it is shown.
   void Load(AdFormat format, const std::string& unit);
   bool IsReady(AdFormat format) const;

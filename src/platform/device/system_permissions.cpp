@@ -1,6 +1,7 @@
 #include "platform/device/system_permissions.h"
 
 #include "platform/ads/system_dialogs.h"
+#include "platform/device/device.h"
 
 namespace dz {
 
@@ -10,8 +11,12 @@ SystemPermissions::State& SystemPermissions::S() {
 }
 
 int SystemPermissions::ApiLevel() {
-  std::lock_guard lock(S().mutex);
-  return S().apiLevel;
+  {
+    std::lock_guard lock(S().mutex);
+    if (S().apiLevel) return *S().apiLevel;
+  }
+  const int deviceLevel = Device::Current().apiLevel;
+  return deviceLevel > 0 ? deviceLevel : kDesktopApiLevel;
 }
 
 void SystemPermissions::SetApiLevel(int level) {
@@ -50,7 +55,7 @@ int SystemPermissions::requestCount() {
 
 void SystemPermissions::Reset() {
   std::lock_guard lock(S().mutex);
-  S().apiLevel = kDesktopApiLevel;
+  S().apiLevel.reset();
   S().granted.clear();
   S().requests = 0;
 }

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/content/content.h"
+
 namespace dz {
 namespace {
 
@@ -141,12 +143,77 @@ TEST(AdNetwork, ALoadThatIsNeverAnsweredStaysLoading) {
 }
 
 TEST(AdNetwork, SettingsRefuseWhatTheyCannotUse) {
-  const char* bad[] = {R"([1])", R"({"formats": {"banner": {"failure": "Sometimes"}}})",
-                       R"({"formats": {"banner": {"fill": "most"}}})"};
-  for (const char* json : bad) {
+  const struct {
+    const char* json;
+    const char* named;  // the message names what is wrong
+  } bad[] = {
+      {R"([1])", "not a JSON object"},
+      {R"({"formats": {"banner": {"failure": "Sometimes"}}})", "Sometimes"},
+      {R"({"formats": {"banner": {"failure": 3}}})", "failure mode"},
+      {R"({"formats": {"banner": {"fill": "most"}}})", "formats.banner.fill"},
+      {R"({"formats": [1, 2]})", "formats must be a JSON object"},
+      {R"({"formats": {"interstitial": 6}})", "formats.interstitial must be"},
+      {R"({"formats": {"interstitals": {"fill": 1}}})", "formats.interstitals"},
+      {R"({"formats": {"rewarded": {"duraton": 5}}})", "formats.rewarded.duraton"},
+      {R"({"formats": {"interstitial": {"duration": 1e308}}})", "formats.interstitial.duration"},
+      {R"({"formats": {"interstitial": {"duration": -1}}})", "formats.interstitial.duration"},
+      {R"({"formats": {"appOpen": {"latency": 1e9}}})", "formats.appOpen.latency"},
+      {R"({"formats": {"mrec": {"fill": 1.5}}})", "formats.mrec.fill"},
+      {R"({"formats": {"banner": {"revenue": -0.1}}})", "formats.banner.revenue"},
+      {R"({"formats": {"banner": {"revenue": 1e300}}})", "formats.banner.revenue"},
+      {R"({"initialiseSeconds": 1e308})", "initialiseSeconds"},
+      {R"({"initialiseSeconds": -2})", "initialiseSeconds"},
+      {R"({"seed": -1})", "seed"},
+      {R"({"seed": 1.5})", "seed"},
+      {R"({"sead": 1})", "sead"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.json);
     AdNetworkSettings s;
-    EXPECT_NE(s.Read(nlohmann::json::parse(json)), "") << json;
+    const AdNetworkSettings before = s;
+    const std::string problem = s.Read(nlohmann::json::parse(c.json));
+    EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
+    // Nothing was taken from a file that was refused.
+    EXPECT_EQ(s.initialiseSeconds, before.initialiseSeconds);
+    EXPECT_EQ(s.seed, before.seed);
+    for (int i = 0; i < kAdFormatCount; ++i) {
+      EXPECT_EQ(s.formats[i].showSeconds, before.formats[i].showSeconds);
+      EXPECT_EQ(s.formats[i].latencySeconds, before.formats[i].latencySeconds);
+    }
   }
+  // The edges of each range are settings.
+  AdNetworkSettings s;
+  EXPECT_EQ(s.Read(nlohmann::json::parse(R"({"initialiseSeconds": 0, "seed": 0, "formats": {
+      "interstitial": {"fill": 0, "latency": 600, "duration": 600, "revenue": 0},
+      "rewarded": {"fill": 1, "latency": 0, "duration": 0, "revenue": 100}}})")),
+            "");
+  EXPECT_EQ(s.formats[static_cast<int>(AdFormat::Interstitial)].showSeconds, 600);
+}
+
+// The shipped settings are read as they are.
+TEST(AdNetwork, TheShippedSettingsAreAccepted) {
+  AdNetworkSettings s;
+  EXPECT_EQ(s.ReadFile(ContentPaths::BuiltIn() / "ads" / "test_network.json"), "");
+}
+
+// A load asked for while an advert is ready is answered: a caller waiting for an answer
+// (one that clears its loading flag) is never left waiting.
+TEST(AdNetwork, ALoadWhileAnAdvertIsReadyIsAnsweredAtOnce) {
+  AdNetworkSettings settings = Settings(R"({"formats": {"interstitial": {"latency": 2}}})");
+  AdNetwork network(settings);
+  Recorder recorder;
+  recorder.Attach(network);
+  Start(network);
+  network.Load(AdFormat::Interstitial, "unit");
+  network.Load(AdFormat::Interstitial, "unit");  // while loading: the one answer serves both
+  network.Advance(2);
+  ASSERT_TRUE(network.IsReady(AdFormat::Interstitial));
+  network.Load(AdFormat::Interstitial, "unit");
+  network.Advance(2);
+  const std::vector<AdEventKind> expected = {AdEventKind::Initialised, AdEventKind::Loaded,
+                                             AdEventKind::Loaded};
+  EXPECT_EQ(recorder.Kinds(), expected);
+  EXPECT_TRUE(network.IsReady(AdFormat::Interstitial));
 }
 
 TEST(AdNetwork, TheSameSeedFillsTheSameLoads) {
