@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -272,7 +273,8 @@ std::optional<SqlFailure> ReadRows(sqlite3* db, int64_t version, LoadResult& res
 // `isReadOnly`: the folder cannot be written, so the file is read as it is, without rolling
 // back a crashed save's journal or reading its write-ahead log.
 LoadResult LoadStore(const std::filesystem::path& file, bool isReadOnly) {
-  // Read-write, so that a journal left by a crash mid-save can be rolled back; no create.
+  // Else read-write, so that a journal left by a crash mid-save can be rolled back and the
+  // log's saves are read; no create.
   Database db;
   if (auto failure = isReadOnly
                          ? OpenDatabase(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -412,16 +414,13 @@ std::optional<SqlFailure> WriteChanges(sqlite3* db, const Changes& changes) {
   return std::nullopt;
 }
 
-// Opens the store for one save. A write-ahead log, so that a program reading the store never
-// blocks a save nor is blocked by one; the connection does not fold the log back into the
-// store when it closes (that would hold the whole file for a moment): ~PrefsStore does.
-std::optional<SqlFailure> OpenForSave(const std::filesystem::path& file,
-                                      std::chrono::milliseconds busyWait, Database& db) {
-  if (auto failure =
-          OpenDatabase(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyWait, db)) {
+// Opens the store for saving, with a write-ahead log so that a program reading the store
+// never blocks a save nor is blocked by one.
+std::optional<SqlFailure> OpenForSave(const std::filesystem::path& file, Database& db) {
+  if (auto failure = OpenDatabase(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  kSaveBusyWait, db)) {
     return failure;
   }
-  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Switching a store of the old rollback journal over needs the file to itself for a moment;
   // while another program reads it the save goes through the old journal, and a later one
   // switches.
@@ -429,25 +428,22 @@ std::optional<SqlFailure> OpenForSave(const std::filesystem::path& file,
   return Execute(db.get(), "PRAGMA synchronous = FULL");
 }
 
-std::optional<SqlFailure> SaveChanges(const std::filesystem::path& file, const Changes& changes,
+std::optional<SqlFailure> SaveChanges(sqlite3* db, const Changes& changes,
                                       std::chrono::milliseconds busyWait) {
-  Database db;
-  if (auto failure = OpenForSave(file, busyWait, db)) return failure;
+  sqlite3_busy_timeout(db, static_cast<int>(busyWait.count()));
   // IMMEDIATE takes the write lock now, so a busy file fails before any work is done.
-  if (auto failure = Execute(db.get(), "BEGIN IMMEDIATE")) return failure;
-  std::optional<SqlFailure> failure = WriteChanges(db.get(), changes);
-  if (!failure) failure = Execute(db.get(), "COMMIT");
-  if (failure) Execute(db.get(), "ROLLBACK");  // a failed COMMIT can leave it open
+  if (auto failure = Execute(db, "BEGIN IMMEDIATE")) return failure;
+  std::optional<SqlFailure> failure = WriteChanges(db, changes);
+  if (!failure) failure = Execute(db, "COMMIT");
+  if (failure) Execute(db, "ROLLBACK");  // a failed COMMIT can leave it open
   return failure;
 }
 
-// Folds the write-ahead log back into the store and removes it, when no other program has
-// the store open: the file alone then holds every save. Nothing is written otherwise.
-void FoldWriteAheadLog(const std::filesystem::path& file) {
-  Database db;
-  if (OpenDatabase(file.string(), SQLITE_OPEN_READWRITE, std::chrono::milliseconds(0), db)) return;
-  // The last connection to close folds and removes the log; reading the schema opens it.
-  Execute(db.get(), "PRAGMA schema_version");
+// Which file is at `path` now; nullopt when there is none.
+std::optional<std::pair<dev_t, ino_t>> FileAt(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
 }
 
 bool IsSameValue(const PrefsStore::Value& a, const PrefsStore::Value& b) {
@@ -461,10 +457,32 @@ bool IsSameValue(const PrefsStore::Value& a, const PrefsStore::Value& b) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
+// The store's connection, kept open from its first save: while it is open, another
+// program's connection to the store is never the last one to close, so it never folds the
+// log back into the file on closing, which would hold the whole file for a moment and refuse
+// a save. Closing it when the store goes folds the log in: the file alone holds every save.
+struct PrefsStore::Connection {
+  Database db;
+  std::pair<dev_t, ino_t> file;  // the file it opened
+};
 
-PrefsStore::~PrefsStore() {
-  if (hasWritten_) FoldWriteAheadLog(file_);
+PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
+PrefsStore::~PrefsStore() = default;
+
+std::optional<std::string> PrefsStore::Connect() {
+  const std::optional<std::pair<dev_t, ino_t>> current = FileAt(file_);
+  if (connection_ && current == connection_->file) return std::nullopt;
+  // The file the connection wrote to was removed or replaced behind the store's back: the
+  // new one gets every value, not only the changes.
+  if (connection_) isRewritePending_ = true;
+  connection_.reset();
+  auto opened = std::make_unique<Connection>();
+  if (auto failure = OpenForSave(file_, opened->db)) return failure->text;
+  const std::optional<std::pair<dev_t, ino_t>> created = FileAt(file_);
+  if (!created) return std::string("the file vanished as it was opened");
+  opened->file = *created;
+  connection_ = std::move(opened);
+  return std::nullopt;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
@@ -522,10 +540,11 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
         Log::Warning(fmt::format("Preferences file '{}': ignored {} entries of unknown type", name,
                                  loaded.skippedRows));
       }
-      if (!writeRefusal.empty()) {
-        refuseWriting();
-      } else if (loaded.damagedRows > 0) {
+      if (loaded.damagedRows > 0) {
+        // In a folder that cannot be written the file stays and so does the store, in memory.
         store->KeepDamagedFileAside(loaded.damagedRows, loaded.damagedKeys);
+      } else if (!writeRefusal.empty()) {
+        refuseWriting();
       } else if (loaded.isUnchecked) {
         // Written before rows carried their check: rewritten once, with the checks.
         store->isRewritePending_ = true;
@@ -644,13 +663,21 @@ bool PrefsStore::Save() { return SaveWaiting(kSaveBusyWait); }
 bool PrefsStore::SaveWaiting(std::chrono::milliseconds maxWait) {
   if (!HasUnsavedChanges()) return true;
   if (isMemoryOnly_) return false;  // logged once at Open
-  if (auto failure = SaveChanges(file_, {values_, changedKeys_, isRewritePending_}, maxWait)) {
+  std::optional<std::string> failure = Connect();
+  if (!failure) {
+    if (auto refused = SaveChanges(connection_->db.get(),
+                                   {values_, changedKeys_, isRewritePending_}, maxWait)) {
+      failure = refused->text;
+    }
+  }
+  if (failure) {
+    connection_.reset();  // the next save starts afresh, whatever went wrong
     // Once per spell of refusals: a busy file refuses every save until it is free.
     if (refusedSaves_ == 0) {
       Log::Error(fmt::format(
           "Could not save preferences to '{}' ({}); the changes stay pending and are saved "
           "by a later save",
-          file_.string(), failure->text));
+          file_.string(), *failure));
     }
     ++refusedSaves_;
     return false;
@@ -660,7 +687,6 @@ bool PrefsStore::SaveWaiting(std::chrono::milliseconds maxWait) {
                              refusedSaves_));
   }
   refusedSaves_ = 0;
-  hasWritten_ = true;
   changedKeys_.clear();
   isRewritePending_ = false;
   return true;

@@ -9,10 +9,11 @@
 // uses a write-ahead log ("-wal" and "-shm" beside it; journal_mode=WAL, synchronous=FULL):
 // another program may read the store at any time (the `sqlite3` shell) without blocking a
 // save or being blocked by one, and a crash during a save leaves the last completed save, so
-// the file holds either the old or the new values, never a mix. Destroying a store does not
-// save it; it folds the log back into the file when no other program has it open. A store
-// written with the older rollback journal ("-journal") is read as it is and switched over by
-// its next save.
+// the file holds either the old or the new values, never a mix. The store keeps its SQLite
+// connection open from its first save; destroying the store does not save it, and closes
+// the connection, which folds the log back into the file when no other program has it open.
+// A store written with the older rollback journal ("-journal") is read as it is and switched
+// over by its next save.
 //
 // Layout of the file: one table `prefs(key TEXT PRIMARY KEY, kind INTEGER, value, crc
 // INTEGER)` with kind 0 = int (value INTEGER), 1 = float (value REAL, holding the float
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -41,9 +43,10 @@ class PrefsStore {
   // is not created until the first Save() with changes. A file that cannot be read or is
   // not a store of this layout (garbage, another layout, truncated) is moved aside to
   // "<file>.corrupt", replacing an older copy, and the store starts empty and saves to
-  // `file`. When the file cannot be moved aside, is held by another program or cannot be
-  // inspected, or is beyond any store's size (16 MiB), the store starts empty and stays in
-  // memory only: Save() writes nothing, so the file is not lost. A folder at `file` is left
+  // `file`. When the file cannot be moved aside, is kept to itself by another program (not
+  // a mere reader or writer: see Save) or cannot be inspected, or is beyond any store's size
+  // (16 MiB), the store starts empty and stays in memory only: Save() writes nothing, so the
+  // file is not lost. A folder at `file` is left
   // alone and every Save() fails until it is gone. When the folder (or the file) cannot be
   // written, the file is read as it is and the store stays in memory only. A store whose
   // rows are sound but some fail their check is moved aside the same way, keeps the rows
@@ -71,8 +74,8 @@ class PrefsStore {
   // file now matches memory (also when nothing changed, which does not touch the disk).
   // On failure (another program writing to the file, a full disk) keeps the changes pending
   // for the next Save() and returns false, logging one error for a spell of failures. Waits
-  // a few milliseconds at most for a busy file: the game saves on the main thread. Always
-  // false for a store in memory only.
+  // a millisecond at most for a busy file: the game saves on the main thread. Always false
+  // for a store in memory only.
   bool Save();
   // Save() waiting up to `maxWait` for a busy file: for the last save of a run.
   bool SaveWaiting(std::chrono::milliseconds maxWait);
@@ -91,6 +94,8 @@ class PrefsStore {
   explicit PrefsStore(std::filesystem::path file);
   void Put(std::string_view key, Value value);
   void KeepDamagedFileAside(int damagedRows, const std::vector<std::string>& keys);
+  // Makes connection_ ready for a save; why not when it cannot.
+  std::optional<std::string> Connect();
 
   std::filesystem::path file_;
   ValueMap values_;
@@ -98,8 +103,9 @@ class PrefsStore {
   // The next save writes the table afresh: after DeleteAll(), or for a file to rewrite.
   bool isRewritePending_ = false;
   bool isMemoryOnly_ = false;
-  bool hasWritten_ = false;  // a save of this store reached the file
-  int refusedSaves_ = 0;     // failed saves since the last one that succeeded
+  struct Connection;
+  std::unique_ptr<Connection> connection_;  // from the first save on
+  int refusedSaves_ = 0;                    // failed saves since the last one that succeeded
 };
 
 // The global preference API. With no store attached it behaves as an empty store that

@@ -130,6 +130,17 @@ TEST_F(PrefsSharingTest, AStoreWithTheOlderRollbackJournalIsSwitchedToTheLog) {
   EXPECT_EQ(OtherProgram(file_).Query("PRAGMA journal_mode"), "wal");
 }
 
+// A program closing the store last folds the log back into the file, holding the whole file
+// for a moment, long enough to refuse a save: while the game runs, it never closes last.
+TEST_F(PrefsSharingTest, AnotherProgramClosingItsConnectionNeverFoldsTheLog) {
+  for (int cash : {1, 2, 3}) {
+    { OtherProgram(file_).Cash(); }  // the `sqlite3` shell, run once
+    EXPECT_TRUE(fs::exists(file_.string() + "-wal")) << cash;
+    store_->SetInt("PlayerCash", cash);
+    EXPECT_TRUE(store_->Save());
+  }
+}
+
 TEST_F(PrefsSharingTest, ClosingTheStoreLeavesEverySaveInTheFileAlone) {
   store_->SetInt("PlayerCash", 2000);
   ASSERT_TRUE(store_->Save());
