@@ -141,6 +141,18 @@ TEST_F(PrefsSharingTest, AnotherProgramClosingItsConnectionNeverFoldsTheLog) {
   }
 }
 
+TEST_F(PrefsSharingTest, AStoreRemovedWhileTheGameRunsIsWrittenAgainWhole) {
+  store_->SetInt("ActiveTable", 2);
+  ASSERT_TRUE(store_->Save());
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file_.string() + suffix);
+  store_->SetInt("PlayerCash", 1500);
+  ASSERT_TRUE(store_->Save());
+  store_.reset();
+  std::unique_ptr<PrefsStore> reopened = PrefsStore::Open(file_);
+  EXPECT_EQ(reopened->GetInt("PlayerCash"), 1500);
+  EXPECT_EQ(reopened->GetInt("ActiveTable"), 2);
+}
+
 TEST_F(PrefsSharingTest, ClosingTheStoreLeavesEverySaveInTheFileAlone) {
   store_->SetInt("PlayerCash", 2000);
   ASSERT_TRUE(store_->Save());
