@@ -467,7 +467,11 @@ struct PrefsStore::Connection {
 };
 
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
-PrefsStore::~PrefsStore() = default;
+PrefsStore::~PrefsStore() {
+  // The log is folded in without holding the file first, so that closing, which holds it
+  // to remove the log, takes a moment only.
+  if (connection_) Execute(connection_->db.get(), "PRAGMA wal_checkpoint(PASSIVE)");
+}
 
 std::optional<std::string> PrefsStore::Connect() {
   const std::optional<std::pair<dev_t, ino_t>> current = FileAt(file_);
