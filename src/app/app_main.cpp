@@ -189,6 +189,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   report.adverts = ReadAdvertTotals();
   report.collector = FinishCollectorDelivery();
   report.totals = session.Close();
+  const bool isLogLost = logFile && logFile->HasLostLines();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
 
   out << FormatSessionReport(report) << std::flush;
@@ -200,6 +201,12 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   if (isScreenshotMissing && code == ExitCode::Ok) {
     err << "deduzizo: no screenshot was written to " << options.screenshotFile.string() << '\n';
     return ToInt(ExitCode::Failure);
+  }
+  if (code == ExitCode::Ok && (session.HasUnsavedPreferences() || isLogLost)) {
+    err << "deduzizo: "
+        << (isLogLost ? "the log file could not be written" : "the preferences could not be saved")
+        << "; this run's changes are lost\n";
+    return ToInt(ExitCode::NotSaved);
   }
   return ToInt(code);
 }

@@ -55,7 +55,8 @@ constexpr std::string_view kFlagHelp =
     "  --help, -h        print this help\n"
     "\n"
     "exit codes: 0 done, 1 set-up failed or no screenshot written, 2 bad arguments or a\n"
-    "            failed script command, 129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
+    "            failed script command, 3 the run's preferences or log could not be saved,\n"
+    "            129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
 
 // What a flag's value must look like, and where it goes.
 enum class ValueKind { None, Text, Path, Seconds, Seed };

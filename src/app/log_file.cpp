@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -53,9 +54,14 @@ LogFile::~LogFile() {
 
 void LogFile::Write(const LogRecord& record) {
   const std::string line = FormatLogFileLine(record);
-  std::fprintf(file_.get(), "%s\n", line.c_str());
   // Line by line, so that `tail -f` follows the run and a crash loses nothing written.
-  std::fflush(file_.get());
+  const bool isWritten =
+      std::fprintf(file_.get(), "%s\n", line.c_str()) >= 0 && std::fflush(file_.get()) == 0;
+  if (isWritten || hasLostLines_) return;
+  hasLostLines_ = true;
+  // Straight to standard error: a log line from inside the log's own sink would come back here.
+  std::fprintf(stderr, "deduzizo: cannot write the log file %s (%s); this run's log is lost\n",
+               path_.c_str(), std::strerror(errno));
 }
 
 }  // namespace dz

@@ -4,7 +4,8 @@
 //
 // stamped with the simulated seconds since start-up (millisecond precision, at least eight
 // characters wide) and the level's name, flushed line by line. The standard-error echo stays
-// as it is.
+// as it is. A line that cannot be written (a full disk, /dev/full) is said once on standard
+// error, and the run's exit code says the log was lost (exit_code.h).
 #pragma once
 
 #include <cstdio>
@@ -32,6 +33,8 @@ class LogFile {
   LogFile& operator=(const LogFile&) = delete;
 
   const std::filesystem::path& File() const { return path_; }
+  // Some line of the run could not be written.
+  bool HasLostLines() const { return hasLostLines_; }
 
  private:
   struct FileCloser {
@@ -44,6 +47,7 @@ class LogFile {
   std::filesystem::path path_;
   std::unique_ptr<std::FILE, FileCloser> file_;
   Log::SinkId sink_ = 0;
+  bool hasLostLines_ = false;
 };
 
 }  // namespace dz

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,29 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return joined.empty() ? "(none)" : joined;
 }
 
+// How long the last save of a run waits for another program that holds the store.
+constexpr std::chrono::milliseconds kLastSaveWait{2000};
+
 }  // namespace
+
+// Retries a refused preference save about once a second, so that what the game saved while
+// another program was writing to the store reaches it even when the game saves nothing more
+// for a while. Frames rather than clock time: headless runs stay the same from run to run.
+class RefusedSaveRetry final : public EngineSystem {
+ public:
+  explicit RefusedSaveRetry(PrefsStore& store) : store_(store) {}
+  void EndFrame() override {
+    if (!store_.IsSaveRefused()) return;
+    if (++framesWaited_ < kFramesBetweenTries) return;
+    framesWaited_ = 0;
+    store_.Save();
+  }
+
+ private:
+  static constexpr int kFramesBetweenTries = 60;
+  PrefsStore& store_;
+  int framesWaited_ = 0;
+};
 
 OpenedSession Session::Open(const RunOptions& options) {
   std::unique_ptr<Session> session(new Session());
@@ -96,6 +119,8 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
   DeduzIzoCatalogue::Load(contentRoot / "catalogue.json");
 
   engine_ = std::make_unique<Engine>();
+  saveRetry_ = std::make_unique<RefusedSaveRetry>(*store_);
+  engine_->AddSystem(saveRetry_.get());
   library_ = std::make_unique<ContentLibrary>(*engine_);
   if (!library_->Load(contentRoot)) {
     return SetupFailure{ExitCode::Failure,
@@ -229,7 +254,9 @@ void Session::StartAnalytics() {
 SessionTotals Session::Close() {
   SessionTotals totals;
   if (!isOpen_) return totals;
-  engine_->Quit();
+  engine_->Quit();  // saves the preferences, without waiting for a busy file
+  if (store_->IsSaveRefused()) store_->SaveWaiting(kLastSaveWait);
+  hasUnsavedPreferences_ = store_->HasUnsavedChanges();
   totals = ReadSessionTotals();
   TearDown();
   return totals;
@@ -242,6 +269,7 @@ void Session::TearDown() {
   isOpen_ = false;
   // The engine goes first: its objects' OnDestroy hooks may still read the preferences.
   engine_.reset();
+  saveRetry_.reset();
   library_.reset();
   AdNetwork::SetCurrent(nullptr);
   AdNetwork::SetSecond(nullptr);

@@ -15,8 +15,12 @@
 //      "Analytics" (the analytics facade and its start-up chain), the ads facade, the first
 //      scene
 //
-// Tear-down (Session::Close): the engine quits (quit hooks, stores flush, Prefs saved), the
-// totals are read, the engine is destroyed, Prefs detached and the store closed.
+// While the run lasts, a preference save refused by a busy store is tried again about once a
+// second.
+//
+// Tear-down (Session::Close): the engine quits (quit hooks, stores flush, Prefs saved; a
+// refused save is tried once more, waiting up to 2 s), the totals are read, the engine is
+// destroyed, Prefs detached and the store closed.
 #pragma once
 
 #include <filesystem>
@@ -36,6 +40,7 @@ class AnalyticsService;
 class ContentLibrary;
 class Engine;
 class PrefsStore;
+class RefusedSaveRetry;
 class RemoteConfigService;
 
 struct SetupFailure {
@@ -69,6 +74,10 @@ class Session {
   // once; the session is empty afterwards.
   SessionTotals Close();
 
+  // After Close: the run ends with preference changes that could not be saved (the store
+  // could not be written, or stayed in memory only).
+  bool HasUnsavedPreferences() const { return hasUnsavedPreferences_; }
+
  private:
   Session() = default;
   std::optional<SetupFailure> SetUp(const RunOptions& options);
@@ -86,8 +95,10 @@ class Session {
   std::unique_ptr<AnalyticsService> analytics_;
   std::unique_ptr<RemoteConfigService> remoteConfig_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<RefusedSaveRetry> saveRetry_;  // a system of engine_
   std::unique_ptr<ContentLibrary> library_;
   bool isOpen_ = false;
+  bool hasUnsavedPreferences_ = false;
 };
 
 }  // namespace dz

@@ -44,6 +44,23 @@ TEST(LogFileTest, WritesWhatPassesTheFilterUntilClosed) {
   EXPECT_EQ(test::ReadWholeFile(file), "[   0.000] message: kept\n[   0.000] warning: kept too\n");
 }
 
+TEST(LogFileTest, ALineTheDiskRefusesIsNoticed) {
+  test::TempFolder folder;
+  struct Case {
+    std::filesystem::path file;
+    bool isLost;
+  };
+  const Case cases[] = {{folder.Path() / "run.log", false}, {"/dev/full", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    std::unique_ptr<LogFile> log = LogFile::Open(c.file);
+    ASSERT_NE(log, nullptr);
+    EXPECT_FALSE(log->HasLostLines());
+    Log::Message("a line");
+    EXPECT_EQ(log->HasLostLines(), c.isLost);
+  }
+}
+
 TEST(LogFileTest, AnUnwritablePathGivesNoSink) {
   test::TempFolder folder;
   LogCapture capture;

@@ -2,14 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
 
 #include "platform/foundation/log.h"
+#include "platform/storage/prefs_row_check.h"
 #include "platform/storage/storage.h"
 
 namespace dz {
@@ -17,10 +24,14 @@ namespace {
 
 static_assert(sizeof(int) == 4, "preference ints are 32-bit");
 
-constexpr int kSchemaVersion = 1;
-// How long a read or save waits for another program that holds the file, in milliseconds.
-// Short: the game calls Save() on the main thread.
-constexpr int kBusyWaitMs = 200;
+// Layout 2 gives every row its check; layout 1 (no check) is read and rewritten once.
+constexpr int kSchemaVersion = 2;
+constexpr int kUncheckedSchemaVersion = 1;
+// How long opening the store at start-up waits for another program that holds the file.
+constexpr std::chrono::milliseconds kOpenBusyWait{200};
+// How long Save() waits for another program writing to the file: the game saves on the
+// main thread, so a busy file refuses the save almost at once (it stays pending).
+constexpr std::chrono::milliseconds kSaveBusyWait{1};
 constexpr const char* kCorruptSuffix = ".corrupt";
 // The store holds a few hundred small values; SQLite reads a file of any size, so a file far
 // beyond that is refused before it is opened (and kept: it is not ours to judge).
@@ -28,13 +39,14 @@ constexpr std::uintmax_t kMaxStoreBytes = 16 * 1024 * 1024;
 // Files SQLite keeps beside a store; they move aside with it so a journal of the damaged
 // file is never applied to the fresh one ("x-journal" becomes "x.corrupt-journal", which is
 // where SQLite looks for the journal of "x.corrupt").
-constexpr std::array<const char*, 2> kSidecarSuffixes = {"-journal", "-wal"};
+constexpr std::array<const char*, 3> kSidecarSuffixes = {"-journal", "-wal", "-shm"};
 
 constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " kind INTEGER NOT NULL,"
     " value,"
+    " crc INTEGER NOT NULL,"  // PrefsRowCheck of the row
     " CHECK ((kind = 0 AND typeof(value) = 'integer'"
     "         AND value BETWEEN -2147483648 AND 2147483647)"
     "     OR (kind = 1 AND typeof(value) IN ('real', 'null'))"
@@ -78,16 +90,49 @@ bool IsFileUnavailable(int code) {
   }
 }
 
-std::optional<SqlFailure> OpenDatabase(const std::filesystem::path& file, int flags, Database& db) {
-  // Unavailable, not damage: SQLite would wait on a FIFO there for ever.
-  if (auto problem = files::SideFileProblem(file)) return SqlFailure{SQLITE_READONLY, *problem};
+// `name` is a path, or a "file:" URI when `flags` hold SQLITE_OPEN_URI.
+std::optional<SqlFailure> OpenDatabase(const std::string& name, int flags,
+                                       std::chrono::milliseconds busyWait, Database& db) {
   sqlite3* raw = nullptr;
-  int code = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
+  int code = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   db.reset(raw);  // sqlite3_open_v2 hands out a handle even when it fails
   if (code != SQLITE_OK) return FailureOf(db.get(), code);
   sqlite3_extended_result_codes(db.get(), 1);
-  sqlite3_busy_timeout(db.get(), kBusyWaitMs);
+  sqlite3_busy_timeout(db.get(), static_cast<int>(busyWait.count()));
   return std::nullopt;
+}
+
+// The store's file as a URI that SQLite reads without writing anything beside it (no
+// write-ahead log or its index): for a folder the game cannot write to. Changes another
+// program makes meanwhile are not seen, nor a save a killed run left in the log (it stays
+// there for a run that can write), which is no matter for one read at start-up.
+std::string ImmutableUri(const std::filesystem::path& file) {
+  std::string uri = "file:";
+  for (char c : file.string()) {
+    const bool isPlain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || std::strchr("/-._~", c) != nullptr;
+    if (isPlain) {
+      uri += static_cast<char>(c);
+    } else {
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Why nothing can be written beside `file` (its folder refuses new files, or the file
+// itself refuses writing), or empty when it can, as far as can be told now. A folder that is
+// not there yet is no refusal: saving creates nothing then, and says why when it fails.
+std::string WriteRefusal(const std::filesystem::path& file) {
+  const std::filesystem::path folder =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  auto refusal = [](const std::filesystem::path& path, int mode) -> std::string {
+    if (::access(path.c_str(), mode) == 0 || errno == ENOENT || errno == ENOTDIR) return {};
+    return std::strerror(errno);
+  };
+  std::string reason = refusal(folder, W_OK | X_OK);
+  if (reason.empty()) reason = refusal(file, W_OK);
+  return reason;
 }
 
 std::optional<SqlFailure> Prepare(sqlite3* db, const char* sql, Statement& statement) {
@@ -126,7 +171,11 @@ struct LoadResult {
   LoadOutcome outcome = LoadOutcome::Loaded;
   std::string reason;  // why it was not loaded
   PrefsStore::ValueMap values;
-  int skippedRows = 0;  // rows whose kind and value disagree
+  int skippedRows = 0;       // layout 1: rows whose kind and value disagree
+  bool isUnchecked = false;  // layout 1: the rows carry no check yet
+  // Layout 2: rows whose check, kind or value disagree; not in `values`.
+  int damagedRows = 0;
+  std::vector<std::string> damagedKeys;  // the first few, as read (maybe damaged themselves)
 };
 
 LoadResult Fail(const SqlFailure& failure) {
@@ -172,10 +221,69 @@ bool RowValue(sqlite3_stmt* row, PrefsStore::Value& out) {
   return false;
 }
 
-LoadResult LoadStore(const std::filesystem::path& file) {
-  // Read-write, so that a journal left by a crash mid-save can be rolled back; no create.
+// A key as it can be shown in a log line: a damaged key may hold any byte.
+std::string Printable(std::string_view key) {
+  std::string shown;
+  for (unsigned char c : key) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      shown += static_cast<char>(c);
+    } else {
+      shown += fmt::format("\\x{:02x}", c);
+    }
+  }
+  return shown;
+}
+
+// Reads the rows of a store of layout `version`. A row of layout 2 whose check, kind or value
+// disagree is counted as damaged and left out.
+std::optional<SqlFailure> ReadRows(sqlite3* db, int64_t version, LoadResult& result) {
+  constexpr size_t kDamagedKeysShown = 5;
+  const bool isChecked = version == kSchemaVersion;
+  Statement rows;
+  if (auto failure = Prepare(db,
+                             isChecked ? "SELECT key, kind, value, crc FROM prefs"
+                                       : "SELECT key, kind, value FROM prefs",
+                             rows)) {
+    return failure;
+  }
+  while (true) {
+    int code = sqlite3_step(rows.get());
+    if (code == SQLITE_DONE) return std::nullopt;
+    if (code != SQLITE_ROW) return FailureOf(db, code);
+    const bool isTextKey = sqlite3_column_type(rows.get(), 0) == SQLITE_TEXT;
+    std::string key = ColumnText(rows.get(), 0);
+    PrefsStore::Value value;
+    const bool isValue = isTextKey && RowValue(rows.get(), value);
+    if (!isChecked) {
+      if (!isValue) {
+        ++result.skippedRows;
+        continue;
+      }
+    } else if (!isValue || sqlite3_column_type(rows.get(), 3) != SQLITE_INTEGER ||
+               sqlite3_column_int64(rows.get(), 3) != PrefsRowCheck(key, value)) {
+      ++result.damagedRows;
+      if (result.damagedKeys.size() < kDamagedKeysShown)
+        result.damagedKeys.push_back(Printable(key));
+      continue;
+    }
+    result.values.insert_or_assign(std::move(key), std::move(value));
+  }
+}
+
+// `isReadOnly`: the folder cannot be written, so the file is read as it is, without rolling
+// back a crashed save's journal or reading its write-ahead log.
+LoadResult LoadStore(const std::filesystem::path& file, bool isReadOnly) {
+  // Else read-write, so that a journal left by a crash mid-save can be rolled back and the
+  // log's saves are read; no create.
+  // Unavailable, not damage: SQLite would wait on a FIFO there for ever.
+  if (auto problem = files::SideFileProblem(file)) return Fail(SqlFailure{SQLITE_READONLY, *problem});
   Database db;
-  if (auto failure = OpenDatabase(file, SQLITE_OPEN_READWRITE, db)) return Fail(*failure);
+  if (auto failure = isReadOnly
+                         ? OpenDatabase(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                        kOpenBusyWait, db)
+                         : OpenDatabase(file.string(), SQLITE_OPEN_READWRITE, kOpenBusyWait, db)) {
+    return Fail(*failure);
+  }
 
   // The whole file, including the key index: a truncated or overwritten page shows here.
   // integrity_check rather than quick_check: only it compares the index with the rows, and a
@@ -198,25 +306,15 @@ LoadResult LoadStore(const std::filesystem::path& file) {
 
   int64_t version = 0;
   if (auto failure = QueryInteger(db.get(), "PRAGMA user_version", version)) return Fail(*failure);
-  if (version != kSchemaVersion) {
+  if (version != kSchemaVersion && version != kUncheckedSchemaVersion) {
     return Invalid(fmt::format("not a preference store (layout version {})", version));
   }
 
-  Statement rows;
-  if (auto failure = Prepare(db.get(), "SELECT key, kind, value FROM prefs", rows)) {
-    return Invalid(fmt::format("not a preference store ({})", failure->text));
-  }
   LoadResult result;
-  while (true) {
-    int code = sqlite3_step(rows.get());
-    if (code == SQLITE_DONE) break;
-    if (code != SQLITE_ROW) return Fail(FailureOf(db.get(), code));
-    PrefsStore::Value value;
-    if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT || !RowValue(rows.get(), value)) {
-      ++result.skippedRows;
-      continue;
-    }
-    result.values.insert_or_assign(ColumnText(rows.get(), 0), std::move(value));
+  result.isUnchecked = version == kUncheckedSchemaVersion;
+  if (auto failure = ReadRows(db.get(), version, result)) {
+    if (IsFileUnavailable(failure->code)) return Fail(*failure);
+    return Invalid(fmt::format("not a preference store ({})", failure->text));
   }
   return result;
 }
@@ -246,9 +344,11 @@ std::optional<SqlFailure> BindText(sqlite3* db, sqlite3_stmt* statement, int ind
   return std::nullopt;
 }
 
-std::optional<SqlFailure> BindValue(sqlite3* db, sqlite3_stmt* statement,
+// Binds the kind, value and check of a row (parameters 2, 3 and 4; the key is 1).
+std::optional<SqlFailure> BindValue(sqlite3* db, sqlite3_stmt* statement, std::string_view key,
                                     const PrefsStore::Value& value) {
   int code = sqlite3_bind_int(statement, 2, static_cast<int>(value.index()));
+  if (code == SQLITE_OK) code = sqlite3_bind_int64(statement, 4, PrefsRowCheck(key, value));
   if (code != SQLITE_OK) return FailureOf(db, code);
   if (const int* number = std::get_if<0>(&value)) {
     code = sqlite3_bind_int(statement, 3, *number);
@@ -270,50 +370,83 @@ std::optional<SqlFailure> StepToEnd(sqlite3* db, sqlite3_stmt* statement) {
   return std::nullopt;
 }
 
+// What one save writes: the changed keys, or with `isRewrite` the whole table afresh (after
+// DeleteAll, and once for a store of layout 1).
+struct Changes {
+  const PrefsStore::ValueMap& values;
+  const std::set<std::string, std::less<>>& changedKeys;
+  bool isRewrite = false;
+};
+
 // The statements of one save; run inside its transaction.
-std::optional<SqlFailure> WriteChanges(sqlite3* db, const PrefsStore::ValueMap& values,
-                                       const std::set<std::string, std::less<>>& changedKeys,
-                                       bool isClearPending) {
+std::optional<SqlFailure> WriteChanges(sqlite3* db, const Changes& changes) {
+  if (changes.isRewrite) {
+    if (auto failure = Execute(db, "DROP TABLE IF EXISTS prefs")) return failure;
+  }
   if (auto failure = Execute(db, kCreateTableSql)) return failure;
-  if (auto failure = Execute(db, "PRAGMA user_version = 1")) return failure;
-  if (isClearPending) {
-    if (auto failure = Execute(db, "DELETE FROM prefs")) return failure;
+  if (auto failure = Execute(db, fmt::format("PRAGMA user_version = {}", kSchemaVersion).c_str())) {
+    return failure;
   }
   Statement upsert;
   Statement erase;
   if (auto failure = Prepare(
-          db, "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)", upsert)) {
+          db, "INSERT OR REPLACE INTO prefs (key, kind, value, crc) VALUES (?1, ?2, ?3, ?4)",
+          upsert)) {
     return failure;
   }
   if (auto failure = Prepare(db, "DELETE FROM prefs WHERE key = ?1", erase)) return failure;
-  for (const std::string& key : changedKeys) {
-    auto found = values.find(key);
-    sqlite3_stmt* statement = found != values.end() ? upsert.get() : erase.get();
+  auto write = [&](const std::string& key) -> std::optional<SqlFailure> {
+    auto found = changes.values.find(key);
+    sqlite3_stmt* statement = found != changes.values.end() ? upsert.get() : erase.get();
     if (auto failure = BindText(db, statement, 1, key)) return failure;
-    if (found != values.end()) {
-      if (auto failure = BindValue(db, statement, found->second)) return failure;
+    if (found != changes.values.end()) {
+      if (auto failure = BindValue(db, statement, key, found->second)) return failure;
     }
-    if (auto failure = StepToEnd(db, statement)) return failure;
+    return StepToEnd(db, statement);
+  };
+  if (changes.isRewrite) {
+    for (const auto& [key, value] : changes.values) {
+      if (auto failure = write(key)) return failure;
+    }
+  } else {
+    for (const std::string& key : changes.changedKeys) {
+      if (auto failure = write(key)) return failure;
+    }
   }
   return std::nullopt;
 }
 
-std::optional<SqlFailure> SaveChanges(const std::filesystem::path& file,
-                                      const PrefsStore::ValueMap& values,
-                                      const std::set<std::string, std::less<>>& changedKeys,
-                                      bool isClearPending) {
-  Database db;
-  if (auto failure = OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, db)) {
+// Opens the store for saving, with a write-ahead log so that a program reading the store
+// never blocks a save nor is blocked by one.
+std::optional<SqlFailure> OpenForSave(const std::filesystem::path& file, Database& db) {
+  if (auto problem = files::SideFileProblem(file)) return SqlFailure{SQLITE_READONLY, *problem};
+  if (auto failure = OpenDatabase(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                  kSaveBusyWait, db)) {
     return failure;
   }
-  if (auto failure = Execute(db.get(), "PRAGMA journal_mode = DELETE")) return failure;
-  if (auto failure = Execute(db.get(), "PRAGMA synchronous = FULL")) return failure;
+  // Switching a store of the old rollback journal over needs the file to itself for a moment;
+  // while another program reads it the save goes through the old journal, and a later one
+  // switches.
+  Execute(db.get(), "PRAGMA journal_mode = WAL");
+  return Execute(db.get(), "PRAGMA synchronous = FULL");
+}
+
+std::optional<SqlFailure> SaveChanges(sqlite3* db, const Changes& changes,
+                                      std::chrono::milliseconds busyWait) {
+  sqlite3_busy_timeout(db, static_cast<int>(busyWait.count()));
   // IMMEDIATE takes the write lock now, so a busy file fails before any work is done.
-  if (auto failure = Execute(db.get(), "BEGIN IMMEDIATE")) return failure;
-  std::optional<SqlFailure> failure = WriteChanges(db.get(), values, changedKeys, isClearPending);
-  if (!failure) failure = Execute(db.get(), "COMMIT");
-  if (failure) Execute(db.get(), "ROLLBACK");  // a failed COMMIT can leave it open
+  if (auto failure = Execute(db, "BEGIN IMMEDIATE")) return failure;
+  std::optional<SqlFailure> failure = WriteChanges(db, changes);
+  if (!failure) failure = Execute(db, "COMMIT");
+  if (failure) Execute(db, "ROLLBACK");  // a failed COMMIT can leave it open
   return failure;
+}
+
+// Which file is at `path` now; nullopt when there is none.
+std::optional<std::pair<dev_t, ino_t>> FileAt(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
 }
 
 bool IsSameValue(const PrefsStore::Value& a, const PrefsStore::Value& b) {
@@ -327,12 +460,49 @@ bool IsSameValue(const PrefsStore::Value& a, const PrefsStore::Value& b) {
 
 }  // namespace
 
+// The store's connection, kept open from its first save: while it is open, another
+// program's connection to the store is never the last one to close, so it never folds the
+// log back into the file on closing, which would hold the whole file for a moment and refuse
+// a save. Closing it when the store goes folds the log in: the file alone holds every save.
+struct PrefsStore::Connection {
+  Database db;
+  std::pair<dev_t, ino_t> file;  // the file it opened
+};
+
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) {}
-PrefsStore::~PrefsStore() = default;
+PrefsStore::~PrefsStore() {
+  // The log is folded in without holding the file first, so that closing, which holds it
+  // to remove the log, takes a moment only.
+  if (connection_) Execute(connection_->db.get(), "PRAGMA wal_checkpoint(PASSIVE)");
+}
+
+std::optional<std::string> PrefsStore::Connect() {
+  const std::optional<std::pair<dev_t, ino_t>> current = FileAt(file_);
+  if (connection_ && current == connection_->file) return std::nullopt;
+  // The file the connection wrote to was removed or replaced behind the store's back: the
+  // new one gets every value, not only the changes.
+  if (connection_) isRewritePending_ = true;
+  connection_.reset();
+  auto opened = std::make_unique<Connection>();
+  if (auto failure = OpenForSave(file_, opened->db)) return failure->text;
+  const std::optional<std::pair<dev_t, ino_t>> created = FileAt(file_);
+  if (!created) return std::string("the file vanished as it was opened");
+  opened->file = *created;
+  connection_ = std::move(opened);
+  return std::nullopt;
+}
 
 std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
   std::unique_ptr<PrefsStore> store(new PrefsStore(std::move(file)));
   const std::string name = store->file_.string();
+  // Said now, at start-up, rather than at every save: nothing of this run can be kept.
+  const std::string writeRefusal = WriteRefusal(store->file_);
+  auto refuseWriting = [&] {
+    store->isMemoryOnly_ = true;
+    Log::Error(
+        fmt::format("Preferences file '{}' cannot be written ({}); nothing will be saved this run",
+                    name, writeRefusal));
+  };
 
   if (auto problem = files::SideFileProblem(store->file_)) {
     Log::Error(
@@ -344,7 +514,10 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
   }
   std::error_code error;
   std::filesystem::file_status status = std::filesystem::status(store->file_, error);
-  if (status.type() == std::filesystem::file_type::not_found) return store;
+  if (status.type() == std::filesystem::file_type::not_found) {
+    if (!writeRefusal.empty()) refuseWriting();
+    return store;
+  }
   if (error) {
     Log::Error(
         fmt::format("Preferences file '{}' cannot be inspected ({}); starting with empty "
@@ -374,13 +547,23 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
     return store;
   }
 
-  LoadResult loaded = LoadStore(store->file_);
+  LoadResult loaded = LoadStore(store->file_, !writeRefusal.empty());
   switch (loaded.outcome) {
     case LoadOutcome::Loaded:
       store->values_ = std::move(loaded.values);
       if (loaded.skippedRows > 0) {
         Log::Warning(fmt::format("Preferences file '{}': ignored {} entries of unknown type", name,
                                  loaded.skippedRows));
+      }
+      if (loaded.damagedRows > 0) {
+        // In a folder that cannot be written the file stays and so does the store, in memory.
+        store->KeepDamagedFileAside(loaded.damagedRows, loaded.damagedKeys);
+      } else if (!writeRefusal.empty()) {
+        refuseWriting();
+      } else if (loaded.isUnchecked) {
+        // Written before rows carried their check: rewritten once, with the checks.
+        store->isRewritePending_ = true;
+        store->Save();
       }
       break;
     case LoadOutcome::Unavailable:
@@ -465,19 +648,62 @@ void PrefsStore::DeleteKey(std::string_view key) {
 void PrefsStore::DeleteAll() {
   values_.clear();
   changedKeys_.clear();
-  isClearPending_ = true;
+  isRewritePending_ = true;
 }
 
-bool PrefsStore::Save() {
+void PrefsStore::KeepDamagedFileAside(int damagedRows, const std::vector<std::string>& keys) {
+  std::string shownKeys;
+  for (const std::string& key : keys) shownKeys += (shownKeys.empty() ? "\"" : ", \"") + key + "\"";
+  if (static_cast<size_t>(damagedRows) > keys.size()) shownKeys += ", ...";
+  const std::string name = file_.string();
+  if (!MoveAside(file_)) {
+    isMemoryOnly_ = true;
+    Log::Error(fmt::format(
+        "Preferences file '{}' has {} damaged entries ({}) and could not be moved aside; "
+        "the other {} entries are used in memory only, nothing will be saved this run",
+        name, damagedRows, shownKeys, values_.size()));
+    return;
+  }
+  Log::Error(fmt::format(
+      "Preferences file '{}' has {} damaged entries ({}), which start from their defaults; "
+      "kept the file as '{}{}' and kept the other {} entries",
+      name, damagedRows, shownKeys, name, kCorruptSuffix, values_.size()));
+  // The sound entries go into a fresh file at once: they are nowhere else but the copy aside.
+  isRewritePending_ = true;
+  Save();
+}
+
+bool PrefsStore::Save() { return SaveWaiting(kSaveBusyWait); }
+
+bool PrefsStore::SaveWaiting(std::chrono::milliseconds maxWait) {
   if (!HasUnsavedChanges()) return true;
   if (isMemoryOnly_) return false;  // logged once at Open
-  if (auto failure = SaveChanges(file_, values_, changedKeys_, isClearPending_)) {
-    Log::Error(fmt::format("Could not save preferences to '{}' ({}); the changes stay pending",
-                           file_.string(), failure->text));
+  std::optional<std::string> failure = Connect();
+  if (!failure) {
+    if (auto refused = SaveChanges(connection_->db.get(),
+                                   {values_, changedKeys_, isRewritePending_}, maxWait)) {
+      failure = refused->text;
+    }
+  }
+  if (failure) {
+    connection_.reset();  // the next save starts afresh, whatever went wrong
+    // Once per spell of refusals: a busy file refuses every save until it is free.
+    if (refusedSaves_ == 0) {
+      Log::Error(fmt::format(
+          "Could not save preferences to '{}' ({}); the changes stay pending and are saved "
+          "by a later save",
+          file_.string(), *failure));
+    }
+    ++refusedSaves_;
     return false;
   }
+  if (refusedSaves_ > 0) {
+    Log::Message(fmt::format("Saved the preferences to '{}' after {} refused saves", file_.string(),
+                             refusedSaves_));
+  }
+  refusedSaves_ = 0;
   changedKeys_.clear();
-  isClearPending_ = false;
+  isRewritePending_ = false;
   return true;
 }
 

@@ -6,25 +6,34 @@
 //
 // Reads come from memory (the whole file is read at Open). Set and Delete change memory
 // only; Save() writes every change since the last save in one SQLite transaction. The file
-// uses SQLite's default rollback journal (journal_mode=DELETE, synchronous=FULL): a crash
-// during a save leaves a "-journal" file beside the store, and the next Open rolls the
-// store back to the last completed save, so the file holds either the old or the new
-// values, never a mix. Destroying a store does not save it.
+// uses a write-ahead log ("-wal" and "-shm" beside it; journal_mode=WAL, synchronous=FULL):
+// another program may read the store at any time (the `sqlite3` shell) without blocking a
+// save or being blocked by one, and a crash during a save leaves the last completed save, so
+// the file holds either the old or the new values, never a mix. The store keeps its SQLite
+// connection open from its first save; destroying the store does not save it, and closes
+// the connection, which folds the log back into the file when no other program has it open.
+// A store written with the older rollback journal ("-journal") is read as it is and switched
+// over by its next save.
 //
-// Layout of the file: one table `prefs(key TEXT PRIMARY KEY, kind INTEGER, value)` with
-// kind 0 = int (value INTEGER), 1 = float (value REAL, holding the float exactly; NULL for
-// NaN), 2 = string (value TEXT); PRAGMA user_version = 1.
+// Layout of the file: one table `prefs(key TEXT PRIMARY KEY, kind INTEGER, value, crc
+// INTEGER)` with kind 0 = int (value INTEGER), 1 = float (value REAL, holding the float
+// exactly; NULL for NaN), 2 = string (value TEXT) and crc = PrefsRowCheck of the row
+// (prefs_row_check.h); PRAGMA user_version = 2. A file of layout 1 (the same table without
+// `crc`) keeps its values and is rewritten in layout 2 when it is opened.
 //
 // All calls come from the main thread.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace dz {
 
@@ -34,10 +43,15 @@ class PrefsStore {
   // is not created until the first Save() with changes. A file that cannot be read or is
   // not a store of this layout (garbage, another layout, truncated) is moved aside to
   // "<file>.corrupt", replacing an older copy, and the store starts empty and saves to
-  // `file`. When the file cannot be moved aside, is held by another program or cannot be
-  // inspected, or is beyond any store's size (16 MiB), the store starts empty and stays in
-  // memory only: Save() writes nothing, so the file is not lost. A folder at `file` is left alone and every Save() fails until it is
-  // gone. Each of these cases logs one error line.
+  // `file`. When the file cannot be moved aside, is kept to itself by another program (not
+  // a mere reader or writer: see Save) or cannot be inspected, or is beyond any store's size
+  // (16 MiB), the store starts empty and stays in memory only: Save() writes nothing, so the
+  // file is not lost. A folder at `file` is left
+  // alone and every Save() fails until it is gone. When the folder (or the file) cannot be
+  // written, the file is read as it is and the store stays in memory only. A store whose
+  // rows are sound but some fail their check is moved aside the same way, keeps the rows
+  // that pass it and writes them to a fresh `file` at once. Each of these cases logs one
+  // error line.
   static std::unique_ptr<PrefsStore> Open(std::filesystem::path file);
 
   ~PrefsStore();
@@ -58,13 +72,19 @@ class PrefsStore {
 
   // Writes every change since the last successful save in one transaction; true when the
   // file now matches memory (also when nothing changed, which does not touch the disk).
-  // On failure logs an error, keeps the changes pending for the next Save() and returns
-  // false. Always false for a store in memory only.
+  // On failure (another program writing to the file, a full disk) keeps the changes pending
+  // for the next Save() and returns false, logging one error for a spell of failures. Waits
+  // a millisecond at most for a busy file: the game saves on the main thread. Always false
+  // for a store in memory only.
   bool Save();
+  // Save() waiting up to `maxWait` for a busy file: for the last save of a run.
+  bool SaveWaiting(std::chrono::milliseconds maxWait);
 
   const std::filesystem::path& File() const { return file_; }
   bool IsMemoryOnly() const { return isMemoryOnly_; }
-  bool HasUnsavedChanges() const { return isClearPending_ || !changedKeys_.empty(); }
+  bool HasUnsavedChanges() const { return isRewritePending_ || !changedKeys_.empty(); }
+  // The last save failed and its changes are pending.
+  bool IsSaveRefused() const { return refusedSaves_ > 0; }
 
   // One stored value; the variant index is the `kind` column of the file.
   using Value = std::variant<int, float, std::string>;
@@ -73,12 +93,19 @@ class PrefsStore {
  private:
   explicit PrefsStore(std::filesystem::path file);
   void Put(std::string_view key, Value value);
+  void KeepDamagedFileAside(int damagedRows, const std::vector<std::string>& keys);
+  // Makes connection_ ready for a save; why not when it cannot.
+  std::optional<std::string> Connect();
 
   std::filesystem::path file_;
   ValueMap values_;
   std::set<std::string, std::less<>> changedKeys_;  // set or deleted since the last save
-  bool isClearPending_ = false;                     // DeleteAll() since the last save
+  // The next save writes the table afresh: after DeleteAll(), or for a file to rewrite.
+  bool isRewritePending_ = false;
   bool isMemoryOnly_ = false;
+  struct Connection;
+  std::unique_ptr<Connection> connection_;  // from the first save on
+  int refusedSaves_ = 0;                    // failed saves since the last one that succeeded
 };
 
 // The global preference API. With no store attached it behaves as an empty store that

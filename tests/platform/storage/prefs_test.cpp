@@ -385,41 +385,54 @@ TEST_F(PrefsStoreTest, EmptyFileIsAnEmptyStore) {
 }
 
 TEST_F(PrefsStoreTest, CrashDuringASaveRollsBackToTheLastSave) {
-  {
-    std::unique_ptr<PrefsStore> store = Reopen();
-    store->SetInt("PlayerCash", 500);
-    ASSERT_TRUE(store->Save());
-  }
-  // Another connection is half-way through a large save: pages of the store are already
-  // overwritten and the journal holds the old ones. Copying both files now is what the disk
-  // holds if the game dies at this moment.
-  const fs::path crashed = temp_.Path() / "crashed.db";
-  const std::string lastSave = ReadFile(file_);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "PRAGMA cache_size = 10; BEGIN;"
-                         "UPDATE prefs SET value = 0 WHERE key = 'PlayerCash';"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                         "WHERE i < 3000) INSERT INTO prefs SELECT 'k' || i, 2, "
-                         "printf('%.500c', 'v') FROM n;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK)
-      << sqlite3_errmsg(db);
-  const fs::path journal = file_.string() + "-journal";
-  ASSERT_TRUE(files::Exists(journal));
-  fs::copy_file(file_, crashed);
-  fs::copy_file(journal, crashed.string() + "-journal");
-  ASSERT_NE(ReadFile(crashed), lastSave);  // the half-written save reached the store's pages
-  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  struct Case {
+    const char* journalMode;  // the store's own, or the rollback journal of an older game
+    const char* sidecar;      // where the half-done save is
+  };
+  const Case cases[] = {{"WAL", "-wal"}, {"DELETE", "-journal"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.journalMode);
+    const fs::path stored = temp_.Path() / (std::string(c.journalMode) + ".db");
+    {
+      std::unique_ptr<PrefsStore> store = PrefsStore::Open(stored);
+      store->SetInt("PlayerCash", 500);
+      ASSERT_TRUE(store->Save());
+    }
+    // Another connection is half-way through a large save: pages of the store are already
+    // written to the journal or the log. Copying the files now is what the disk holds if the
+    // game dies at this moment.
+    const fs::path crashed = temp_.Path() / (std::string(c.journalMode) + "-crashed.db");
+    const std::string lastSave = ReadFile(stored);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(stored.c_str(), &db), SQLITE_OK);
+    const std::string mode = std::string("PRAGMA journal_mode = ") + c.journalMode + ";";
+    ASSERT_EQ(sqlite3_exec(db, mode.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    const fs::path sidecar = stored.string() + c.sidecar;
+    const std::string sidecarBefore = ReadFile(sidecar);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA cache_size = 10; BEGIN;"
+                           "UPDATE prefs SET value = 0 WHERE key = 'PlayerCash';"
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 3000) INSERT INTO prefs SELECT 'k' || i, 2, "
+                           "printf('%.500c', 'v'), 0 FROM n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    ASSERT_TRUE(files::Exists(sidecar));
+    fs::copy_file(stored, crashed);
+    fs::copy_file(sidecar, crashed.string() + c.sidecar);
+    // The half-written save reached the disk.
+    ASSERT_TRUE(ReadFile(crashed) != lastSave || ReadFile(sidecar) != sidecarBefore);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 
-  LogCapture log;
-  std::unique_ptr<PrefsStore> store = PrefsStore::Open(crashed);
-  EXPECT_FALSE(HasWarningsOrErrors(log));
-  EXPECT_EQ(store->GetInt("PlayerCash"), 500);
-  EXPECT_FALSE(store->HasKey("k1"));
-  EXPECT_FALSE(files::Exists(crashed.string() + ".corrupt"));
+    LogCapture log;
+    std::unique_ptr<PrefsStore> store = PrefsStore::Open(crashed);
+    EXPECT_FALSE(HasWarningsOrErrors(log));
+    EXPECT_EQ(store->GetInt("PlayerCash"), 500);
+    EXPECT_FALSE(store->HasKey("k1"));
+    EXPECT_FALSE(files::Exists(crashed.string() + ".corrupt"));
+  }
 }
 
 TEST_F(PrefsStoreTest, FolderInTheWayDoesNotCrashAndIsLeftAlone) {
@@ -498,9 +511,13 @@ TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsNeitherReadNorOverwritten) {
     store->SetInt("PlayerCash", 900);
     ASSERT_TRUE(store->Save());
   }
+  // A program that keeps the whole file to itself (a mere writer no longer stops reading:
+  // prefs_sharing_test.cpp).
   sqlite3* holder = nullptr;
   ASSERT_EQ(sqlite3_open(file_.c_str(), &holder), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK);
   {
     LogCapture log;
     std::unique_ptr<PrefsStore> store = Reopen();
