@@ -9,9 +9,9 @@
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/physics_queries.h"
 #include "player/third_person_controller.h"
 #include "tablegame/adcountdown.h"
+#include "tablegame/board_ray.h"
 #include "tablegame/bomb_chip_board.h"
 #include "tablegame/camera_blend_listener.h"
 #include "tablegame/plane.h"
@@ -46,6 +46,11 @@ void BoardManager::Awake() {
 ThirdPersonController* BoardManager::Player() {
   if (!player) player = Ref<ThirdPersonController>(FindObjectOfType<ThirdPersonController>());
   return player.get();
+}
+
+const Transform* BoardManager::PlayerBody() {
+  ThirdPersonController* p = Player();
+  return p ? &p->transform() : nullptr;
 }
 
 void BoardManager::OnEnable() {
@@ -234,7 +239,7 @@ void BoardManager::HandlePlayerInput() {
   Camera* camera = cam ? cam.get() : Camera::main();
   if (!camera) return;
   RaycastHit hit;
-  if (!Physics::Raycast(camera->ScreenPointToRay({pos.x, pos.y, 0}), hit)) return;
+  if (!CastBoardRay(*camera, pos, PlayerBody(), hit)) return;
   PlayerTapTile(hit.collider->gameObject().GetComponent<Plane>());
 }
 

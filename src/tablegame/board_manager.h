@@ -94,6 +94,8 @@ class BoardManager : public Component {
   void OnTurnPopupFinishedCallback();
   // The player's tap on a tile during the round (what a pointer press on it does).
   void PlayerTapTile(Plane* tile);
+  // The player's object, whose body and weapons the board rays pass through.
+  const Transform* PlayerBody();
 
   static void Fields(FieldList<BoardManager>& f);
 
