@@ -94,8 +94,23 @@ Routine BoardManager::PlayTrapThenStartGame() {
   StartTrapMaking();
 }
 
+void BoardManager::SetState(GameState next) {
+  if (next == CurrentState) return;
+  if (!(CurrentState == GameState::None && next == GameState::TrapMaking)) ++phase_;
+  CurrentState = next;
+}
+
+void BoardManager::WhenCameraArrives(void (*step)(BoardManager&)) {
+  CameraBlendListener::OnCameraBlendComplete([self = Ref<BoardManager>(this), phase = phase_, step] {
+    BoardManager* game = self.get();
+    if (!game || game->phase_ != phase) return;
+    Log::Message("Camera blend finished!");
+    step(*game);
+  });
+}
+
 void BoardManager::StartTrapMaking() {
-  CurrentState = GameState::TrapMaking;
+  SetState(GameState::TrapMaking);
   Log::Message("Trap Making Started");
   if (TableController* table = currentTable.get()) table->ActivateCamera(table->boardCam);
 }
@@ -118,7 +133,7 @@ Routine BoardManager::Toss() {
   if (BombChipBoard* own = table->chipBoard.get()) own->HideBombs();
   table->ResetBoard();
   table->DeactivateCamera(table->boardCam);
-  CurrentState = GameState::Toss;
+  SetState(GameState::Toss);
   Log::Message("🎲 Toss Started");
   table->ActivateCamera(table->tossplayCam);
 
@@ -169,15 +184,11 @@ void BoardManager::HandleTossCompleted(bool playerStarts) {
 void BoardManager::StartRound() {
   TableController* table = currentTable.get();
   if (table) table->DeactivateCamera(table->tossplayCam);
-  CurrentState = GameState::RoundPlaying;
+  SetState(GameState::RoundPlaying);
   turnPhase = TurnPhase::Playing;
   Log::Message(fmt::format("🎮 Round Started | First Turn: {}", TurnName(currentTurn)));
   UseOnlyPopupListener(&BoardManager::OnTurnPopupFinished);
-  Ref<BoardManager> self(this);
-  CameraBlendListener::OnCameraBlendComplete([self] {
-    Log::Message("Camera blend finished!");
-    if (BoardManager* game = self.get()) game->ShowTurnPopup(game->currentTurn);
-  });
+  WhenCameraArrives([](BoardManager& game) { game.ShowTurnPopup(game.currentTurn); });
   if (table) table->ActivateCamera(table->roundplayCam);
 }
 
@@ -335,11 +346,11 @@ void BoardManager::Damage(bool isPlayer) {
 void BoardManager::CheckWinLose() {
   GameManager* hub = GameManager::instance.get();
   if (playerHearts <= 0) {
-    CurrentState = GameState::Lose;
+    SetState(GameState::Lose);
     Log::Message("PLAYER LOSE");
     if (hub) hub->PlayerLose();
   } else if (aiHearts <= 0) {
-    CurrentState = GameState::Win;
+    SetState(GameState::Win);
     Log::Message("PLAYER WIN");
     if (hub) hub->PlayerWin();
   }
@@ -355,12 +366,12 @@ void BoardManager::ResetHealths() {
 }
 
 void BoardManager::StartPlayerBombPlacement() {
-  CurrentState = GameState::PlayerBombPlacement;
+  SetState(GameState::PlayerBombPlacement);
   Log::Message("Player Bomb Placement Phase");
 }
 
 void BoardManager::OnPlayerBombPlacementDone() {
-  CurrentState = GameState::AIBombPlacement;
+  SetState(GameState::AIBombPlacement);
   Log::Message("AI Bomb Placement Phase");
 }
 
