@@ -1,7 +1,7 @@
 // The ray a tap on a table casts, for trap making and for the round alike: from the camera
 // through the tapped point to the first thing the player sees on the table. Trigger volumes
 // (the weapon in the player's hand, the interaction probe, the chair's zone) and the
-// player's own body never take the tap: the camera looks over the seated player's shoulder.
+// player's own body never take the tap: the table cameras look past the seated player.
 #pragma once
 
 #include "platform/camera/camera.h"
