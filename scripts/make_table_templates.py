@@ -10,6 +10,7 @@ whose rest pose turns it -90 degrees about x (the board animator's rest pose), s
 are laid out in the pivot's x-y plane and face up through its z.
 """
 import json
+import math
 import os
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "content", "templates", "tablegame")
@@ -17,6 +18,20 @@ TOP = 1.0          # table top height
 TILE = 0.26        # tile diameter
 STEP = 0.32        # tile spacing
 SIT_Z = -1.9       # the player's sit point
+# The player's board shown for trap making: the board animator's tilt, lifted so that a board
+# of three rows stands clear of the table top (its near row sank into it at the animator's
+# default lift of 0.25, made for two rows).
+SHOWN_POS = [-0.076, 0.5, 0.13]
+# The trap-making camera looks down from above the seated player's head at the tilted board,
+# with room left at the top for the HUD's bar and Exit button, on every screen from 16:9 to
+# 20:9 (tests/tablegame/table_view_test.cpp checks each tile).
+BOARD_CAM_EYE = [0.0, 2.7, -1.5]
+BOARD_CAM_AIM = [0.0, 1.8, -0.57]
+BOARD_CAM_FOV = 60
+# The round's camera sees both boards over the player's cap, the player's near row clear of
+# the banner advert at the bottom and the opponent's far row clear of the hearts.
+ROUND_CAM_EYE = [0.0, 3.3, -2.35]
+ROUND_CAM_FOV = 56
 
 
 def rect(name, pos, size, color, **extra):
@@ -61,7 +76,7 @@ def board(name, z, rows, cols, highlight, own):
     w, d = cols * STEP + 0.1, rows * STEP + 0.1
     comps = [{"type": "BombChipBoard", "rows": rows, "columns": cols, "effect": f"{name}/Highlight"}]
     if own:
-        comps.append({"type": "BoardAnimator", "boardTransform": f"{name}/Pivot"})
+        comps.append({"type": "BoardAnimator", "boardTransform": f"{name}/Pivot", "SS2_Pos": SHOWN_POS})
     return [p for p, _ in tiles], {
         "name": name, "position": [0.076, TOP + 0.03, z], "components": comps,
         "children": [
@@ -72,10 +87,22 @@ def board(name, z, rows, cols, highlight, own):
     }
 
 
-def camera(name, pos, look):
-    return {"name": name, "active": False, "position": pos,
-            "components": [{"type": "VirtualCamera", "priority": 20, "lookAt": look, "fieldOfView": 50},
-                           {"type": "CameraNoise", "amplitudeGain": 0}]}
+def camera(name, pos, look, fov=50, rotation=None):
+    """`look` is the path of the object to face; None leaves the camera turned by `rotation`
+    (an empty path would name the table's root)."""
+    vcam = {"type": "VirtualCamera", "priority": 20, "lookAt": look, "fieldOfView": fov}
+    if look is None:
+        del vcam["lookAt"]
+    cam = {"name": name, "active": False, "position": pos,
+           "components": [vcam, {"type": "CameraNoise", "amplitudeGain": 0}]}
+    if rotation is not None:
+        cam["rotation"] = rotation
+    return cam
+
+
+def pitch_towards(eye, aim):
+    """The downward turn about x from `eye` to `aim`, straight ahead in z."""
+    return [round(math.degrees(math.atan2(eye[1] - aim[1], aim[2] - eye[2])), 3), 0, 0]
 
 
 def table(rows, cols):
@@ -117,8 +144,8 @@ def table(rows, cols):
                     {"type": "MeshRenderer", "shape": "Sphere", "size": [0.55, 0.55, 0.55],
                      "materials": [{"name": "Skin", "color": "#D7A97A"}]}]}]},
             own, ai,
-            camera("BoardCam", [0.0, 2.15, -1.25], "PlayerBoard"),
-            camera("RoundCam", [0.0, 3.1, -2.3], "AIBoard"),
+            camera("BoardCam", BOARD_CAM_EYE, None, BOARD_CAM_FOV, pitch_towards(BOARD_CAM_EYE, BOARD_CAM_AIM)),
+            camera("RoundCam", ROUND_CAM_EYE, "AIBoard", ROUND_CAM_FOV),
             camera("TossCam", [2.6, 2.4, -2.2], ""),
         ],
     }

@@ -113,7 +113,8 @@ class ThirdPersonController : public Component, public HitReceiver, public Carry
   // Stands up and goes back to where the sit began; ignored unless seated.
   void StandUp();
   // Knocks the character away from hitOrigin; negative damage counts as 0 and the force
-  // scale is at least 0.01. A new hit restarts the arc from where the character is.
+  // scale is at least 0.01. A new hit restarts the arc from where the character is. Ignored
+  // while seated or sitting down or standing up.
   void ApplyHit(int damage, Vec3 hitOrigin, float forceScale) override;
   // Both blend floats to 1 while a DeduzIzo is carried, else 0.
   void SetHoldingAnimation(bool isHolding) override;

@@ -16,6 +16,9 @@ constexpr float kStunSinkShare = 0.2f;   // of gravity, while the stun lasts
 }  // namespace
 
 void ThirdPersonController::ApplyHit(int damage, Vec3 hitOrigin, float forceScale) {
+  // Seated (or on the way to the seat, or standing up) the character is the table game's:
+  // a knockback would carry it off the seat and its end would free the stick.
+  if (isSitting || isSitTransitioning) return;
   ++hitsTaken;
   SetBoolIfChanged(h_IsAttack2, c_IsAttack2, false);
   isStunned = true;

@@ -9,9 +9,9 @@
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/physics_queries.h"
 #include "player/third_person_controller.h"
 #include "tablegame/adcountdown.h"
+#include "tablegame/board_ray.h"
 #include "tablegame/bomb_chip_board.h"
 #include "tablegame/camera_blend_listener.h"
 #include "tablegame/plane.h"
@@ -46,6 +46,11 @@ void BoardManager::Awake() {
 ThirdPersonController* BoardManager::Player() {
   if (!player) player = Ref<ThirdPersonController>(FindObjectOfType<ThirdPersonController>());
   return player.get();
+}
+
+const Transform* BoardManager::PlayerBody() {
+  ThirdPersonController* p = Player();
+  return p ? &p->transform() : nullptr;
 }
 
 void BoardManager::OnEnable() {
@@ -89,8 +94,23 @@ Routine BoardManager::PlayTrapThenStartGame() {
   StartTrapMaking();
 }
 
+void BoardManager::SetState(GameState next) {
+  if (next == CurrentState) return;
+  if (!(CurrentState == GameState::None && next == GameState::TrapMaking)) ++phase_;
+  CurrentState = next;
+}
+
+void BoardManager::WhenCameraArrives(void (*step)(BoardManager&)) {
+  CameraBlendListener::OnCameraBlendComplete([self = Ref<BoardManager>(this), phase = phase_, step] {
+    BoardManager* game = self.get();
+    if (!game || game->phase_ != phase) return;
+    Log::Message("Camera blend finished!");
+    step(*game);
+  });
+}
+
 void BoardManager::StartTrapMaking() {
-  CurrentState = GameState::TrapMaking;
+  SetState(GameState::TrapMaking);
   Log::Message("Trap Making Started");
   if (TableController* table = currentTable.get()) table->ActivateCamera(table->boardCam);
 }
@@ -113,7 +133,7 @@ Routine BoardManager::Toss() {
   if (BombChipBoard* own = table->chipBoard.get()) own->HideBombs();
   table->ResetBoard();
   table->DeactivateCamera(table->boardCam);
-  CurrentState = GameState::Toss;
+  SetState(GameState::Toss);
   Log::Message("🎲 Toss Started");
   table->ActivateCamera(table->tossplayCam);
 
@@ -164,15 +184,11 @@ void BoardManager::HandleTossCompleted(bool playerStarts) {
 void BoardManager::StartRound() {
   TableController* table = currentTable.get();
   if (table) table->DeactivateCamera(table->tossplayCam);
-  CurrentState = GameState::RoundPlaying;
+  SetState(GameState::RoundPlaying);
   turnPhase = TurnPhase::Playing;
   Log::Message(fmt::format("🎮 Round Started | First Turn: {}", TurnName(currentTurn)));
   UseOnlyPopupListener(&BoardManager::OnTurnPopupFinished);
-  Ref<BoardManager> self(this);
-  CameraBlendListener::OnCameraBlendComplete([self] {
-    Log::Message("Camera blend finished!");
-    if (BoardManager* game = self.get()) game->ShowTurnPopup(game->currentTurn);
-  });
+  WhenCameraArrives([](BoardManager& game) { game.ShowTurnPopup(game.currentTurn); });
   if (table) table->ActivateCamera(table->roundplayCam);
 }
 
@@ -234,7 +250,7 @@ void BoardManager::HandlePlayerInput() {
   Camera* camera = cam ? cam.get() : Camera::main();
   if (!camera) return;
   RaycastHit hit;
-  if (!Physics::Raycast(camera->ScreenPointToRay({pos.x, pos.y, 0}), hit)) return;
+  if (!CastBoardRay(*camera, pos, PlayerBody(), hit)) return;
   PlayerTapTile(hit.collider->gameObject().GetComponent<Plane>());
 }
 
@@ -330,11 +346,11 @@ void BoardManager::Damage(bool isPlayer) {
 void BoardManager::CheckWinLose() {
   GameManager* hub = GameManager::instance.get();
   if (playerHearts <= 0) {
-    CurrentState = GameState::Lose;
+    SetState(GameState::Lose);
     Log::Message("PLAYER LOSE");
     if (hub) hub->PlayerLose();
   } else if (aiHearts <= 0) {
-    CurrentState = GameState::Win;
+    SetState(GameState::Win);
     Log::Message("PLAYER WIN");
     if (hub) hub->PlayerWin();
   }
@@ -350,12 +366,12 @@ void BoardManager::ResetHealths() {
 }
 
 void BoardManager::StartPlayerBombPlacement() {
-  CurrentState = GameState::PlayerBombPlacement;
+  SetState(GameState::PlayerBombPlacement);
   Log::Message("Player Bomb Placement Phase");
 }
 
 void BoardManager::OnPlayerBombPlacementDone() {
-  CurrentState = GameState::AIBombPlacement;
+  SetState(GameState::AIBombPlacement);
   Log::Message("AI Bomb Placement Phase");
 }
 

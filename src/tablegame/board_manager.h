@@ -9,6 +9,7 @@
 // clean.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/camera/camera.h"
@@ -94,6 +95,8 @@ class BoardManager : public Component {
   void OnTurnPopupFinishedCallback();
   // The player's tap on a tile during the round (what a pointer press on it does).
   void PlayerTapTile(Plane* tile);
+  // The player's object, whose body and weapons the board rays pass through.
+  const Transform* PlayerBody();
 
   static void Fields(FieldList<BoardManager>& f);
 
@@ -103,6 +106,13 @@ class BoardManager : public Component {
   Routine PlayAITurn();
   Routine SwitchTurn();
   Routine PostPopupHighlightRoutine();
+  // Every change of CurrentState goes through here: it ends the phase that was running,
+  // except that trap making carries on the phase of the seat walk (the board camera it
+  // brings up is the one the seat's continuation waits for).
+  void SetState(GameState next);
+  // Runs `step` at the end of the next camera blend, only if the phase that asked for it is
+  // still running then: a continuation left over from an ended phase does nothing.
+  void WhenCameraArrives(void (*step)(BoardManager&));
   void ResolveTileResult(bool isPlayer, Plane* tile);
   // One heart less and its icon hidden; false at 0 hearts, which never go below.
   bool TakeHeart(int& hearts, std::vector<Ref<GameObject>> UI_Handler::*icons);
@@ -117,6 +127,7 @@ class BoardManager : public Component {
   Ref<ChairTrigger> currentChair;
   Ref<TableController> currentTable;
   void (BoardManager::*popupListener_)() = nullptr;  // the one attached to the pop-up
+  uint64_t phase_ = 0;  // counts the phases ended, so a continuation knows whether its own is over
   bool tossResultReady_ = false;
   bool tossResult_ = false;
 };

@@ -56,11 +56,10 @@ void BoardManager::SitandStart() {
     SetShown(hud->PlayButton, false);
   }
   SetShown(chair->mesh, false);
-  Ref<BoardManager> self(this);
-  CameraBlendListener::OnCameraBlendComplete([self] {
-    Log::Message("Camera blend finished!");
-    BoardManager* game = self.get();
-    if (TableController* table = game ? game->CurrentTable() : nullptr) table->PlayBoardAnimation();
+  // The board tilts up for trap making once the board camera has arrived; once the toss has
+  // begun (or the player has left) the tilt is no longer wanted.
+  WhenCameraArrives([](BoardManager& game) {
+    if (TableController* table = game.CurrentTable()) table->PlayBoardAnimation();
   });
   character->SitAtPoint(seat, chair->RootTransform());
 }
@@ -102,7 +101,7 @@ void BoardManager::HandleSitExitDone() {
   }
   ResetHealths();
   currentTable.reset();
-  CurrentState = GameState::None;
+  SetState(GameState::None);
   // The chair stays current while the player still stands in its volume; otherwise the
   // next chair entered sets it.
   if (ChairTrigger* chair = currentChair.get(); chair && chair->playerInTrigger) currentTable = chair->table;

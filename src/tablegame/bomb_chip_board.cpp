@@ -9,8 +9,8 @@
 #include "platform/foundation/random.h"
 #include "platform/input/input.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/physics_queries.h"
 #include "tablegame/board_manager.h"
+#include "tablegame/board_ray.h"
 #include "tablegame/plane.h"
 #include "tablegame/table_controller.h"
 
@@ -48,7 +48,7 @@ void BombChipBoard::HandleInput(Vec2 screenPos) {
   Camera* camera = cam ? cam.get() : Camera::main();
   if (!camera) return;
   RaycastHit hit;
-  if (!Physics::Raycast(camera->ScreenPointToRay({screenPos.x, screenPos.y, 0}), hit)) {
+  if (!CastBoardRay(*camera, screenPos, BoardManager::Instance ? BoardManager::Instance->PlayerBody() : nullptr, hit)) {
     Log::Message("❌ Raycast hit nothing");
     return;
   }

@@ -17,13 +17,14 @@ namespace fs = std::filesystem;
 
 // Each opponent chip is tapped four times 2.5 s apart: a turn comes back every 8 s, so one
 // of the taps lands while the player may play, and the later ones find the chip revealed.
-std::string TableStory(const std::string& endButton) {
+// `trapAfter`: seconds from seating to the first bomb; the board camera takes 2 s to arrive.
+std::string TableStory(const std::string& endButton, const std::string& trapAfter = "3") {
   std::string story = R"(wait 1
 walk_to TableGame_3x3/ChairZone
 wait_for 5 PlayButton
 press PlayButton
 wait_for 10 ExitButton
-wait 3
+wait )" + trapAfter + R"(
 tap_object TableGame_3x3/PlayerBoard/Pivot/Tile_0_0
 tap_object TableGame_3x3/PlayerBoard/Pivot/Tile_0_1
 tap_object TableGame_3x3/PlayerBoard/Pivot/Tile_0_2
@@ -59,6 +60,25 @@ TEST(TableGameStoryTest, FromTheChairToTheEndScreenAndBackIntoTheGameplayScene) 
     firstSpawns += text.compare(text.find('(', at), 4, "(#1)") == 0;
   EXPECT_EQ(firstSpawns, 2);
   EXPECT_EQ(test::ReportField(outcome.out, "cash"), "2000");
+}
+
+// Bombs hidden before the board camera has arrived once left the board tilted over the
+// opponent's near row for the whole round: its chips could not be revealed, and once only
+// they were left the game could never end.
+TEST(TableGameStoryTest, ATrapHiddenWhileTheBoardCameraIsStillOnItsWayStillEndsTheGame) {
+  test::TempFolder folder;
+  const fs::path script = folder.Path() / "story.txt";
+  const fs::path log = folder.Path() / "run.log";
+  std::ofstream(script) << TableStory("NextButton", "0.2");
+  const test::Outcome outcome =
+      test::RunInProcess({"--headless", "--data-dir", (folder.Path() / "data").string(), "--script", script.string(),
+                          "--seed", "1", "--log-file", log.string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const std::string text = test::ReadWholeFile(log);
+  EXPECT_NE(text.find("💣 Bomb Placed (3/3)"), std::string::npos);
+  EXPECT_EQ(text.find("❌ Player tried to tap wrong board!"), std::string::npos);
+  EXPECT_TRUE(text.find("PLAYER WIN") != std::string::npos || text.find("PLAYER LOSE") != std::string::npos)
+      << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
 }
 
 }  // namespace

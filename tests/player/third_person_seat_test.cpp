@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/foundation/log.h"
 #include "player/player_scene.h"
 #include "player/third_person_controller.h"
@@ -120,6 +122,35 @@ TEST_F(SeatTest, AChairRemovedDuringTheWalkLetsTheCharacterGo) {
   EXPECT_EQ(seated, 0);
   EXPECT_FALSE(p.isSitting || p.isSitTransitioning || p.isStunned);
 }
+
+// A rival's blow once knocked a seated player off the seat and, when the stun ran out, freed
+// the stick while the table game still counted the player as seated.
+struct SeatedHit {
+  const char* name;
+  double hitAfterSitting;  // seconds after SitAtPoint; the walk to this seat takes 0.25 s
+};
+
+class SeatedHitTest : public SeatTest, public ::testing::WithParamInterface<SeatedHit> {};
+
+TEST_P(SeatedHitTest, ABlowNeitherMovesTheSeatedPlayerNorFreesTheStick) {
+  ThirdPersonController& p = Player();
+  Count(p);
+  Transform& sitPoint = Chair({1, 1, 0});
+  p.SitAtPoint(&sitPoint, chairRoot);
+  Seconds(GetParam().hitAfterSitting);
+  p.ApplyHit(10, Position() + Vec3{0, 0, 2}, 1);
+  Seconds(2);  // longer than any arc and stun
+  EXPECT_EQ(seated, 1);
+  EXPECT_TRUE(p.isSitting && p.isStunned);
+  EXPECT_TRUE(Approximately(Position(), Vec3{1, 0.4f, 0}, 1e-4f));
+  input->SetAxis("Vertical", 1);
+  Frames(10);
+  EXPECT_TRUE(Approximately(Position(), Vec3{1, 0.4f, 0}, 1e-4f)) << "the stick stays off while seated";
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SeatedHitTest,
+                         ::testing::Values(SeatedHit{"WalkingToTheSeat", 0.1}, SeatedHit{"Seated", 0.5}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace dz

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tablegame/board_animator.h"
 #include "tablegame/table_scene.h"
 
 namespace dz::test {
@@ -30,6 +31,41 @@ TEST(TrapMakingTest, TapsOnTheOwnBoardHideBombsAndCompletionStartsOneToss) {
   for (const Ref<Plane>& tile : t.aiBoardTiles) opponentBombs += tile->hasBomb;
   EXPECT_EQ(opponentBombs, 3);
   for (const Ref<GameObject>& bomb : BombChipBoard::placedBombTiles) EXPECT_FALSE(bomb->activeSelf());
+}
+
+// The board tilts up when the board camera has arrived. A trap finished before that (quick
+// taps, or taps while an ad break holds the blend) starts the toss first; the tilt that was
+// waiting belongs to trap making and must not lift the board over the opponent's near row
+// once the toss has laid it down.
+TEST(TrapMakingTest, ATrapFinishedBeforeTheBoardCameraArrivesLeavesTheBoardDownForTheRound) {
+  struct Case {
+    const char* name;
+    bool adBreakHoldsTheBlend;
+  };
+  for (const Case c : {Case{"taps 0.2 s after seating", false}, Case{"taps during an ad break", true}}) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    TableScene scene(true);
+    TableController& t = scene.a();
+    scene.Sit(t);
+    scene.RunFor(0.2);
+    if (c.adBreakHoldsTheBlend) Time::set_timeScale(0);
+    for (int i = 0; i < 3; ++i) scene.Tap(*t.playerBoardTiles.at(static_cast<size_t>(i)));
+    ASSERT_EQ(scene.game().CurrentState, GameState::Toss);
+    Time::set_timeScale(1);
+    scene.RunFor(8 + 2.1);  // count-down, toss and the round camera's blend
+    ASSERT_EQ(scene.game().CurrentState, GameState::RoundPlaying);
+
+    const BoardAnimator& tilt = *t.chipBoard->GetComponent<BoardAnimator>();
+    EXPECT_TRUE(Approximately(tilt.boardTransform->localPosition(), tilt.SS1_Pos, 1e-3f));
+    EXPECT_EQ(log.Count("Camera blend finished!"), 1);  // the round's, which shows the first pop-up
+    // The opponent's near row takes the player's taps.
+    scene.RunUntilPlayerTurn();
+    Plane& near = *t.aiBoardTiles.at(0);
+    scene.Tap(near);
+    EXPECT_TRUE(near.isRevealed);
+    EXPECT_EQ(log.Count("❌ Player tried to tap wrong board!"), 0);
+  }
 }
 
 TEST(TossTest, CountDownAndTossRunOnGameTimeAndTheResultPicksTheFirstTurn) {
