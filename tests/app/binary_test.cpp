@@ -164,7 +164,8 @@ TEST_F(DeduzIzoBinaryTest, FifosAtTheNamesTheGameWritesNeitherHoldTheRunNorTakeI
 
   const test::ProcessResult result = Run({"--headless", "--autopilot", "--seconds", "30",
                                           "--data-dir", data(), "--remote-config", remote});
-  ASSERT_EQ(result.exitCode, 0) << result.err;
+  // The run ends; the preference store beside its FIFO could keep nothing, and says so.
+  ASSERT_EQ(result.exitCode, 3) << result.err;
   EXPECT_EQ(test::ReadWholeFile(data() / "deduzizo_base.json.bad"), damaged);
   EXPECT_FALSE(fs::exists(fs::symlink_status(data() / "deduzizo_base.json.tmp")));
   EXPECT_NE(test::ReadWholeFile(data() / "remote_config.json").find("Intr_timer_ad"),
