@@ -246,6 +246,9 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   }
   // The hub's own paths into the canvas, and its start credit shown in the HUD's cash text.
   ASSERT_TRUE(hub->AdTimerText && hub->TimerBar && hub->RespawnButton);
+  const Transform* lookPad = hud->PlayerControls->transform().Find("LookPad");
+  ASSERT_NE(lookPad, nullptr);
+  EXPECT_EQ(hub->LookAround_Touchpad.get(), lookPad->gameObject().GetComponent<TouchArea>());
   EXPECT_EQ(&hub->AdTimerText->transform().parent()->gameObject(), hub->TimerBar.get());
   EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
   hud->GiveReward();  // the rewarded-cash video's reward
