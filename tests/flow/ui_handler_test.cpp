@@ -19,6 +19,7 @@
 #include "platform/camera/camera.h"
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
+#include "platform/ui/advert_areas.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/touch_area.h"
@@ -257,10 +258,13 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   AudioClips::Clear();
 }
 
-// On landscape phone screens every HUD control lies on the screen, apart from the others,
-// and takes its own taps; the free right half of the screen drives the look pad.
+// On landscape phone screens every HUD control lies on the screen, apart from the others and
+// from the bottom banner, and takes its own taps; the free right half of the screen drives
+// the look pad.
 TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
   const char* const controls[] = {"PlayerControls/AttackButton",
+                                  "PlayerControls/JumpButton",
+                                  "PlayerControls/SprintButton",
                                   "BuyButton",
                                   "PickButton",
                                   "PlaceButton",
@@ -285,7 +289,7 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
   for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     Screen::SetSize(width, height);
-    std::vector<Rect> rects;
+    std::vector<Rect> rects{BannerArea(static_cast<float>(width), static_cast<float>(height))};
     for (const char* path : controls) {
       const Rect r = scene.Get<RectTransform>(path).ScreenRect();
       EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= width && r.yMax() <= height)
@@ -294,7 +298,7 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
         const Rect& o = rects[i];
         const bool apart = r.xMax() <= o.xMin() || o.xMax() <= r.xMin() || r.yMax() <= o.yMin() ||
                            o.yMax() <= r.yMin();
-        EXPECT_TRUE(apart) << path << " overlaps " << controls[i];
+        EXPECT_TRUE(apart) << path << " overlaps " << (i == 0 ? "the banner" : controls[i - 1]);
       }
       rects.push_back(r);
       if (Button* button = scene.Object(path).GetComponent<Button>()) {
