@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/script_tap.h"
 #include "app/steering.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -77,39 +78,57 @@ class ScriptRunner {
     return std::nullopt;
   }
 
-  Problem Execute(const PressCommand& press) {
-    // Hidden buttons are searched too, so that pressing one names the actual problem.
-    Button* first = nullptr;
+  // The button a player would press by that name: among the shown ones the first that a tap
+  // at its centre reaches. `why` says what stops the press, empty when nothing does; hidden
+  // buttons are searched too, so that pressing one names the actual problem.
+  Button* FindPressable(const std::string& name, std::string& why) {
+    Button* shown = nullptr;
+    bool isHiddenOne = false;
     for (Button* button : engine_.FindObjectsOfType<Button>(/*includeInactive=*/true)) {
-      if (button->gameObject().name() != press.buttonName) continue;
-      if (!first) first = button;
-      if (button->gameObject().activeInHierarchy()) {
-        first = button;
-        break;
+      if (button->gameObject().name() != name) continue;
+      if (!button->gameObject().activeInHierarchy()) {
+        isHiddenOne = true;
+        continue;
+      }
+      const std::string problem = button->IsInteractable() ? WhyTapMisses(engine_, *button)
+                                                           : std::string("is not interactable");
+      if (problem.empty()) {
+        why.clear();
+        return button;
+      }
+      if (!shown) {
+        shown = button;
+        why = fmt::format("the button '{}' {}", name, problem);
       }
     }
-    if (!first) return fmt::format("no button named '{}'", press.buttonName);
-    if (!first->gameObject().activeInHierarchy()) {
-      return fmt::format("the button '{}' is hidden", press.buttonName);
+    if (!shown) {
+      why = isHiddenOne ? fmt::format("the button '{}' is hidden", name)
+                        : fmt::format("no button named '{}'", name);
     }
-    if (!first->Click())
+    return nullptr;
+  }
+
+  // A tap at the button's centre, as a player's: it fails when the button is hidden, locked,
+  // or something else (a panel, an advert, a dialog) would take the tap.
+  Problem Execute(const PressCommand& press) {
+    std::string why;
+    Button* button = FindPressable(press.buttonName, why);
+    if (!button) return why;
+    if (!button->Click())
       return fmt::format("the button '{}' is not interactable", press.buttonName);
     return std::nullopt;
   }
 
-  static bool IsShown(const Engine& engine, const std::string& buttonName) {
-    for (Button* button : engine.FindObjectsOfType<Button>()) {
-      if (button->gameObject().name() == buttonName && button->IsInteractable()) return true;
-    }
-    return false;
-  }
-
+  // Until a press of the button would work: it is shown, takes input and nothing covers it.
   Problem Execute(const WaitForCommand& waitFor) {
     const int64_t limit = HeadlessFrameCount(waitFor.seconds);
-    for (int64_t frame = 0; !IsShown(engine_, waitFor.buttonName); ++frame) {
+    std::string why;
+    for (int64_t frame = 0; !FindPressable(waitFor.buttonName, why); ++frame) {
       if (frame >= limit) {
-        return fmt::format("the button '{}' did not show within {:.0f} s", waitFor.buttonName,
-                           waitFor.seconds);
+        // A button that is up but cannot be pressed says why.
+        const bool isUp = !why.ends_with("is hidden") && !why.starts_with("no button");
+        return fmt::format("the button '{}' did not show within {:.0f} s{}", waitFor.buttonName,
+                           waitFor.seconds, isUp ? " (" + why + ")" : "");
       }
       if (!StepFrames(1)) break;
     }
