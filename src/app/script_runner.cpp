@@ -78,11 +78,18 @@ class ScriptRunner {
     return std::nullopt;
   }
 
-  // The button a player would press by that name: among the shown ones the first that a tap
-  // at its centre reaches. `why` says what stops the press, empty when nothing does; hidden
-  // buttons are searched too, so that pressing one names the actual problem.
-  Button* FindPressable(const std::string& name, std::string& why) {
-    Button* shown = nullptr;
+  // What a press of a button by that name would meet: the button a player would press, or
+  // what stops the press.
+  struct PressTarget {
+    Button* button = nullptr;  // set when a press would work
+    std::string why;           // otherwise: what stops it
+    bool isUp = false;         // a button of that name is shown, though it cannot be pressed
+  };
+
+  // Among the shown buttons of that name the first that a tap at its centre reaches. Hidden
+  // ones are searched too, so that pressing one names the actual problem.
+  PressTarget FindPressTarget(const std::string& name) {
+    PressTarget target;
     bool isHiddenOne = false;
     for (Button* button : engine_.FindObjectsOfType<Button>(/*includeInactive=*/true)) {
       if (button->gameObject().name() != name) continue;
@@ -92,29 +99,23 @@ class ScriptRunner {
       }
       const std::string problem = button->IsInteractable() ? WhyTapMisses(engine_, *button)
                                                            : std::string("is not interactable");
-      if (problem.empty()) {
-        why.clear();
-        return button;
-      }
-      if (!shown) {
-        shown = button;
-        why = fmt::format("the button '{}' {}", name, problem);
-      }
+      if (problem.empty()) return PressTarget{button, {}, true};
+      if (!target.isUp)
+        target = PressTarget{nullptr, fmt::format("the button '{}' {}", name, problem), true};
     }
-    if (!shown) {
-      why = isHiddenOne ? fmt::format("the button '{}' is hidden", name)
-                        : fmt::format("no button named '{}'", name);
+    if (!target.isUp) {
+      target.why = isHiddenOne ? fmt::format("the button '{}' is hidden", name)
+                               : fmt::format("no button named '{}'", name);
     }
-    return nullptr;
+    return target;
   }
 
   // A tap at the button's centre, as a player's: it fails when the button is hidden, locked,
   // or something else (a panel, an advert, a dialog) would take the tap.
   Problem Execute(const PressCommand& press) {
-    std::string why;
-    Button* button = FindPressable(press.buttonName, why);
-    if (!button) return why;
-    if (!button->Click())
+    const PressTarget target = FindPressTarget(press.buttonName);
+    if (!target.button) return target.why;
+    if (!target.button->Click())
       return fmt::format("the button '{}' is not interactable", press.buttonName);
     return std::nullopt;
   }
@@ -122,13 +123,13 @@ class ScriptRunner {
   // Until a press of the button would work: it is shown, takes input and nothing covers it.
   Problem Execute(const WaitForCommand& waitFor) {
     const int64_t limit = HeadlessFrameCount(waitFor.seconds);
-    std::string why;
-    for (int64_t frame = 0; !FindPressable(waitFor.buttonName, why); ++frame) {
+    for (int64_t frame = 0;; ++frame) {
+      const PressTarget target = FindPressTarget(waitFor.buttonName);
+      if (target.button) break;
       if (frame >= limit) {
         // A button that is up but cannot be pressed says why.
-        const bool isUp = !why.ends_with("is hidden") && !why.starts_with("no button");
         return fmt::format("the button '{}' did not show within {:.0f} s{}", waitFor.buttonName,
-                           waitFor.seconds, isUp ? " (" + why + ")" : "");
+                           waitFor.seconds, target.isUp ? " (" + target.why + ")" : "");
       }
       if (!StepFrames(1)) break;
     }

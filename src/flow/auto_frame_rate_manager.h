@@ -34,7 +34,7 @@ class AutoFrameRateManager : public Component {
 
   void Awake() override;  // marks its object to survive scene changes
   void Start() override;  // decides, applies and logs the frame rate
-  void OnEnable() override;   // follows the scene loads
+  void OnEnable() override;  // follows the scene loads
   void OnDisable() override;
 
   // The tier of Device::Current().

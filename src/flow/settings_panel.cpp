@@ -77,8 +77,8 @@ void Settings_Panel::RestoreSliderValue() {
   if (!Prefs::HasKey(kLookSensitivityKey)) return;
   float stored = Prefs::GetFloat(kLookSensitivityKey, Slider_Sensi_Value);
   if (!std::isfinite(stored) || stored < 0) {
-    Log::Warning("Settings: the stored look sensitivity is not a number of the slider; the "
-                 "scene's value stays.");
+    Log::Warning("Settings: the stored look sensitivity is no usable number; the scene's "
+                 "value stays.");
     return;
   }
   if (Slider* slider = Sensi_Slider.get()) {

@@ -72,7 +72,8 @@ void UI_Handler::Start() {
   // The look sensitivity the player chose holds from the start, not only once the settings
   // panel has been opened.
   if (GameObject* settings = SettingsPanel.get()) {
-    if (Settings_Panel* panel = settings->GetComponent<Settings_Panel>()) panel->RestoreSliderValue();
+    if (Settings_Panel* panel = settings->GetComponent<Settings_Panel>())
+      panel->RestoreSliderValue();
   }
   // The HUD's only calls into the table game; skipped when the scene has no table game.
   if (Button* play = PlayButton.get())

@@ -42,7 +42,8 @@ TEST(AutopilotMenuTest, PressesAMenuButtonOnlyOnceATapWouldReachIt) {
   Engine engine;
   GameObject& canvas = test::MakePixelCanvas(engine);
   GameObject& menu = test::MakeBox(engine, canvas, "Menu", 0, 0, 1280, 720);
-  Button& play = test::MakeBox(engine, menu, "PlayButton", 540, 300, 200, 100).AddComponent<Button>();
+  Button& play =
+      test::MakeBox(engine, menu, "PlayButton", 540, 300, 200, 100).AddComponent<Button>();
   int clicks = 0;
   play.onClick.Add([&clicks] { ++clicks; });
   GameObject& loading = test::MakeBox(engine, canvas, "LoadingPanel", 0, 0, 1280, 720);

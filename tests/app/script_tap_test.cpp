@@ -24,8 +24,8 @@ class TapTakerTest : public ::testing::Test {
   TapTakerTest() {
     Screen::SetSize(1280, 720);
     GameObject& canvas = test::MakePixelCanvas(engine);
-    bottom = &test::MakeBox(engine, canvas, "BottomButton", 560, 10, 160, 40)
-                  .AddComponent<Button>();
+    bottom =
+        &test::MakeBox(engine, canvas, "BottomButton", 560, 10, 160, 40).AddComponent<Button>();
     top = &test::MakeBox(engine, canvas, "TopButton", 560, 500, 160, 60).AddComponent<Button>();
     curtain = &test::MakeBox(engine, canvas, "Curtain", 0, 0, 1280, 720);
     curtain->AddComponent<Image>();  // a panel's background takes taps

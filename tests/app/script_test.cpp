@@ -354,7 +354,8 @@ TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDo
       {"wait 0.1\ntap_object Behind\n", "2: 'Behind' is not on the screen"},
       {"wait 0.1\ntap_object Aside\n", "2: 'Aside' is not on the screen"},
       {"wait 0.1\nwalk_to Base/Slot\n", "2: walk_to needs a player character (tagged Player)"},
-      {"wait 0.1\nwait_for 0 HiddenButton\n", "2: the button 'HiddenButton' did not show within 0 s"},
+      {"wait 0.1\nwait_for 0 HiddenButton\n",
+       "2: the button 'HiddenButton' did not show within 0 s"},
       // A tap at its centre would land on the panel over it, as a player's would.
       {"wait 0.1\npress CoveredButton\n", "2: the button 'CoveredButton' is under 'Curtain'"},
       {"wait 0.1\nwait_for 0 CoveredButton\n",

@@ -9,10 +9,10 @@
 
 #include "flow/menu_test_scene.h"
 #include "platform/core/engine.h"
-#include "platform/ui/advert_areas.h"
-#include "platform/ui/ui_test_scene.h"
 #include "platform/foundation/log.h"
+#include "platform/ui/advert_areas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_test_scene.h"
 
 namespace dz {
 namespace {
@@ -122,9 +122,9 @@ bool Overlap(const Rect& a, const Rect& b) {
 // applied, no button of theirs stands on the banner, on a landscape phone and on the two
 // desktop sizes.
 TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnTheBottomBanner) {
-  const char* const panels[] = {"Menu",           "ModeSelection",  "TimeSelection",
-                                "CharacterSelection", "ChairSelection", "TableSelection",
-                                "ChipSelection"};
+  const char* const panels[] = {
+      "Menu",           "ModeSelection",  "TimeSelection", "CharacterSelection",
+      "ChairSelection", "TableSelection", "ChipSelection"};
   test::ScreenSizeGuard screenGuard;
   for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
@@ -136,7 +136,8 @@ TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnTheBottomBanner) {
     int checked = 0;
     for (const char* panel : panels) {
       SCOPED_TRACE(panel);
-      EXPECT_TRUE(game.Get<AdaptivePanelByInspector>(std::string("Canvas/") + panel).IsLayoutApplied());
+      EXPECT_TRUE(
+          game.Get<AdaptivePanelByInspector>(std::string("Canvas/") + panel).IsLayoutApplied());
       std::vector<Button*> buttons;
       game.Object(std::string("Canvas/") + panel).GetComponentsInChildren<Button>(buttons);
       for (Button* button : buttons) {

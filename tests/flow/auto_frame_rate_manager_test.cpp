@@ -5,10 +5,10 @@
 #include <string>
 
 #include "flow/menu_test_scene.h"
-#include "platform/device/device.h"
 #include "platform/core/engine.h"
-#include "platform/foundation/log.h"
 #include "platform/core/time.h"
+#include "platform/device/device.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {
@@ -102,7 +102,7 @@ TEST_F(AutoFrameRateManagerTest, DecidesOnceAndSurvivesSceneChanges) {
   EXPECT_EQ(Application::targetFrameRate(), 45);
 
   SceneManager::LoadScene("MainMenu");
-  engine.Step(1.0 / 60);  // the load takes effect at the end of this frame
+  engine.Step(1.0 / 60);                 // the load takes effect at the end of this frame
   Application::set_targetFrameRate(60);  // the new scene's loading screen asks for 60 as it starts
   engine.RunFrames(3);
   ASSERT_EQ(engine.FindObjectOfType<AutoFrameRateManager>(), &manager)

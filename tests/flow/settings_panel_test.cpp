@@ -6,11 +6,11 @@
 
 #include "flow/hud_test_scene.h"
 #include "platform/audio/audio_listener.h"
-#include "support/audio_recording.h"
-#include "platform/foundation/log.h"
 #include "platform/content/settings.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/touch_area.h"
+#include "support/audio_recording.h"
 #include "support/game_world.h"
 
 namespace dz {
@@ -94,9 +94,9 @@ TEST_F(SettingsPanelTest, AStoredSensitivityOutsideTheSlidersRangeIsKeptWithinIt
     float stored;
     float applied;
   } cases[] = {
-      {50, 3},  // the slider's maximum
+      {50, 3},        // the slider's maximum
       {0.01f, 0.2f},  // its minimum
-      {-4, 1},  // nonsense: the scene's value stays
+      {-4, 1},        // nonsense: the scene's value stays
       {std::numeric_limits<float>::quiet_NaN(), 1},
       {std::numeric_limits<float>::infinity(), 1},
   };
