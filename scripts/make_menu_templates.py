@@ -53,8 +53,16 @@ def title(text):
                                             {"type": "Text", "text": text, "fontSize": 72}]}
 
 
-def panel(name, children, active=False, color="#1B2631"):
-    o = {"name": name, "components": [FULL, {"type": "Image", "color": color}],
+# Room at the bottom of a panel with buttons for the banner advert (layout units; the banner
+# is 75 at most at landscape sizes).
+BANNER_ROOM = {"type": "AdaptivePanelByInspector", "isAdaptiveBottomBanner": True,
+               "topValue": 0, "bottomValue": 100}
+
+
+def panel(name, children, active=False, color="#1B2631", banner_room=True):
+    o = {"name": name,
+         "components": [FULL] + ([BANNER_ROOM] if banner_room else []) +
+                       [{"type": "Image", "color": color}],
          "children": children}
     if not active:
         o["active"] = False
@@ -133,8 +141,10 @@ def main_menu():
                                         {"type": "Text", "text": "COMING SOON", "fontSize": 56}]},
         button("TimeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
     ])
-    fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820")
-    loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820")
+    # The loading panels cover the whole screen: nothing on them to tap.
+    fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820", banner_room=False)
+    loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820",
+                    banner_room=False)
     panels = [menu, mode, time,
               carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
                        {"type": "CharacterSelection"}),
@@ -173,7 +183,8 @@ def canvas(name, components, children):
 
 
 def splash():
-    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color="#101820")
+    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color="#101820",
+                   banner_room=False)
     manager = {"type": "LoadSceneManager", "sceneName": "MainMenu",
                "fillBar": "Splash/Bar/Fill", "percentageText": "Splash/Bar/Percent"}
     return canvas("SplashUi", [manager], [screen])
