@@ -38,6 +38,7 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font,
                       std::initializer_list<const AdNetwork*> networks, const AdPanels& panels,
                       float width, float height) {
   isCloseShown_ = isContinueShown_ = isFullScreenUp_ = false;
+  views_.clear();
   const float unit = AdvertUnit(height);  // the views' density-independent size
   // The game's panels first: the views stay on top of them, as the SDK's views do.
   if (panels.isBreakPanelShown || panels.isLoadingPanelShown) {
@@ -63,6 +64,7 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font,
       const Rect area = BannerArea(width, height);
       const float w = area.width, h = area.height;
       const float x0 = area.x, y0 = height - area.yMax();  // ImGui's y grows downwards
+      views_.push_back(Box{x0, y0, x0 + w, height});
       list.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + w, height), kAdvert);
       list.AddRect(ImVec2(x0, y0), ImVec2(x0 + w, height), kAdvertEdge, 0, 0, 2);
       Centred(list, font, 16 * unit, width * 0.5f, y0 + h * 0.5f, kText,
@@ -72,6 +74,7 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font,
       const Rect area = MRecArea(width, height);
       const float w = area.width, h = area.height;
       const float x0 = area.x, y0 = height - area.yMax();
+      views_.push_back(Box{x0, y0, x0 + w, y0 + h});
       list.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), kAdvert);
       list.AddRect(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), kAdvertEdge, 0, 0, 2);
       Centred(list, font, 18 * unit, width * 0.5f, y0 + h * 0.4f, kText, "TEST ADVERT");
@@ -123,7 +126,9 @@ bool AdsOverlay::HandlePress(float x, float y, std::initializer_list<AdNetwork*>
     if (continue_.Contains(x, y) && panels.onContinue) panels.onContinue();
     return true;
   }
-  return panels.isLoadingPanelShown;
+  if (panels.isLoadingPanelShown) return true;
+  return std::any_of(views_.begin(), views_.end(),
+                     [x, y](const Box& view) { return view.Contains(x, y); });
 }
 
 }  // namespace dz::desktop
