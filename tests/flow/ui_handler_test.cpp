@@ -311,5 +311,54 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
   }
 }
 
+// The pause, settings and backpack panels show a medium-rectangle advert near the top: their
+// buttons, the slider and the titles stand clear of it, so that a player sees them and the
+// taps reach them.
+TEST_F(UiHandlerTest, PanelsWithAnAdvertKeepTheirControlsClearOfIt) {
+  test::ScreenSizeGuard screenGuard;
+  for (const char* panel : {"PausePanel", "SettingsPanel", "BackPackPanel"}) {
+    scene.Object(panel).SetActive(true);
+    std::vector<Selectable*> controls;
+    scene.Object(panel).GetComponentsInChildren<Selectable>(controls);
+    ASSERT_GE(controls.size(), 3u) << panel;
+    std::vector<const RectTransform*> rects;
+    for (const Selectable* control : controls) rects.push_back(control->GetComponent<RectTransform>());
+    for (const char* title : {"Window/Title", "Title"}) {
+      if (Transform* t = scene.Object(panel).transform().Find(title))
+        rects.push_back(t->gameObject().GetComponent<RectTransform>());
+    }
+    for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
+      Screen::SetSize(width, height);
+      const Rect advert = MRecArea(static_cast<float>(width), static_cast<float>(height));
+      for (const RectTransform* rect : rects) {
+        const Rect r = rect->ScreenRect();
+        const bool apart = r.xMax() <= advert.xMin() || advert.xMax() <= r.xMin() ||
+                           r.yMax() <= advert.yMin() || advert.yMax() <= r.yMin();
+        EXPECT_TRUE(apart) << panel << "/" << rect->gameObject().name() << " at " << width
+                           << "x" << height;
+      }
+    }
+    scene.Object(panel).SetActive(false);
+  }
+}
+
+// An open panel stops the game: the HUD's own controls under it take no taps.
+TEST_F(UiHandlerTest, AnOpenPanelTakesTheTapsMeantForTheHudUnderIt) {
+  const char* const controls[] = {"PlayerControls/JumpButton", "PlayerControls/SprintButton",
+                                  "BuyButton", "RespawnButton", "PlayButton",
+                                  "FreeDeduzIzo/OpenButton", "RewardedCashButton",
+                                  "SettingsButton"};
+  for (const char* path : controls) scene.Object(path).SetActive(true);
+  for (const char* panel : {"PausePanel", "SettingsPanel", "BackPackPanel", "IndexPanel"}) {
+    scene.Object(panel).SetActive(true);
+    engine.RunFor(0.5);  // the panel has slid or faded in
+    for (const char* path : controls) {
+      const Rect r = scene.Get<RectTransform>(path).ScreenRect();
+      EXPECT_NE(UiRaycast(engine, r.center()), &scene.Get<Button>(path)) << panel << " " << path;
+    }
+    scene.Object(panel).SetActive(false);
+  }
+}
+
 }  // namespace
 }  // namespace dz
