@@ -130,8 +130,9 @@ def main_menu():
     ], active=True)
     mode = panel("ModeSelection", [
         title("CHOOSE A MODE"),
-        button("ClassicModeButton", [0.5, 0.5], [-320, 0], [520, 200], "CLASSIC", "#2E86C1"),
-        button("TimeModeButton", [0.5, 0.5], [320, 0], [520, 200], "TIME", "#884EA0"),
+        # Below the medium rectangle the panel shows at the top.
+        button("ClassicModeButton", [0.5, 0.5], [-320, -130], [520, 200], "CLASSIC", "#2E86C1"),
+        button("TimeModeButton", [0.5, 0.5], [320, -130], [520, 200], "TIME", "#884EA0"),
         button("ModeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
     ])
     mode["components"].append({"type": "ModeSelection"})
@@ -145,7 +146,10 @@ def main_menu():
     fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820", banner_room=False)
     loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820",
                     banner_room=False)
-    panels = [menu, mode, time,
+    # Behind the panels: the strip they leave free for the banner shows the menu's colour.
+    backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": "#101820",
+                                                          "raycastTarget": False}]}
+    panels = [backdrop, menu, mode, time,
               carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
                        {"type": "CharacterSelection"}),
               carousel("ChairSelection", "CHOOSE A CHAIR", CHAIRS, "Chair_", {"type": "ChairSelection"}),

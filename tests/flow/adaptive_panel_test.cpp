@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -120,8 +121,9 @@ bool Overlap(const Rect& a, const Rect& b) {
 
 // The shipped main menu's panels make room for the bottom banner: once their layout has
 // applied, no button of theirs stands on the banner, on a landscape phone and on the two
-// desktop sizes.
-TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnTheBottomBanner) {
+// desktop sizes. The mode panel also shows the medium rectangle: its buttons stand clear of
+// that too.
+TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnAnAdvert) {
   const char* const panels[] = {
       "Menu",           "ModeSelection",  "TimeSelection", "CharacterSelection",
       "ChairSelection", "TableSelection", "ChipSelection"};
@@ -133,6 +135,7 @@ TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnTheBottomBanner) {
     for (const char* panel : panels) game.Object(std::string("Canvas/") + panel).SetActive(true);
     game.engine().RunFrames(2);  // the layout applies one frame after the first enable
     const Rect banner = BannerArea(static_cast<float>(width), static_cast<float>(height));
+    const Rect mrec = MRecArea(static_cast<float>(width), static_cast<float>(height));
     int checked = 0;
     for (const char* panel : panels) {
       SCOPED_TRACE(panel);
@@ -143,6 +146,9 @@ TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnTheBottomBanner) {
       for (Button* button : buttons) {
         const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
         EXPECT_FALSE(Overlap(r, banner)) << button->gameObject().name();
+        if (std::string_view(panel) == "ModeSelection") {
+          EXPECT_FALSE(Overlap(r, mrec)) << button->gameObject().name();
+        }
         ++checked;
       }
     }
