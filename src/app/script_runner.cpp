@@ -136,8 +136,16 @@ class ScriptRunner {
     return std::nullopt;
   }
 
+  // A tap that an advert, an advert panel or a dialog takes never reaches the game, as in
+  // the window.
   Problem Execute(const TapCommand& tap) {
-    input_.Tap(tap.point);
+    const std::string cover = FindTapTaker(engine_, tap.point).cover;
+    if (cover.empty()) {
+      input_.Tap(tap.point);
+    } else {
+      Log::Message(fmt::format("[script] the tap at ({:.0f}, {:.0f}) went to {}", tap.point.x,
+                               tap.point.y, cover));
+    }
     StepFrames(2);  // down in the first frame, up in the second
     return std::nullopt;
   }

@@ -1,5 +1,8 @@
 #include "app/script_tap.h"
 
+#include "app/script.h"
+#include "app/script_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,6 +111,28 @@ TEST_F(TapTakerTest, ASystemDialogWaitingForThePlayerTakesEveryTap) {
   EXPECT_TRUE(dialogs.AnswerWaiting({true, ""}));
   dialogs.WaitUntilIdle();
   EXPECT_EQ(WhyTapMisses(engine, *top), "");
+}
+
+// A script's taps and presses meet the screen as a player's would: an advert over a button
+// takes them, and the game under it sees nothing.
+TEST_F(TapTakerTest, AScriptsTapOnAnAdvertNeverReachesTheGame) {
+  int clicks = 0;
+  top->onClick.Add([&clicks] { ++clicks; });
+  const ParsedScript script = ParseScript("tap 640 530\npress TopButton\n");
+  ASSERT_FALSE(script.error);
+  const std::function<bool()> never = [] { return false; };
+
+  ShowAdvert(AdFormat::MRec);
+  ScriptRunResult result = RunScript(engine, script.commands, 100, never);
+  ASSERT_TRUE(result.error);
+  EXPECT_EQ(result.error->line, 2);
+  EXPECT_EQ(result.error->message, "the button 'TopButton' is covered by the medium-rectangle advert");
+  EXPECT_EQ(clicks, 0);
+
+  AdNetwork::SetCurrent(nullptr);  // the advert is gone: both reach the button
+  result = RunScript(engine, script.commands, 100, never);
+  EXPECT_FALSE(result.error);
+  EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
