@@ -53,8 +53,16 @@ def title(text):
                                             {"type": "Text", "text": text, "fontSize": 72}]}
 
 
-def panel(name, children, active=False, color="#1B2631"):
-    o = {"name": name, "components": [FULL, {"type": "Image", "color": color}],
+# Room at the bottom of a panel with buttons for the banner advert (layout units; the banner
+# is 75 at most at landscape sizes).
+BANNER_ROOM = {"type": "AdaptivePanelByInspector", "isAdaptiveBottomBanner": True,
+               "topValue": 0, "bottomValue": 100}
+
+
+def panel(name, children, active=False, color="#1B2631", banner_room=True):
+    o = {"name": name,
+         "components": [FULL] + ([BANNER_ROOM] if banner_room else []) +
+                       [{"type": "Image", "color": color}],
          "children": children}
     if not active:
         o["active"] = False
@@ -122,8 +130,9 @@ def main_menu():
     ], active=True)
     mode = panel("ModeSelection", [
         title("CHOOSE A MODE"),
-        button("ClassicModeButton", [0.5, 0.5], [-320, 0], [520, 200], "CLASSIC", "#2E86C1"),
-        button("TimeModeButton", [0.5, 0.5], [320, 0], [520, 200], "TIME", "#884EA0"),
+        # Below the medium rectangle the panel shows at the top.
+        button("ClassicModeButton", [0.5, 0.5], [-320, -130], [520, 200], "CLASSIC", "#2E86C1"),
+        button("TimeModeButton", [0.5, 0.5], [320, -130], [520, 200], "TIME", "#884EA0"),
         button("ModeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
     ])
     mode["components"].append({"type": "ModeSelection"})
@@ -133,9 +142,14 @@ def main_menu():
                                         {"type": "Text", "text": "COMING SOON", "fontSize": 56}]},
         button("TimeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
     ])
-    fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820")
-    loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820")
-    panels = [menu, mode, time,
+    # The loading panels cover the whole screen: nothing on them to tap.
+    fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820", banner_room=False)
+    loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820",
+                    banner_room=False)
+    # Behind the panels: the strip they leave free for the banner shows the menu's colour.
+    backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": "#101820",
+                                                          "raycastTarget": False}]}
+    panels = [backdrop, menu, mode, time,
               carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
                        {"type": "CharacterSelection"}),
               carousel("ChairSelection", "CHOOSE A CHAIR", CHAIRS, "Chair_", {"type": "ChairSelection"}),
@@ -173,7 +187,8 @@ def canvas(name, components, children):
 
 
 def splash():
-    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color="#101820")
+    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color="#101820",
+                   banner_room=False)
     manager = {"type": "LoadSceneManager", "sceneName": "MainMenu",
                "fillBar": "Splash/Bar/Fill", "percentageText": "Splash/Bar/Percent"}
     return canvas("SplashUi", [manager], [screen])

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/script_tap.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
@@ -38,7 +39,9 @@ bool AutopilotMenuPilot::Tick(double now, bool hasPlayer) {
   const std::string_view path = kMenuPath[step_];
   GameObject* go = engine_.Find(path);  // only shown objects are found
   Button* button = go ? go->GetComponent<Button>() : nullptr;
-  if (!button) {
+  // Up for a player means a tap at its centre reaches it: no loading panel, advert or dialog
+  // takes the tap instead.
+  if (!button || !button->IsInteractable() || !WhyTapMisses(engine_, *button).empty()) {
     seenSince_ = -1;
     return true;
   }

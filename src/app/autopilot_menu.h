@@ -1,6 +1,7 @@
 // AutopilotMenuPilot: the autopilot's way from the first scene to play. While the scene
 // holds no player it presses the menu's buttons by name, in the order a new player would:
-// play, a mode, a second character, the first chair and table, a second chip, start.
+// play, a mode, a second character, the first chair and table, a second chip, start. A button
+// counts as up once a player's tap could reach it (app/script_tap.h).
 #pragma once
 
 namespace dz {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "app/script_tap.h"
 #include "app/steering.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -77,47 +78,74 @@ class ScriptRunner {
     return std::nullopt;
   }
 
-  Problem Execute(const PressCommand& press) {
-    // Hidden buttons are searched too, so that pressing one names the actual problem.
-    Button* first = nullptr;
+  // What a press of a button by that name would meet: the button a player would press, or
+  // what stops the press.
+  struct PressTarget {
+    Button* button = nullptr;  // set when a press would work
+    std::string why;           // otherwise: what stops it
+    bool isUp = false;         // a button of that name is shown, though it cannot be pressed
+  };
+
+  // Among the shown buttons of that name the first that a tap at its centre reaches. Hidden
+  // ones are searched too, so that pressing one names the actual problem.
+  PressTarget FindPressTarget(const std::string& name) {
+    PressTarget target;
+    bool isHiddenOne = false;
     for (Button* button : engine_.FindObjectsOfType<Button>(/*includeInactive=*/true)) {
-      if (button->gameObject().name() != press.buttonName) continue;
-      if (!first) first = button;
-      if (button->gameObject().activeInHierarchy()) {
-        first = button;
-        break;
+      if (button->gameObject().name() != name) continue;
+      if (!button->gameObject().activeInHierarchy()) {
+        isHiddenOne = true;
+        continue;
       }
+      const std::string problem = button->IsInteractable() ? WhyTapMisses(engine_, *button)
+                                                           : std::string("is not interactable");
+      if (problem.empty()) return PressTarget{button, {}, true};
+      if (!target.isUp)
+        target = PressTarget{nullptr, fmt::format("the button '{}' {}", name, problem), true};
     }
-    if (!first) return fmt::format("no button named '{}'", press.buttonName);
-    if (!first->gameObject().activeInHierarchy()) {
-      return fmt::format("the button '{}' is hidden", press.buttonName);
+    if (!target.isUp) {
+      target.why = isHiddenOne ? fmt::format("the button '{}' is hidden", name)
+                               : fmt::format("no button named '{}'", name);
     }
-    if (!first->Click())
+    return target;
+  }
+
+  // A tap at the button's centre, as a player's: it fails when the button is hidden, locked,
+  // or something else (a panel, an advert, a dialog) would take the tap.
+  Problem Execute(const PressCommand& press) {
+    const PressTarget target = FindPressTarget(press.buttonName);
+    if (!target.button) return target.why;
+    if (!target.button->Click())
       return fmt::format("the button '{}' is not interactable", press.buttonName);
     return std::nullopt;
   }
 
-  static bool IsShown(const Engine& engine, const std::string& buttonName) {
-    for (Button* button : engine.FindObjectsOfType<Button>()) {
-      if (button->gameObject().name() == buttonName && button->IsInteractable()) return true;
-    }
-    return false;
-  }
-
+  // Until a press of the button would work: it is shown, takes input and nothing covers it.
   Problem Execute(const WaitForCommand& waitFor) {
     const int64_t limit = HeadlessFrameCount(waitFor.seconds);
-    for (int64_t frame = 0; !IsShown(engine_, waitFor.buttonName); ++frame) {
+    for (int64_t frame = 0;; ++frame) {
+      const PressTarget target = FindPressTarget(waitFor.buttonName);
+      if (target.button) break;
       if (frame >= limit) {
-        return fmt::format("the button '{}' did not show within {:.0f} s", waitFor.buttonName,
-                           waitFor.seconds);
+        // A button that is up but cannot be pressed says why.
+        return fmt::format("the button '{}' did not show within {:.0f} s{}", waitFor.buttonName,
+                           waitFor.seconds, target.isUp ? " (" + target.why + ")" : "");
       }
       if (!StepFrames(1)) break;
     }
     return std::nullopt;
   }
 
+  // A tap that an advert, an advert panel or a dialog takes never reaches the game, as in
+  // the window.
   Problem Execute(const TapCommand& tap) {
-    input_.Tap(tap.point);
+    const std::string cover = FindTapTaker(engine_, tap.point).cover;
+    if (cover.empty()) {
+      input_.Tap(tap.point);
+    } else {
+      Log::Message(fmt::format("[script] the tap at ({:.0f}, {:.0f}) went to {}", tap.point.x,
+                               tap.point.y, cover));
+    }
     StepFrames(2);  // down in the first frame, up in the second
     return std::nullopt;
   }

@@ -1,6 +1,8 @@
 #include "app/window_game_controls.h"
 
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "flow/ui_handler.h"
 #include "platform/desktop/desktop_input.h"
@@ -34,11 +36,21 @@ void WindowGameControls::BeforeFrame(Engine& engine, desktop::DesktopInputSource
   }
   if (joystick) knobTravel_ = std::min(joystick->rect().width, joystick->rect().height) / 2;
 
-  Button* attack = hud ? hud->PlayerAttack_Btn.get() : nullptr;
-  const RectTransform* attackRect =
-      attack && attack->IsInteractable() ? attack->GetComponent<RectTransform>() : nullptr;
-  input.SetButtonArea("AttackBat",
-                      attackRect ? std::optional(attackRect->ScreenRect()) : std::nullopt);
+  // The buttons a finger holds down, each while it is shown and takes input.
+  auto findButton = [controls](std::string_view name) -> Button* {
+    Transform* t = controls ? controls->transform().Find(name) : nullptr;
+    return t ? t->gameObject().GetComponent<Button>() : nullptr;
+  };
+  const std::pair<const char*, Button*> heldButtons[] = {
+      {"AttackBat", hud ? hud->PlayerAttack_Btn.get() : nullptr},
+      {"Jump", findButton("JumpButton")},
+      {"Sprint", findButton("SprintButton")},
+  };
+  for (const auto& [inputButton, button] : heldButtons) {
+    const RectTransform* rect =
+        button && button->IsInteractable() ? button->GetComponent<RectTransform>() : nullptr;
+    input.SetButtonArea(inputButton, rect ? std::optional(rect->ScreenRect()) : std::nullopt);
+  }
 
   const float wheel =
       input.pendingWheelNotches() * desktop::DesktopInputSource::kWheelUnitsPerNotch;

@@ -2,7 +2,8 @@
 // (platform/desktop/desktop_input.h):
 //
 //   - the HUD's joystick (PlayerControls/Joystick) is the input source's stick area, and its
-//     attack button holds "AttackBat", each while it is shown; the knob follows the thumb
+//     attack, jump and sprint buttons (PlayerControls/JumpButton, SprintButton) hold
+//     "AttackBat", "Jump" and "Sprint", each while it is shown; the knob follows the thumb
 //   - the mouse wheel zooms the follow camera (JorvCameraFollow::scrollInput, for one frame)
 //   - E presses the context button that is shown (Buy, Pick, Place, Sell or Steal)
 //   - Esc works as a phone's back key: it closes the open pause, settings or backpack panel,

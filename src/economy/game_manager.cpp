@@ -100,6 +100,7 @@ void GameManager::Fields(FieldList<GameManager>& f) {
       "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)(
       "DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)(
       "DeduzIzoStolenCount", &GameManager::DeduzIzoStolenCount)("UI_MANAGER", &GameManager::UI_MANAGER)(
+      "LookAround_Touchpad", &GameManager::LookAround_Touchpad)(
       "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
       "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds)(
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);

@@ -12,10 +12,28 @@ namespace dz {
 
 void AutoFrameRateManager::Awake() { DontDestroyOnLoad(gameObject()); }
 
+void AutoFrameRateManager::OnEnable() {
+  gameObject().engine().scenes().sceneLoaded.Add(this, &AutoFrameRateManager::OnSceneLoaded);
+}
+
+void AutoFrameRateManager::OnDisable() {
+  gameObject().engine().scenes().sceneLoaded.Remove(this, &AutoFrameRateManager::OnSceneLoaded);
+}
+
+void AutoFrameRateManager::OnSceneLoaded(const Scene& /*scene*/) {
+  if (decidedFps_ > 0) StartRoutine(ReapplyAfterSceneStart());
+}
+
+Routine AutoFrameRateManager::ReapplyAfterSceneStart() {
+  co_await NextFrame{};  // the new scene's Start hooks run first
+  ApplyFrameRate(decidedFps_);
+}
+
 void AutoFrameRateManager::Start() {
   const int refreshRate = Device::Current().refreshRateHz;
   if (manualTargetFrameRate > 0) {
-    ApplyFrameRate(ClampToRefreshRate(manualTargetFrameRate));
+    decidedFps_ = ClampToRefreshRate(manualTargetFrameRate);
+    ApplyFrameRate(decidedFps_);
     Log::Message(
         fmt::format("[AutoFrameRate] Manual override: {0} FPS (clamped to display refresh)",
                     manualTargetFrameRate));
@@ -24,6 +42,7 @@ void AutoFrameRateManager::Start() {
   const DeviceTier tier = GetDeviceTier();
   const int recommended = GetFrameRateForTier(tier);
   const int finalFps = ClampToRefreshRate(recommended);
+  decidedFps_ = finalFps;
   ApplyFrameRate(finalFps);
   Log::Message(fmt::format(
       "[AutoFrameRate] Device Tier: {0}, Recommended: {1}, Final: {2}, Screen Refresh: {3}Hz",

@@ -1,13 +1,17 @@
 // AutoFrameRateManager: picks the game's target frame rate once per run, from a device tier
 // worked out from the memory and processor count, never above the display's refresh rate.
-// It survives scene changes, so it starts (and decides) once; the loading screens may later
-// ask for 60 frames per second themselves, and the last writer wins.
+// It survives scene changes, so it starts (and decides) once. The loading screens and the
+// gameplay hub ask for 60 frames per second as their scenes start; so that the device's rate
+// holds in every scene, the manager applies its decision again one frame after each scene
+// load, once those starts have run.
 #pragma once
 
 #include <string_view>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
+#include "platform/core/routines.h"
+#include "platform/core/scene.h"
 
 namespace dz {
 
@@ -30,6 +34,8 @@ class AutoFrameRateManager : public Component {
 
   void Awake() override;  // marks its object to survive scene changes
   void Start() override;  // decides, applies and logs the frame rate
+  void OnEnable() override;  // follows the scene loads
+  void OnDisable() override;
 
   // The tier of Device::Current().
   DeviceTier GetDeviceTier() const;
@@ -47,6 +53,12 @@ class AutoFrameRateManager : public Component {
   static void Fields(FieldList<AutoFrameRateManager>& f) {
     f("manualTargetFrameRate", &AutoFrameRateManager::manualTargetFrameRate);
   }
+
+ private:
+  void OnSceneLoaded(const Scene& scene);
+  Routine ReapplyAfterSceneStart();
+
+  int decidedFps_ = 0;  // 0 until Start has decided
 };
 
 }  // namespace dz

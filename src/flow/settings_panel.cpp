@@ -1,11 +1,16 @@
 #include "flow/settings_panel.h"
 
+#include <cmath>
+
+#include "economy/game_manager.h"
 #include "flow/ui_handler.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/content/settings.h"
 #include "platform/device/system_calls.h"
+#include "platform/storage/prefs.h"
+#include "platform/ui/touch_area.h"
 
 namespace dz {
 
@@ -39,7 +44,11 @@ void Settings_Panel::Start() {
   ApplySliderValue();
 }
 
-void Settings_Panel::OnDisable() { SaveSliderValue(); }
+void Settings_Panel::OnDisable() {
+  SaveSliderValue();
+  // A closed panel is a good moment to write the choice down: a drag changes it many times.
+  if (isSensitivityUnsaved_ && Prefs::Save()) isSensitivityUnsaved_ = false;
+}
 
 void Settings_Panel::ToggleSoundBtn() {
   PlayClickSound();
@@ -50,13 +59,34 @@ void Settings_Panel::ToggleSoundBtn() {
 }
 
 void Settings_Panel::SaveSliderValue() {
-  if (Slider* slider = Sensi_Slider.get()) Slider_Sensi_Value = slider->value();
+  if (Slider* slider = Sensi_Slider.get(); slider && slider->value() != Slider_Sensi_Value) {
+    Slider_Sensi_Value = slider->value();
+    Prefs::SetFloat(kLookSensitivityKey, Slider_Sensi_Value);
+    isSensitivityUnsaved_ = true;
+  }
   ApplySliderValue();
 }
 
 void Settings_Panel::ApplySliderValue() {
-  // The look pad is the hub's LookAround_Touchpad, whose sensitivity this sets. The hub does
-  // not hold the pad yet, so there is nothing to set.
+  const GameManager* hub = GameManager::instance.get();
+  if (TouchArea* pad = hub ? hub->LookAround_Touchpad.get() : nullptr)
+    pad->sensitivity = Slider_Sensi_Value;
+}
+
+void Settings_Panel::RestoreSliderValue() {
+  if (!Prefs::HasKey(kLookSensitivityKey)) return;
+  float stored = Prefs::GetFloat(kLookSensitivityKey, Slider_Sensi_Value);
+  if (!std::isfinite(stored) || stored < 0) {
+    Log::Warning("Settings: the stored look sensitivity is no usable number; the scene's "
+                 "value stays.");
+    return;
+  }
+  if (Slider* slider = Sensi_Slider.get()) {
+    slider->SetValueWithoutNotify(stored);
+    stored = slider->value();  // within the slider's range
+  }
+  Slider_Sensi_Value = stored;
+  ApplySliderValue();
 }
 
 void Settings_Panel::PrivacyURL() { OpenPrivacyPolicy(); }

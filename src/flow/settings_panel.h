@@ -1,7 +1,8 @@
 // Settings_Panel: the settings panel of the gameplay HUD: sound on/off, look sensitivity and
-// the privacy link. Sound off pauses the whole audio output (AudioListener). Neither value
-// is kept in the preference store: both live as long as the panel does and start again
-// from the scene's values each time the gameplay scene is loaded.
+// the privacy link. Sound off pauses the whole audio output (AudioListener). The sound state
+// lives as long as the panel does and starts again from the scene's value each time the
+// gameplay scene is loaded; the look sensitivity is the player's choice and is kept in the
+// preference store ("LookSensitivity"), so the look pad has it from the scene's start on.
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ struct SettingsButtons {
 
 class Settings_Panel : public Component {
  public:
+  static constexpr const char* kLookSensitivityKey = "LookSensitivity";  // float
+
   std::string Onsprite;       // not used
   std::string OffSprite;      // not used
   Ref<GameObject> Onprefab;   // shown while sound is on
@@ -48,13 +51,21 @@ class Settings_Panel : public Component {
   // Click sound; inverts IsSoundOn, shows the matching prefab and pauses the audio output
   // while sound is off.
   void ToggleSoundBtn();
-  // Slider_Sensi_Value takes the slider's value, then ApplySliderValue().
+  // Slider_Sensi_Value takes the slider's value and, when that changed it, the preference
+  // store too; then ApplySliderValue().
   void SaveSliderValue();
-  // Gives Slider_Sensi_Value to the look pad the hub holds.
+  // Gives Slider_Sensi_Value to the look pad the hub holds (GameManager::LookAround_Touchpad).
   void ApplySliderValue();
+  // The sensitivity an earlier run stored, kept within the slider's range, becomes
+  // Slider_Sensi_Value and the slider's value and goes to the look pad; without a stored one
+  // nothing changes. The HUD calls it as the scene starts, before the panel first opens.
+  void RestoreSliderValue();
   void PrivacyURL();
 
   static void Fields(FieldList<Settings_Panel>& f);
+
+ private:
+  bool isSensitivityUnsaved_ = false;  // changed since the store last went to disk
 };
 
 // Opens the build's privacy-policy address (the one the main menu opens too).

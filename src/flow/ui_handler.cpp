@@ -10,6 +10,7 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
 #include "flow/button_binding.h"
+#include "flow/settings_panel.h"
 #include "flow/sound_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
@@ -74,6 +75,12 @@ void UI_Handler::Start() {
     const UI_Handler* hud = Instance.get();
     return hud && hud->isPaused;
   });
+  // The look sensitivity the player chose holds from the start, not only once the settings
+  // panel has been opened.
+  if (GameObject* settings = SettingsPanel.get()) {
+    if (Settings_Panel* panel = settings->GetComponent<Settings_Panel>())
+      panel->RestoreSliderValue();
+  }
   // The HUD's only calls into the table game; skipped when the scene has no table game.
   if (Button* play = PlayButton.get())
     play->onClick.Add([] {

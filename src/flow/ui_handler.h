@@ -95,7 +95,8 @@ class UI_Handler : public Component {
   static constexpr int kRewardedCash = 2000;        // what the rewarded-cash video gives
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
-  // Binds the table buttons (Play, Exit) and the panel buttons of `buttons`.
+  // Binds the table buttons (Play, Exit) and the panel buttons of `buttons`, and gives the
+  // look pad the sensitivity the player chose in an earlier run.
   void Start() override;
 
   // Listeners take the object the button acts for; disabling passes no listener. The base

@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "app/autopilot_menu.h"
 #include "app_test_support.h"
+#include "platform/camera/camera.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/ui_test_scene.h"
 #include "support/temp_folder.h"
 
 namespace dz {
@@ -26,6 +32,32 @@ TEST(AutopilotMenuTest, FromTheFirstSceneThroughTheMenuToPlay) {
   const auto data = folder.Path() / "data" / "prefs.sqlite";
   EXPECT_EQ(test::ReadSavedInt(data, "ActivePlayer"), 1);
   EXPECT_EQ(test::ReadSavedInt(data, "ActiveChip"), 1);
+}
+
+// A menu button under a loading panel is not up for a player: the pilot presses it only once
+// a tap at its centre would reach it.
+TEST(AutopilotMenuTest, PressesAMenuButtonOnlyOnceATapWouldReachIt) {
+  test::ScreenSizeGuard screenGuard;
+  Screen::SetSize(1280, 720);
+  Engine engine;
+  GameObject& canvas = test::MakePixelCanvas(engine);
+  GameObject& menu = test::MakeBox(engine, canvas, "Menu", 0, 0, 1280, 720);
+  Button& play =
+      test::MakeBox(engine, menu, "PlayButton", 540, 300, 200, 100).AddComponent<Button>();
+  int clicks = 0;
+  play.onClick.Add([&clicks] { ++clicks; });
+  GameObject& loading = test::MakeBox(engine, canvas, "LoadingPanel", 0, 0, 1280, 720);
+  loading.AddComponent<Image>();
+  engine.Step(1.0 / 60);
+
+  AutopilotMenuPilot pilot(engine);
+  double now = 0;
+  for (; now < 2; now += 0.1) EXPECT_TRUE(pilot.Tick(now, false));
+  EXPECT_EQ(clicks, 0);
+  loading.SetActive(false);
+  for (; now < 3; now += 0.1) pilot.Tick(now, false);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(pilot.pressed(), 1);
 }
 
 }  // namespace

@@ -200,9 +200,6 @@ class ScriptSessionTest : public ::testing::Test {
     test::ScriptProbe::horizontal.clear();
     const std::string scene = R"({ "objects": [
       { "name": "Probe", "components": [ { "type": "ScriptProbe" }, { "type": "SessionProbe" } ] },
-      { "name": "BuyButton", "components": [ { "type": "Button" } ] },
-      { "name": "HiddenButton", "active": false, "components": [ { "type": "Button" } ] },
-      { "name": "LockedButton", "components": [ { "type": "Button", "interactable": false } ] },
       { "name": "Base", "children": [ { "name": "Slot" } ] },
       { "name": "Main Camera", "tag": "MainCamera", "components": [ { "type": "Camera" } ] },
       { "name": "Ahead", "position": [0, 0, 10] },
@@ -214,7 +211,22 @@ class ScriptSessionTest : public ::testing::Test {
           { "type": "Button" } ] },
         { "name": "CornerButton", "components": [ { "type": "RectTransform",
           "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 100] },
-          { "type": "Button" } ] } ] }
+          { "type": "Button" } ] },
+        { "name": "BuyButton", "components": [ { "type": "RectTransform",
+          "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "sizeDelta": [100, 100] },
+          { "type": "Button" } ] },
+        { "name": "HiddenButton", "active": false, "components": [ { "type": "RectTransform",
+          "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [100, 100] },
+          { "type": "Button" } ] },
+        { "name": "LockedButton", "components": [ { "type": "RectTransform",
+          "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [100, 100] },
+          { "type": "Button", "interactable": false } ] },
+        { "name": "CoveredButton", "components": [ { "type": "RectTransform",
+          "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [0, -200],
+          "sizeDelta": [100, 100] }, { "type": "Button" } ] },
+        { "name": "Curtain", "components": [ { "type": "RectTransform",
+          "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "anchoredPosition": [0, -150],
+          "sizeDelta": [300, 200] }, { "type": "Image" } ] } ] }
     ] })";
     auto walkScene = [](const std::string& speed) {
       return R"({ "objects": [
@@ -342,7 +354,13 @@ TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDo
       {"wait 0.1\ntap_object Behind\n", "2: 'Behind' is not on the screen"},
       {"wait 0.1\ntap_object Aside\n", "2: 'Aside' is not on the screen"},
       {"wait 0.1\nwalk_to Base/Slot\n", "2: walk_to needs a player character (tagged Player)"},
-      {"wait 0.1\nwait_for 0 HiddenButton\n", "2: the button 'HiddenButton' did not show within 0 s"},
+      {"wait 0.1\nwait_for 0 HiddenButton\n",
+       "2: the button 'HiddenButton' did not show within 0 s"},
+      // A tap at its centre would land on the panel over it, as a player's would.
+      {"wait 0.1\npress CoveredButton\n", "2: the button 'CoveredButton' is under 'Curtain'"},
+      {"wait 0.1\nwait_for 0 CoveredButton\n",
+       "2: the button 'CoveredButton' did not show within 0 s (the button 'CoveredButton' is "
+       "under 'Curtain')"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -34,6 +34,9 @@ wait 10.5
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 4; ++k)
         story += "tap_object TableGame_3x3/AIBoard/Pivot/Tile_" + std::to_string(r) + "_" + std::to_string(c) + "\nwait 2.5\n";
+  // The rating panel opens after a minute of play and stands over the end screen until the
+  // player rates (three stars: its thanks come up) and closes it.
+  story += "press Star2\nwait_for 2 CloseButton\npress CloseButton\n";
   story += "press " + endButton + "\nwait 8\nquit\n";
   return story;
 }

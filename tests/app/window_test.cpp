@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_test_support.h"
@@ -351,13 +352,12 @@ TEST_F(WindowGameControlsTest, EscapeOpensThePausePanelAndClosesWhatIsOpen) {
   }
 }
 
-TEST_F(WindowGameControlsTest, TheHudsJoystickAttackButtonAndWheelReachTheGame) {
+TEST_F(WindowGameControlsTest, TheHudsJoystickActionButtonsAndWheelReachTheGame) {
   JorvCameraFollow& camera = engine.CreateObject("Camera").AddComponent<JorvCameraFollow>();
   const Rect stick = scene.Get<RectTransform>("PlayerControls/Joystick").ScreenRect();
   RectTransform& knob = scene.Get<RectTransform>("PlayerControls/Joystick/Knob");
   const Vec2 knobRest = knob.anchoredPosition;
   scene.Object("PlayerControls/AttackButton").SetActive(true);
-  const Rect attack = scene.Get<RectTransform>("PlayerControls/AttackButton").ScreenRect();
 
   auto press = [&](Vec2 at, bool isDown) {
     SDL_Event e{};
@@ -383,12 +383,33 @@ TEST_F(WindowGameControlsTest, TheHudsJoystickAttackButtonAndWheelReachTheGame) 
   EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 0);
   EXPECT_EQ(knob.anchoredPosition, knobRest);
 
-  press(attack.center(), true);
+  // A finger on a phone's action button holds what the controller reads.
+  const std::pair<const char*, const char*> actions[] = {
+      {"PlayerControls/AttackButton", "AttackBat"},
+      {"PlayerControls/JumpButton", "Jump"},
+      {"PlayerControls/SprintButton", "Sprint"},
+  };
+  for (const auto& [path, inputButton] : actions) {
+    SCOPED_TRACE(path);
+    const Rect area = scene.Get<RectTransform>(path).ScreenRect();
+    press(area.center(), true);
+    frame();
+    for (const auto& [_, other] : actions) EXPECT_EQ(Input::GetButton(other), other == inputButton);
+    press(area.center(), false);
+    frame();
+    EXPECT_FALSE(Input::GetButton(inputButton));
+  }
+  // Seated at a table the controls are hidden, and so are their areas.
+  scene.Object("PlayerControls").SetActive(false);
   frame();
-  EXPECT_TRUE(Input::GetButton("AttackBat"));
-  press(attack.center(), false);
-  frame();
-  EXPECT_FALSE(Input::GetButton("AttackBat"));
+  for (const auto& [path, inputButton] : actions) {
+    press(scene.Get<RectTransform>(path).ScreenRect().center(), true);
+    frame();
+    EXPECT_FALSE(Input::GetButton(inputButton)) << path;
+    press(scene.Get<RectTransform>(path).ScreenRect().center(), false);
+    frame();
+  }
+  scene.Object("PlayerControls").SetActive(true);
 
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;

@@ -3,10 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "flow/menu_test_scene.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"
+#include "platform/ui/advert_areas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_test_scene.h"
 
 namespace dz {
 namespace {
@@ -106,6 +113,47 @@ TEST_F(AdaptivePanelTest, PanelWithoutRectangleWarnsAndStaysStill) {
   engine.RunFrames(2);
   EXPECT_TRUE(panel.IsLayoutApplied());
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no RectTransform"));
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+// The shipped main menu's panels make room for the bottom banner: once their layout has
+// applied, no button of theirs stands on the banner, on a landscape phone and on the two
+// desktop sizes. The mode panel also shows the medium rectangle: its buttons stand clear of
+// that too.
+TEST(AdaptivePanelInTheMenuTest, NoMenuButtonStandsOnAnAdvert) {
+  const char* const panels[] = {
+      "Menu",           "ModeSelection",  "TimeSelection", "CharacterSelection",
+      "ChairSelection", "TableSelection", "ChipSelection"};
+  test::ScreenSizeGuard screenGuard;
+  for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    Screen::SetSize(width, height);
+    test::ShippedGame game{"MainMenu"};
+    for (const char* panel : panels) game.Object(std::string("Canvas/") + panel).SetActive(true);
+    game.engine().RunFrames(2);  // the layout applies one frame after the first enable
+    const Rect banner = BannerArea(static_cast<float>(width), static_cast<float>(height));
+    const Rect mrec = MRecArea(static_cast<float>(width), static_cast<float>(height));
+    int checked = 0;
+    for (const char* panel : panels) {
+      SCOPED_TRACE(panel);
+      EXPECT_TRUE(
+          game.Get<AdaptivePanelByInspector>(std::string("Canvas/") + panel).IsLayoutApplied());
+      std::vector<Button*> buttons;
+      game.Object(std::string("Canvas/") + panel).GetComponentsInChildren<Button>(buttons);
+      for (Button* button : buttons) {
+        const Rect r = button->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_FALSE(Overlap(r, banner)) << button->gameObject().name();
+        if (std::string_view(panel) == "ModeSelection") {
+          EXPECT_FALSE(Overlap(r, mrec)) << button->gameObject().name();
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 20);
+  }
 }
 
 }  // namespace

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "platform/device/device.h"
+#include "flow/menu_test_scene.h"
 #include "platform/core/engine.h"
-#include "platform/foundation/log.h"
 #include "platform/core/time.h"
+#include "platform/device/device.h"
+#include "platform/foundation/log.h"
 
 namespace dz {
 namespace {
@@ -100,13 +101,31 @@ TEST_F(AutoFrameRateManagerTest, DecidesOnceAndSurvivesSceneChanges) {
   AutoFrameRateManager& manager = StartManager();
   EXPECT_EQ(Application::targetFrameRate(), 45);
 
-  Application::set_targetFrameRate(60);  // a loading screen asks for 60; the last writer wins
   SceneManager::LoadScene("MainMenu");
+  engine.Step(1.0 / 60);                 // the load takes effect at the end of this frame
+  Application::set_targetFrameRate(60);  // the new scene's loading screen asks for 60 as it starts
   engine.RunFrames(3);
   ASSERT_EQ(engine.FindObjectOfType<AutoFrameRateManager>(), &manager)
       << "it survived the scene change";
-  EXPECT_EQ(Application::targetFrameRate(), 60) << "not decided again";
-  EXPECT_EQ(log.Count("[AutoFrameRate]"), 1);
+  EXPECT_EQ(Application::targetFrameRate(), 45) << "the device's rate holds in the new scene";
+  EXPECT_EQ(log.Count("[AutoFrameRate]"), 1) << "not decided again";
+}
+
+// The shipped first scene holds the manager, and the device's rate holds in the menu and in
+// play, although their loading screens and the gameplay hub ask for 60 as they start.
+TEST(AutoFrameRateInTheGameTest, TheDevicesRateHoldsInEveryScene) {
+  DeviceGuard device;
+  device.Set(2048, 8, 60);  // LowEnd: 30
+  test::ShippedGame game{"Splash"};
+  EXPECT_NE(game.engine().FindObjectOfType<AutoFrameRateManager>(), nullptr);
+  EXPECT_EQ(Application::targetFrameRate(), 30);
+  game.RunFor(5.2);
+  ASSERT_EQ(game.SceneName(), "MainMenu");
+  EXPECT_EQ(Application::targetFrameRate(), 30);
+  SceneManager::LoadScene("GamePlay");
+  game.RunFor(0.1);
+  ASSERT_EQ(game.SceneName(), "GamePlay");
+  EXPECT_EQ(Application::targetFrameRate(), 30);
 }
 
 }  // namespace

@@ -23,16 +23,19 @@ inline const std::filesystem::path kHudTemplateFile =
 class HudScene {
  public:
   // Builds the scene and runs one frame, so that the HUD has started and wired its buttons.
-  explicit HudScene(Engine& engine) : library_(engine) {
+  // `moreObjects`: further scene objects beside the canvas, as JSON ("{...}, {...}").
+  explicit HudScene(Engine& engine, std::string moreObjects = "") : library_(engine) {
     // The index panel's rows name catalogue records.
     EXPECT_TRUE(DeduzIzoCatalogue::Load(ContentPaths::BuiltIn() / "catalogue.json"));
     const auto description = ReadJsonFile(kHudTemplateFile);
     EXPECT_TRUE(description.has_value());
     if (description) library_.AddTemplate(*description, kHudTemplateFile.filename().string());
     engine.scenes().SetBuildList({"Hud"});
-    engine.scenes().SetBuilder([this](Engine&, const std::string&) {
+    if (!moreObjects.empty()) moreObjects.insert(0, ", ");
+    engine.scenes().SetBuilder([this, moreObjects](Engine&, const std::string&) {
       return library_.BuildScene(
-          nlohmann::json::parse(R"({"objects": [{"template": "GameplayHud", "name": "Canvas"}]})"),
+          nlohmann::json::parse(R"({"objects": [{"template": "GameplayHud", "name": "Canvas"})" +
+                                moreObjects + "]}"),
           "hud_test.json");
     });
     EXPECT_TRUE(engine.scenes().LoadImmediately("Hud"));

@@ -13,16 +13,17 @@
 #include "economy/deduzizo_data.h"
 #include "economy/game_manager.h"
 #include "flow/hud_test_scene.h"
-#include "platform/content/assets.h"
 #include "platform/audio/audio_clip.h"
-#include "support/audio_recording.h"
 #include "platform/camera/camera.h"
-#include "platform/foundation/log.h"
+#include "platform/content/assets.h"
 #include "platform/core/time.h"
+#include "platform/foundation/log.h"
+#include "platform/ui/advert_areas.h"
 #include "platform/ui/raycast.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/touch_area.h"
 #include "platform/ui/ui_test_scene.h"
+#include "support/audio_recording.h"
 #include "support/game_world.h"
 
 namespace dz {
@@ -246,6 +247,9 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   }
   // The hub's own paths into the canvas, and its start credit shown in the HUD's cash text.
   ASSERT_TRUE(hub->AdTimerText && hub->TimerBar && hub->RespawnButton);
+  const Transform* lookPad = hud->PlayerControls->transform().Find("LookPad");
+  ASSERT_NE(lookPad, nullptr);
+  EXPECT_EQ(hub->LookAround_Touchpad.get(), lookPad->gameObject().GetComponent<TouchArea>());
   EXPECT_EQ(&hub->AdTimerText->transform().parent()->gameObject(), hub->TimerBar.get());
   EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
   hud->GiveReward();  // the rewarded-cash video's reward
@@ -254,10 +258,13 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   AudioClips::Clear();
 }
 
-// On landscape phone screens every HUD control lies on the screen, apart from the others,
-// and takes its own taps; the free right half of the screen drives the look pad.
+// On landscape phone screens every HUD control lies on the screen, apart from the others and
+// from the bottom banner, and takes its own taps; the free right half of the screen drives
+// the look pad.
 TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
   const char* const controls[] = {"PlayerControls/AttackButton",
+                                  "PlayerControls/JumpButton",
+                                  "PlayerControls/SprintButton",
                                   "BuyButton",
                                   "PickButton",
                                   "PlaceButton",
@@ -282,7 +289,7 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
   for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
     SCOPED_TRACE(testing::Message() << width << "x" << height);
     Screen::SetSize(width, height);
-    std::vector<Rect> rects;
+    std::vector<Rect> rects{BannerArea(static_cast<float>(width), static_cast<float>(height))};
     for (const char* path : controls) {
       const Rect r = scene.Get<RectTransform>(path).ScreenRect();
       EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= width && r.yMax() <= height)
@@ -291,7 +298,7 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
         const Rect& o = rects[i];
         const bool apart = r.xMax() <= o.xMin() || o.xMax() <= r.xMin() || r.yMax() <= o.yMin() ||
                            o.yMax() <= r.yMin();
-        EXPECT_TRUE(apart) << path << " overlaps " << controls[i];
+        EXPECT_TRUE(apart) << path << " overlaps " << (i == 0 ? "the banner" : controls[i - 1]);
       }
       rects.push_back(r);
       if (Button* button = scene.Object(path).GetComponent<Button>()) {
@@ -301,6 +308,55 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
     EXPECT_EQ(UiRaycast(engine, {width * 0.75f, height * 0.5f}),
               &scene.Get<TouchArea>("PlayerControls/LookPad"));
     EXPECT_EQ(UiRaycast(engine, {width * 0.25f, height * 0.5f}), nullptr);
+  }
+}
+
+// The pause, settings and backpack panels show a medium-rectangle advert near the top: their
+// buttons, the slider and the titles stand clear of it, so that a player sees them and the
+// taps reach them.
+TEST_F(UiHandlerTest, PanelsWithAnAdvertKeepTheirControlsClearOfIt) {
+  test::ScreenSizeGuard screenGuard;
+  for (const char* panel : {"PausePanel", "SettingsPanel", "BackPackPanel"}) {
+    scene.Object(panel).SetActive(true);
+    std::vector<Selectable*> controls;
+    scene.Object(panel).GetComponentsInChildren<Selectable>(controls);
+    ASSERT_GE(controls.size(), 3u) << panel;
+    std::vector<const RectTransform*> rects;
+    for (const Selectable* control : controls) rects.push_back(control->GetComponent<RectTransform>());
+    for (const char* title : {"Window/Title", "Title"}) {
+      if (Transform* t = scene.Object(panel).transform().Find(title))
+        rects.push_back(t->gameObject().GetComponent<RectTransform>());
+    }
+    for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
+      Screen::SetSize(width, height);
+      const Rect advert = MRecArea(static_cast<float>(width), static_cast<float>(height));
+      for (const RectTransform* rect : rects) {
+        const Rect r = rect->ScreenRect();
+        const bool apart = r.xMax() <= advert.xMin() || advert.xMax() <= r.xMin() ||
+                           r.yMax() <= advert.yMin() || advert.yMax() <= r.yMin();
+        EXPECT_TRUE(apart) << panel << "/" << rect->gameObject().name() << " at " << width
+                           << "x" << height;
+      }
+    }
+    scene.Object(panel).SetActive(false);
+  }
+}
+
+// An open panel stops the game: the HUD's own controls under it take no taps.
+TEST_F(UiHandlerTest, AnOpenPanelTakesTheTapsMeantForTheHudUnderIt) {
+  const char* const controls[] = {"PlayerControls/JumpButton", "PlayerControls/SprintButton",
+                                  "BuyButton", "RespawnButton", "PlayButton",
+                                  "FreeDeduzIzo/OpenButton", "RewardedCashButton",
+                                  "SettingsButton"};
+  for (const char* path : controls) scene.Object(path).SetActive(true);
+  for (const char* panel : {"PausePanel", "SettingsPanel", "BackPackPanel", "IndexPanel"}) {
+    scene.Object(panel).SetActive(true);
+    engine.RunFor(0.5);  // the panel has slid or faded in
+    for (const char* path : controls) {
+      const Rect r = scene.Get<RectTransform>(path).ScreenRect();
+      EXPECT_NE(UiRaycast(engine, r.center()), &scene.Get<Button>(path)) << panel << " " << path;
+    }
+    scene.Object(panel).SetActive(false);
   }
 }
 

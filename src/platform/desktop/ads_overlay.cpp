@@ -8,6 +8,7 @@
 
 #include "platform/ads/ad_network.h"
 #include "platform/desktop/centred_text.h"
+#include "platform/ui/advert_areas.h"
 
 namespace dz::desktop {
 
@@ -37,7 +38,8 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font,
                       std::initializer_list<const AdNetwork*> networks, const AdPanels& panels,
                       float width, float height) {
   isCloseShown_ = isContinueShown_ = isFullScreenUp_ = false;
-  const float unit = std::max(0.5f, height / 720.f);  // the views' density-independent size
+  views_.clear();
+  const float unit = AdvertUnit(height);  // the views' density-independent size
   // The game's panels first: the views stay on top of them, as the SDK's views do.
   if (panels.isBreakPanelShown || panels.isLoadingPanelShown) {
     list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), kShade);
@@ -59,16 +61,20 @@ void AdsOverlay::Draw(ImDrawList& list, ImFont* font,
     if (!network) continue;
     if (network->FullScreen() && !fullScreen) fullScreen = network;
     if (network->IsOnScreen(AdFormat::Banner)) {
-      const float w = 320 * unit, h = 50 * unit;
-      const float x0 = (width - w) * 0.5f, y0 = height - h;
+      const Rect area = BannerArea(width, height);
+      const float w = area.width, h = area.height;
+      const float x0 = area.x, y0 = height - area.yMax();  // ImGui's y grows downwards
+      views_.push_back(Box{x0, y0, x0 + w, height});
       list.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + w, height), kAdvert);
       list.AddRect(ImVec2(x0, y0), ImVec2(x0 + w, height), kAdvertEdge, 0, 0, 2);
       Centred(list, font, 16 * unit, width * 0.5f, y0 + h * 0.5f, kText,
               "TEST ADVERT - banner (" + network->placement(AdFormat::Banner) + ")");
     }
     if (network->IsOnScreen(AdFormat::MRec)) {
-      const float w = 300 * unit, h = 250 * unit;
-      const float x0 = (width - w) * 0.5f, y0 = 70 * unit;
+      const Rect area = MRecArea(width, height);
+      const float w = area.width, h = area.height;
+      const float x0 = area.x, y0 = height - area.yMax();
+      views_.push_back(Box{x0, y0, x0 + w, y0 + h});
       list.AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), kAdvert);
       list.AddRect(ImVec2(x0, y0), ImVec2(x0 + w, y0 + h), kAdvertEdge, 0, 0, 2);
       Centred(list, font, 18 * unit, width * 0.5f, y0 + h * 0.4f, kText, "TEST ADVERT");
@@ -120,7 +126,9 @@ bool AdsOverlay::HandlePress(float x, float y, std::initializer_list<AdNetwork*>
     if (continue_.Contains(x, y) && panels.onContinue) panels.onContinue();
     return true;
   }
-  return panels.isLoadingPanelShown;
+  if (panels.isLoadingPanelShown) return true;
+  return std::any_of(views_.begin(), views_.end(),
+                     [x, y](const Box& view) { return view.Contains(x, y); });
 }
 
 }  // namespace dz::desktop

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <vector>
 
 struct ImDrawList;
 struct ImFont;
@@ -32,7 +33,8 @@ class AdsOverlay {
   // networks: the mediation network and the second SDK's (either may be null).
   void Draw(ImDrawList& list, ImFont* font, std::initializer_list<const AdNetwork*> networks,
             const AdPanels& panels, float width, float height);
-  // A press at (x, y): true when an advert or a panel took it (the game must not see it).
+  // A press at (x, y): true when an advert or a panel took it (the game must not see it). The
+  // banner and the medium rectangle take the presses on them, as an advert view does.
   bool HandlePress(float x, float y, std::initializer_list<AdNetwork*> networks,
                    const AdPanels& panels);
 
@@ -46,6 +48,8 @@ class AdsOverlay {
   bool isFullScreenUp_ = false;
   Box close_;
   Box continue_;
+  std::vector<Box> views_;  // the banners and medium rectangles drawn last
+
 };
 
 }  // namespace dz::desktop

@@ -24,9 +24,9 @@ bool TakesTaps(const GameObject& object) {
   return image && image->enabled() && image->raycastTarget;
 }
 
-// Searches the subtree from the top of its drawing order down. The outer optional is set
-// once a taker is found; its value is the widget (or nullptr for a blocker).
-std::optional<Selectable*> SearchFromTop(const GameObject& object, Vec2 point) {
+// Searches the subtree from the top of its drawing order down. The optional is set once a
+// taker is found.
+std::optional<UiHit> SearchFromTop(const GameObject& object, Vec2 point) {
   if (!object.activeInHierarchy() || !BlocksRaycastsHere(object)) return std::nullopt;
   const Transform& t = object.transform();
   for (int i = t.childCount() - 1; i >= 0; --i) {
@@ -37,21 +37,26 @@ std::optional<Selectable*> SearchFromTop(const GameObject& object, Vec2 point) {
   // The tap bubbles to the nearest widget: a button's label or icon presses the button.
   for (const Transform* up = &t; up; up = up->parent()) {
     Selectable* widget = up->gameObject().GetComponent<Selectable>();
-    if (widget && widget->enabled()) return widget->IsInteractable() ? widget : nullptr;
+    if (widget && widget->enabled())
+      return UiHit{&object, widget->IsInteractable() ? widget : nullptr};
   }
-  return nullptr;
+  return UiHit{&object, nullptr};
 }
 
 }  // namespace
 
-Selectable* UiRaycast(Engine& engine, Vec2 screenPoint) {
-  Selectable* found = nullptr;
+UiHit UiRaycastHit(Engine& engine, Vec2 screenPoint) {
+  UiHit found;
   WalkScreenCanvases(engine, CanvasWalk::TopFirst, [&](const Canvas& canvas) {
-    const std::optional<Selectable*> hit = SearchFromTop(canvas.gameObject(), screenPoint);
+    const std::optional<UiHit> hit = SearchFromTop(canvas.gameObject(), screenPoint);
     if (hit) found = *hit;
     return hit.has_value();
   });
   return found;
+}
+
+Selectable* UiRaycast(Engine& engine, Vec2 screenPoint) {
+  return UiRaycastHit(engine, screenPoint).widget;
 }
 
 Selectable* UiRaycast(Vec2 screenPoint) {

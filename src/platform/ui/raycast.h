@@ -19,11 +19,21 @@
 namespace dz {
 
 class Engine;
+class GameObject;
 class Selectable;
+
+// What a tap took: the rectangle's object (nullptr when no rectangle took it), and the widget
+// the tap reaches (nullptr for a blocker, or a widget that is not interactable).
+struct UiHit {
+  const GameObject* object = nullptr;
+  Selectable* widget = nullptr;
+};
 
 // The widget a tap at screenPoint (pixels, origin bottom left) reaches in the current
 // engine, or nullptr. Valid at any point of the frame; it reflects the layout of the moment.
 Selectable* UiRaycast(Vec2 screenPoint);
 Selectable* UiRaycast(Engine& engine, Vec2 screenPoint);
+// The same, with the rectangle that took the tap (a panel's background, say).
+UiHit UiRaycastHit(Engine& engine, Vec2 screenPoint);
 
 }  // namespace dz

@@ -101,5 +101,29 @@ TEST_F(AdsOverlayTest, TheBreakPanelContinuesFromItsButtonAndHoldsOtherPresses) 
       overlay_.HandlePress(kWidth / 2, kHeight / 2, {&network}, {}));  // nothing up: the game's
 }
 
+// The banner and the medium rectangle take the presses on them, and only those, as the
+// game's scripts expect (ui/advert_areas.h).
+TEST_F(AdsOverlayTest, TheBannerAndTheMediumRectangleTakeThePressesOnThem) {
+  const struct {
+    AdFormat format;
+    float x, y;  // ImGui's y grows downwards
+    bool isTaken;
+  } cases[] = {
+      {AdFormat::Banner, kWidth / 2, kHeight - 25, true},
+      {AdFormat::Banner, kWidth / 2 + 170, kHeight - 25, false},  // beside it
+      {AdFormat::Banner, kWidth / 2, kHeight - 60, false},        // above it
+      {AdFormat::MRec, kWidth / 2, 70 + 125, true},
+      {AdFormat::MRec, kWidth / 2, 60, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    std::vector<AdEventKind> events;
+    const std::unique_ptr<AdNetwork> network = Showing(c.format, events);
+    ASSERT_TRUE(network->IsOnScreen(c.format));
+    Frame(*network, {});
+    EXPECT_EQ(overlay_.HandlePress(c.x, c.y, {network.get()}, {}), c.isTaken);
+  }
+}
+
 }  // namespace
 }  // namespace dz::desktop
