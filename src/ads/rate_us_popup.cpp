@@ -75,8 +75,10 @@ void RateUsPopup::StarClick(int index) {
 }
 
 Routine RateUsPopup::Delay(int index) {
+  // Real time: the panel is often answered over a stopped game (the end screens stop it), and
+  // on game time the thanks would wait as long as the stop does.
   if (index < 3) {
-    co_await WaitForSeconds{0.5f};
+    co_await WaitForSecondsRealtime{0.5f};
     Show(rateUsPanel, false);
     Show(thankYouPanel, true);
     timerCount = 0;
@@ -86,7 +88,7 @@ Routine RateUsPopup::Delay(int index) {
   SendAnalyticsEvent(fmt::format("Rate_US_{}_Star", index + 1));
   set_IsRated(true);
   if (AdController::HasInstance()) StartRoutine(RequestReview());
-  co_await WaitForSeconds{1};
+  co_await WaitForSecondsRealtime{1};
   Destroy(&gameObject());
 }
 

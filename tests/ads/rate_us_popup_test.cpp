@@ -99,6 +99,31 @@ TEST_F(RateUsPopupTest, FiveStarsRateForGood) {
   EXPECT_EQ(world.engine().Find("RateUs"), nullptr);
 }
 
+// The end screens stop the game (time scale 0.001) and the pause panel stops it for good: a
+// rating given over them is still thanked, or ends the panel, as over a running game.
+TEST_F(RateUsPopupTest, ARatingOverAStoppedGameIsAnsweredAllTheSame) {
+  for (const float timeScale : {1.f, 0.001f, 0.f}) {
+    SCOPED_TRACE(timeScale);
+    Prefs::DeleteAll();
+    Time::set_timeScale(timeScale);
+    RateUsPopup& low = Make();
+    low.ShowRateUI();
+    low.StarClick(1);
+    world.engine().RunFor(0.6);
+    EXPECT_TRUE(low.thankYouPanel->activeSelf());
+    EXPECT_FALSE(low.rateUsPanel->activeSelf());
+    Destroy(root);
+    world.engine().RunFor(0.1);
+
+    RateUsPopup& high = Make();
+    high.ShowRateUI();
+    high.StarClick(4);
+    world.engine().RunFor(1.2);
+    EXPECT_EQ(world.engine().Find("RateUs"), nullptr);
+  }
+  Time::set_timeScale(1);
+}
+
 // The gameplay HUD's panel: its stars and close button are wired.
 TEST(RateUsPanel, TheGameplayHudsPanelOpensAfterAMinuteAndThanksForLowRatings) {
   ShippedGame game{"GamePlay"};

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 // Each opponent chip is tapped four times 2.5 s apart: a turn comes back every 8 s, so one
 // of the taps lands while the player may play, and the later ones find the chip revealed.
 // `trapAfter`: seconds from seating to the first bomb; the board camera takes 2 s to arrive.
+// `endButton`: the end screen's button to press, or empty to stop at the end screen.
 std::string TableStory(const std::string& endButton, const std::string& trapAfter = "3") {
   std::string story = R"(wait 1
 walk_to TableGame_3x3/ChairZone
@@ -34,6 +35,7 @@ wait 10.5
     for (int c = 0; c < 3; ++c)
       for (int k = 0; k < 4; ++k)
         story += "tap_object TableGame_3x3/AIBoard/Pivot/Tile_" + std::to_string(r) + "_" + std::to_string(c) + "\nwait 2.5\n";
+  if (endButton.empty()) return story + "quit\n";
   // The rating panel opens after a minute of play and stands over the end screen until the
   // player rates (three stars: its thanks come up) and closes it.
   story += "press Star2\nwait_for 2 CloseButton\npress CloseButton\n";
@@ -72,7 +74,7 @@ TEST(TableGameStoryTest, ATrapHiddenWhileTheBoardCameraIsStillOnItsWayStillEndsT
   test::TempFolder folder;
   const fs::path script = folder.Path() / "story.txt";
   const fs::path log = folder.Path() / "run.log";
-  std::ofstream(script) << TableStory("NextButton", "0.2");
+  std::ofstream(script) << TableStory("", "0.2");
   const test::Outcome outcome =
       test::RunInProcess({"--headless", "--data-dir", (folder.Path() / "data").string(), "--script", script.string(),
                           "--seed", "1", "--log-file", log.string()});
