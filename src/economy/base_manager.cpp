@@ -7,6 +7,7 @@
 #include "economy/deduzizo_base_inventory.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
+#include "economy/game_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -87,6 +88,14 @@ void BaseManager::MakeRoomIfFull(const std::string& logPrefix) {
   if (!cheapest) return;
   cheapest->SellDeduzIzo(cheapest->GetAssignedDeduzIzo());
   Log::Message(logPrefix + gameObject().name());
+}
+
+void BaseManager::CreditOwner(int amount) {
+  if (!isPlayerBase) {
+    OnOwnerCredited.Invoke(amount);
+    return;
+  }
+  if (GameManager* hub = GameManager::instance.get()) hub->UpdatePlayerCash(amount);
 }
 
 void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {

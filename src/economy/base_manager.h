@@ -54,6 +54,9 @@ class BaseManager : public Component {
   int currentUnlockedFloor = 0;
   Event<Transform*, float> OnSteal;  // the thief and the alarm's length, for the guards
   Event<> OnSteal_Player;
+  // A sale in a rival's base pays the rival: its wallet listens here (the player's base
+  // pays the player's cash instead, see CreditOwner).
+  Event<int> OnOwnerCredited;
   Ref<dz::DeduzIzoSpawner> DeduzIzoSpawner;  // the scene's when unset
   Ref<dz::DeduzIzoBaseInventory> DeduzIzoBaseInventory;  // the scene's when unset
   RoutineHandle _countdownCo;
@@ -101,8 +104,11 @@ class BaseManager : public Component {
   // Puts an arriving DeduzIzo into the first free slot and consumes its reservation.
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);
   // When no unreserved slot is left and allowed to: sells the cheapest DeduzIzo (half its
-  // price to the player) and logs `logPrefix` followed by the base object's name.
+  // price to the base's owner) and logs `logPrefix` followed by the base object's name.
   void MakeRoomIfFull(const std::string& logPrefix);
+  // Money a sale in this base earns goes to its owner: the player's cash for the player's
+  // base, the rival's wallet (through OnOwnerCredited) for any other.
+  void CreditOwner(int amount);
   void UnlockNextFloor();
   void SavePlacedDeduzIzoID(const DeduzIzoData& data);
   void RemovePlacedDeduzIzoID(const DeduzIzoData& data);
