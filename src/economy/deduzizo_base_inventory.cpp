@@ -37,8 +37,13 @@ std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_
     error = "not a JSON object";
     return std::nullopt;
   }
+  // Other members are ignored; the list itself must be there: an object without it is
+  // some other file written over the base (kept aside like other damage), not an empty base.
   auto ids = j.find("ids");
-  if (ids == j.end() || ids->is_null()) return save;  // other members are ignored
+  if (ids == j.end()) {
+    error = "no \"ids\" list";
+    return std::nullopt;
+  }
   if (!ids->is_array() ||
       !std::all_of(ids->begin(), ids->end(), [](const auto& e) { return e.is_string(); })) {
     error = "\"ids\" is not a list of names";

@@ -79,7 +79,9 @@ TEST_F(BaseInventoryTest, FileTextReadingTable) {
   const Case cases[] = {
       {R"({"ids":[]})", true, {}},
       {R"({"ids":["a","b"],"extra":1})", true, {"a", "b"}},
-      {R"({"other":true})", true, {}},
+      {R"({"other":true})", false, {}},  // some other file written over the base
+      {R"({"ids":null})", false, {}},
+      {R"({})", false, {}},
       {"null", true, {}},
       {"", false, {}},
       {R"({"ids":["a",)", false, {}},
@@ -108,18 +110,27 @@ TEST_F(BaseInventoryTest, IdenticalTextDoesNotTouchTheDisk) {
   EXPECT_NE(std::filesystem::last_write_time(File()), old);
 }
 
-TEST_F(BaseInventoryTest, AMalformedFileIsKeptAsABadCopyBeforeTheFirstSaveReplacesIt) {
-  ASSERT_TRUE(files::WriteText(File(), R"({"ids":["Pip", oops)"));
-  LogCapture log;
-  DeduzIzoBaseInventory& inventory = Make();
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "DeduzIzoBaseInventory Load failed:"));
-  EXPECT_TRUE(inventory.CurrentIds().empty());
-  EXPECT_EQ(FileText(), R"({"ids":["Pip", oops)");  // untouched until a change
-  inventory.AddPlaced("Zorbo");
-  EXPECT_EQ(FileText(), R"({"ids":["Zorbo"]})");
-  EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
-  inventory.AddPlaced("Zorbo");  // later saves leave the bad copy alone
-  EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
+TEST_F(BaseInventoryTest, ADamagedFileIsKeptAsABadCopyBeforeTheFirstSaveReplacesIt) {
+  const char* const damaged[] = {
+      R"({"ids":["Pip", oops)",
+      R"({"Intr_timer_ad":30,"banner":true})",  // another file's values written over the base
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    world.Restart();
+    std::filesystem::remove(BadCopy());
+    ASSERT_TRUE(files::WriteText(File(), text));
+    LogCapture log;
+    DeduzIzoBaseInventory& inventory = Make();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "DeduzIzoBaseInventory Load failed:"));
+    EXPECT_TRUE(inventory.CurrentIds().empty());
+    EXPECT_EQ(FileText(), text);  // untouched until a change
+    inventory.AddPlaced("Zorbo");
+    EXPECT_EQ(FileText(), R"({"ids":["Zorbo"]})");
+    EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), text);
+    inventory.AddPlaced("Zorbo");  // later saves leave the bad copy alone
+    EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), text);
+  }
 }
 
 // What stands at the save path while the game runs: each must come out of the run as it was.
