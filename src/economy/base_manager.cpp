@@ -99,6 +99,7 @@ void BaseManager::CreditOwner(int amount) {
 }
 
 void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
+  const bool isPurchase = PaidFor(deduzIzo) > 0;
   ReleaseSlot(deduzIzo);  // arrived: the slot it was promised is the one it takes now
   MakeRoomIfFull("SELL EXISITNG TO MAKE SPACE in base");
   BaseSlot* slot = GetAvailableSlot();
@@ -106,7 +107,9 @@ void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
     Log::Warning(baseName + ": No available slots to place DeduzIzo!");
     return;
   }
+  isPlacingPurchase_ = isPurchase;
   slot->AssignDeduzIzo(&deduzIzo);
+  isPlacingPurchase_ = false;
 }
 
 void BaseManager::UnlockNextFloor() {
@@ -120,7 +123,11 @@ void BaseManager::UnlockNextFloor() {
 void BaseManager::SavePlacedDeduzIzoID(const DeduzIzoData& data) {
   if (!isPlayerBase) return;
   if (dz::DeduzIzoBaseInventory* inventory = DeduzIzoBaseInventory.get()) {
-    inventory->AddPlaced(data.displayName);
+    if (isPlacingPurchase_) {
+      inventory->PurchaseArrived(data.displayName);  // recorded on its way: one save
+    } else {
+      inventory->AddPlaced(data.displayName);
+    }
   }
 }
 
@@ -153,11 +160,11 @@ void BaseManager::Update_Cash_Slots() {
   }
 }
 
-DeduzIzoController* BaseManager::PrepareArrival(GameObject& deduzIzo) {
+DeduzIzoController* BaseManager::PrepareArrival(GameObject& deduzIzo, int paidByPlayer) {
   DeduzIzoController* controller = deduzIzo.GetComponent<DeduzIzoController>();
   if (!controller) return nullptr;
   if (dz::DeduzIzoSpawner* spawner = DeduzIzoSpawner.get()) controller->pool = spawner->pool;
-  if (!ReserveSlot(*controller)) {
+  if (!ReserveSlot(*controller, paidByPlayer)) {
     controller->ReturnToPool();
     return nullptr;
   }
@@ -207,6 +214,7 @@ Routine BaseManager::GenerateSaveedDeduzIzos() {
                       "last {} stay in the save file unrestored",
                       baseName, saved.size(), capacity, saved.size() - i));
     }
+    RestoreIncoming();
   }
   co_await WaitForSeconds{kRestoreDelaySeconds};
   if ((inventory = DeduzIzoBaseInventory.get())) inventory->canSaveNow = true;

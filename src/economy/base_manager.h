@@ -8,8 +8,10 @@
 // is already promised to a DeduzIzo on its way, so a full base turns a purchase down before
 // the money is taken. The arrival consumes the reservation (PlaceDeduzIzo); a DeduzIzo that
 // will not arrive after all (back to the pool, sold) releases it (ReleaseSlot, which the
-// DeduzIzo's own return to the pool calls). When the game quits or goes to the background,
-// the player's base settles the purchases still on their way (base_arrivals.cpp).
+// DeduzIzo's own return to the pool calls). The player's purchases are in the saved base
+// from the moment they are paid for (RecordPurchase); when the game quits, goes to the
+// background or leaves the scene, the player's base settles those still on their way, and
+// a start that finds some in the save places or pays back each (base_arrivals.cpp).
 #pragma once
 
 #include <string>
@@ -68,10 +70,15 @@ class BaseManager : public Component {
   static constexpr float kRestoreDelaySeconds = 1.5f;
   static constexpr int kGeneratedMin = 3;  // a rival's base starts with 3 to 5 DeduzIzos
   static constexpr int kGeneratedMax = 5;
+  static constexpr const char* kCannotSaveNotice = "YOUR BASE CANNOT BE SAVED";
 
   void Awake() override;
   void Start() override;
-  void OnDisable() override { StopLockBaseDoor(); }
+  // Leaving the scene (a table game's end, the menu) disables the base too.
+  void OnDisable() override {
+    StopLockBaseDoor();
+    SettleIncoming();
+  }
   void OnApplicationQuit() override { SettleIncoming(); }
   void OnApplicationPause(bool paused) override {
     if (paused) SettleIncoming();
@@ -100,6 +107,10 @@ class BaseManager : public Component {
   // The player's base only: every purchase still on its way is placed at once (and so
   // saved), or, with no slot it can be saved in, paid back and returned to the pool.
   void SettleIncoming();
+  // The player's purchase of this DeduzIzo is written to the saved base before the money is
+  // taken; false (told to the player) when the base cannot be saved: no purchase then.
+  // True on other bases and without a saved base.
+  bool RecordPurchase(const DeduzIzoController& deduzIzo, int paid);
 
   // Puts an arriving DeduzIzo into the first free slot and consumes its reservation.
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);
@@ -144,9 +155,16 @@ class BaseManager : public Component {
   };
   // Sends a DeduzIzo from the spawner on its way here, if a slot can be reserved for it;
   // otherwise back to the pool. Null when it was not sent.
-  DeduzIzoController* PrepareArrival(GameObject& deduzIzo);
+  DeduzIzoController* PrepareArrival(GameObject& deduzIzo, int paidByPlayer = 0);
+  // At start: the purchases a previous run paid for that never arrived walk home again, or
+  // are paid back when there is no slot for them (or their kind is not on the road).
+  void RestoreIncoming();
+  // Gives a recorded purchase's price back once the save has forgotten it.
+  void PayBack(const std::string& id, int paid);
+  int PaidFor(const DeduzIzoController& deduzIzo) const;
 
   std::vector<Reservation> reservations_;  // a destroyed DeduzIzo's entry counts no more
+  bool isPlacingPurchase_ = false;  // the placement under way is a recorded purchase's
 };
 
 }  // namespace dz

@@ -127,6 +127,11 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
     hub->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
     return;
   }
+  // Cash and base change together: the purchase is in the saved base before it is paid.
+  if (!targetbase->RecordPurchase(*this, deduzIzoStats->deduzIzoPrice)) {
+    targetbase->ReleaseSlot(*this);
+    return;
+  }
   IsBeingBought = true;
   GameObject* point = targetbase->CollectionPoint.get();
   OnBought(point ? &point->transform() : nullptr);

@@ -1,5 +1,6 @@
 // The player's base survives a restart: DeduzIzos bought into it in one run stand in its
-// slots again in the next run on the same data folder. Runs the shipped gameplay scene.
+// slots again in the next run on the same data folder, and purchases still on their way when
+// the scene reloads (a table game's end) are not lost. Runs the shipped gameplay scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "support/temp_folder.h"
 
 namespace dz {
@@ -49,6 +51,39 @@ OpenedSession OpenOn(const std::filesystem::path& folder) {
   options.dataDir = folder;
   options.seed = 11;
   return Session::Open(options);
+}
+
+// Buys up to `count` roaming DeduzIzos into the player's base; their kinds, sorted.
+std::vector<std::string> Buy(Engine& engine, BaseManager& home, int count) {
+  std::vector<std::string> kinds;
+  for (DeduzIzoController* d : engine.FindObjectsOfType<DeduzIzoController>()) {
+    if (static_cast<int>(kinds.size()) == count) break;
+    if (!d->IsRoaming()) continue;
+    d->BuyDeduzIzo(&home);
+    if (d->IsBeingBought) kinds.push_back(d->deduzIzoStats->displayName);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  return kinds;
+}
+
+TEST(BaseRestoreTest, PurchasesOnTheirWayWhenTheSceneReloadsStandInTheSlotsAfterwards) {
+  test::TempFolder folder;
+  OpenedSession opened = OpenOn(folder.Path());
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+  Engine& engine = opened.session->engine();
+  RunSeconds(engine, 9);  // the restore is over and a few DeduzIzos walk the road
+  BaseManager* home = PlayerBase(engine);
+  ASSERT_NE(home, nullptr);
+  GameManager::instance->set_PlayerCash(2000000000);
+  const std::vector<std::string> bought = Buy(engine, *home, 2);
+  ASSERT_EQ(bought.size(), 2u);
+  ASSERT_EQ(home->ReservedSlotCount(), 2);  // still on their way
+  SceneManager::LoadScene("GamePlay");  // as the end screen's button does
+  RunSeconds(engine, 5);
+  home = PlayerBase(engine);
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(KindsInSlots(*home), bought);
+  opened.session->Close();
 }
 
 TEST(BaseRestoreTest, BoughtDeduzIzosStandInTheSlotsAgainAfterARestart) {
