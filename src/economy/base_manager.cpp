@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
+#include "platform/storage/prefs.h"
 
 namespace dz {
 
@@ -28,6 +29,7 @@ void BaseManager::Fields(FieldList<BaseManager>& f) {
       "Base_Door", &BaseManager::Base_Door)("BaseCountDownText", &BaseManager::BaseCountDownText)(
       "_BaseLockTrigger", &BaseManager::_BaseLockTrigger)("floors", &BaseManager::floors)(
       "currentUnlockedFloor", &BaseManager::currentUnlockedFloor)(
+      "_FloorUnlockStand", &BaseManager::_FloorUnlockStand)(
       "DeduzIzoSpawner", &BaseManager::DeduzIzoSpawner)(
       "DeduzIzoBaseInventory", &BaseManager::DeduzIzoBaseInventory);
 }
@@ -38,6 +40,13 @@ void BaseManager::Awake() {
 
 void BaseManager::Start() {
   for (size_t i = 1; i < floors.size(); ++i) floors[i].SetLocked(true);
+  currentUnlockedFloor = 0;
+  if (isPlayerBase) {
+    const int opened = Prefs::GetInt(kUnlockedFloorKey, 0);
+    while (currentUnlockedFloor < opened && OpenNextFloor()) {
+    }
+  }
+  ShowFloorUnlockStand();
   StartRoutine(SlotsMoneyUpdate());
   LockBaseDoor();  // every base starts with its door locked
   if (!DeduzIzoSpawner) DeduzIzoSpawner = Ref<dz::DeduzIzoSpawner>(FindObjectOfType<dz::DeduzIzoSpawner>());
@@ -112,12 +121,30 @@ void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
   isPlacingPurchase_ = false;
 }
 
-void BaseManager::UnlockNextFloor() {
+bool BaseManager::OpenNextFloor() {
   const int next = currentUnlockedFloor + 1;
-  if (next < 0 || next >= static_cast<int>(floors.size())) return;
+  if (next < 0 || next >= static_cast<int>(floors.size())) return false;
   currentUnlockedFloor = next;
   floors[next].SetLocked(false);
-  Log::Message(fmt::format("{0}: Unlocked floor {1}", baseName, next + 1));
+  return true;
+}
+
+void BaseManager::UnlockNextFloor() {
+  if (!OpenNextFloor()) return;
+  Log::Message(fmt::format("{0}: Unlocked floor {1}", baseName, currentUnlockedFloor + 1));
+  ShowFloorUnlockStand();
+  if (isPlayerBase) {
+    Prefs::SetInt(kUnlockedFloorKey, currentUnlockedFloor);
+    Prefs::Save();  // rare: no need to wait for the hub's end of frame
+  }
+}
+
+bool BaseManager::HasLockedFloor() const {
+  return currentUnlockedFloor + 1 < static_cast<int>(floors.size());
+}
+
+void BaseManager::ShowFloorUnlockStand() {
+  if (GameObject* stand = _FloorUnlockStand.get()) stand->SetActive(HasLockedFloor());
 }
 
 void BaseManager::SavePlacedDeduzIzoID(const DeduzIzoData& data) {

@@ -54,6 +54,7 @@ class BaseManager : public Component {
   Ref<BaseLockTrigger> _BaseLockTrigger;
   std::vector<BaseFloor> floors;  // index 0 is the ground floor
   int currentUnlockedFloor = 0;
+  Ref<GameObject> _FloorUnlockStand;  // shown while a floor is locked (FloorUnlockStand)
   Event<Transform*, float> OnSteal;  // the thief and the alarm's length, for the guards
   Event<> OnSteal_Player;
   // A sale in a rival's base pays the rival: its wallet listens here (the player's base
@@ -71,6 +72,8 @@ class BaseManager : public Component {
   static constexpr int kGeneratedMin = 3;  // a rival's base starts with 3 to 5 DeduzIzos
   static constexpr int kGeneratedMax = 5;
   static constexpr const char* kCannotSaveNotice = "YOUR BASE CANNOT BE SAVED";
+  // The player's base keeps its floors open from run to run: its saved DeduzIzos need them.
+  static constexpr const char* kUnlockedFloorKey = "PlayerBaseUnlockedFloor";
 
   void Awake() override;
   void Start() override;
@@ -120,7 +123,10 @@ class BaseManager : public Component {
   // Money a sale in this base earns goes to its owner: the player's cash for the player's
   // base, the rival's wallet (through OnOwnerCredited) for any other.
   void CreditOwner(int amount);
+  // Opens the next floor (on the player's base, for good: a later start opens it again
+  // before the restore); nothing when every floor is open.
   void UnlockNextFloor();
+  bool HasLockedFloor() const;
   void SavePlacedDeduzIzoID(const DeduzIzoData& data);
   void RemovePlacedDeduzIzoID(const DeduzIzoData& data);
   int Get_GeneratedMoney_AI();
@@ -162,6 +168,9 @@ class BaseManager : public Component {
   // Gives a recorded purchase's price back once the save has forgotten it.
   void PayBack(const std::string& id, int paid);
   int PaidFor(const DeduzIzoController& deduzIzo) const;
+  // Opens the floor after currentUnlockedFloor; false when there is none.
+  bool OpenNextFloor();
+  void ShowFloorUnlockStand();
 
   std::vector<Reservation> reservations_;  // a destroyed DeduzIzo's entry counts no more
   bool isPlacingPurchase_ = false;  // the placement under way is a recorded purchase's

@@ -11,9 +11,12 @@
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
+#include "economy/floor_unlock_stand.h"
 #include "economy/game_manager.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/ui/button.h"
 #include "support/temp_folder.h"
 
 namespace dz {
@@ -84,6 +87,47 @@ TEST(BaseRestoreTest, PurchasesOnTheirWayWhenTheSceneReloadsStandInTheSlotsAfter
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(KindsInSlots(*home), bought);
   opened.session->Close();
+}
+
+// The player walks to the stand in the base once its door opens and presses the button it
+// offers: the upper floor opens, and a restart finds it open.
+TEST(BaseRestoreTest, TheUnlockStandOpensTheUpperFloorForGood) {
+  test::TempFolder folder;
+  {
+    OpenedSession opened = OpenOn(folder.Path());
+    ASSERT_TRUE(opened.session) << opened.failure.message;
+    Engine& engine = opened.session->engine();
+    RunSeconds(engine, 1);
+    BaseManager* home = PlayerBase(engine);
+    ASSERT_NE(home, nullptr);
+    ASSERT_EQ(home->floors.size(), 2u);
+    ASSERT_TRUE(home->floors[1].isLocked);
+    GameObject* standObject = home->_FloorUnlockStand.get();
+    ASSERT_NE(standObject, nullptr);
+    FloorUnlockStand* stand = standObject->GetComponent<FloorUnlockStand>();
+    ASSERT_NE(stand, nullptr);
+    Button* button = stand->unlockButton.get();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->gameObject().activeInHierarchy());
+    GameObject* player = engine.Find("Player");
+    ASSERT_NE(player, nullptr);
+    player->transform().set_position(standObject->transform().position());
+    RunSeconds(engine, 0.5);
+    ASSERT_TRUE(button->gameObject().activeInHierarchy());
+    ASSERT_TRUE(button->Click());
+    EXPECT_FALSE(home->floors[1].isLocked);
+    ASSERT_FALSE(home->floors[1].slots.empty());
+    EXPECT_TRUE(home->CompareSlot(*home->floors[1].slots[0]));  // its slots take DeduzIzos
+    EXPECT_FALSE(standObject->activeSelf());
+    opened.session->Close();
+  }
+  OpenedSession again = OpenOn(folder.Path());
+  ASSERT_TRUE(again.session) << again.failure.message;
+  RunSeconds(again.session->engine(), 1);
+  BaseManager* home = PlayerBase(again.session->engine());
+  ASSERT_NE(home, nullptr);
+  EXPECT_FALSE(home->floors[1].isLocked);
+  again.session->Close();
 }
 
 TEST(BaseRestoreTest, BoughtDeduzIzosStandInTheSlotsAgainAfterARestart) {
