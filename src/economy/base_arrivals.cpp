@@ -14,6 +14,7 @@
 #include "economy/game_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
+#include "platform/storage/prefs.h"
 
 namespace dz {
 
@@ -65,11 +66,23 @@ int BaseManager::PaidFor(const DeduzIzoController& deduzIzo) const {
   return 0;
 }
 
-bool BaseManager::RecordPurchase(const DeduzIzoController& deduzIzo, int paid) {
+bool BaseManager::PayForPurchase(const DeduzIzoController& deduzIzo, int price) {
+  GameManager* hub = GameManager::instance.get();
+  if (!hub) return false;
   dz::DeduzIzoBaseInventory* inventory = DeduzIzoBaseInventory.get();
-  if (!isPlayerBase || !inventory || !deduzIzo.deduzIzoStats) return true;
-  if (inventory->RecordPurchase(deduzIzo.deduzIzoStats->displayName, paid)) return true;
-  if (GameManager* hub = GameManager::instance.get()) hub->Notify_NoSpaceLeft(kCannotSaveNotice);
+  if (!isPlayerBase || !inventory || !deduzIzo.deduzIzoStats) {
+    hub->UpdatePlayerCash(-price);
+    return true;
+  }
+  const std::string& id = deduzIzo.deduzIzoStats->displayName;
+  if (inventory->RecordPurchase(id, price)) {
+    hub->UpdatePlayerCash(-price);
+    if (Prefs::Save()) return true;
+    // The cash cannot be stored (disk full): the purchase is undone in both.
+    hub->UpdatePlayerCash(price);
+    inventory->DropPurchase(id);
+  }
+  hub->Notify_NoSpaceLeft(kCannotSaveNotice);
   return false;
 }
 

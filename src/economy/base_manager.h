@@ -71,7 +71,7 @@ class BaseManager : public Component {
   static constexpr float kRestoreDelaySeconds = 1.5f;
   static constexpr int kGeneratedMin = 3;  // a rival's base starts with 3 to 5 DeduzIzos
   static constexpr int kGeneratedMax = 5;
-  static constexpr const char* kCannotSaveNotice = "YOUR BASE CANNOT BE SAVED";
+  static constexpr const char* kCannotSaveNotice = "YOUR GAME CANNOT BE SAVED";
   // The player's base keeps its floors open from run to run: its saved DeduzIzos need them.
   static constexpr const char* kUnlockedFloorKey = "PlayerBaseUnlockedFloor";
 
@@ -110,10 +110,11 @@ class BaseManager : public Component {
   // The player's base only: every purchase still on its way is placed at once (and so
   // saved), or, with no slot it can be saved in, paid back and returned to the pool.
   void SettleIncoming();
-  // The player's purchase of this DeduzIzo is written to the saved base before the money is
-  // taken; false (told to the player) when the base cannot be saved: no purchase then.
-  // True on other bases and without a saved base.
-  bool RecordPurchase(const DeduzIzoController& deduzIzo, int paid);
+  // The player pays for this DeduzIzo: the purchase goes into the saved base, the price
+  // out of the cash, and both are stored now. When either cannot be stored, nothing changes
+  // and the player is told (false): cash and base never disagree. Without a saved base
+  // (another base, a scene without one) the price is just taken.
+  bool PayForPurchase(const DeduzIzoController& deduzIzo, int price);
 
   // Puts an arriving DeduzIzo into the first free slot and consumes its reservation.
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);

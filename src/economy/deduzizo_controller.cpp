@@ -127,8 +127,8 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
     hub->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
     return;
   }
-  // Cash and base change together: the purchase is in the saved base before it is paid.
-  if (!targetbase->RecordPurchase(*this, deduzIzoStats->deduzIzoPrice)) {
+  // Cash and base change together, or neither does.
+  if (!targetbase->PayForPurchase(*this, deduzIzoStats->deduzIzoPrice)) {
     targetbase->ReleaseSlot(*this);
     return;
   }
@@ -136,7 +136,6 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
   GameObject* point = targetbase->CollectionPoint.get();
   OnBought(point ? &point->transform() : nullptr);
   WithdrawPurchaseOffer();
-  hub->UpdatePlayerCash(-deduzIzoStats->deduzIzoPrice);
   hub->AddBought();
 }
 

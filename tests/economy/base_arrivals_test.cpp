@@ -111,20 +111,23 @@ TEST_F(BaseArrivalsTest, APurchaseOnItsWayWhenTheGameEndsIsSavedOrPaidBack) {
   }
 }
 
-// Cash and base change together: while the base cannot be written, nothing is bought.
-TEST_F(BaseArrivalsTest, BuyingIsRefusedWhileTheBaseCannotBeSaved) {
+// Cash and base change together: while either cannot be written, nothing is bought.
+TEST_F(BaseArrivalsTest, BuyingIsRefusedWhileTheGameCannotBeSaved) {
   struct Case {
     const char* what;
     const char* blocked;  // the file a folder stands in for
     bool isCleared;       // the folder goes again during the run
   };
   const Case cases[] = {
+      // First: the preference store has not written its file yet.
+      {"the preferences cannot be saved", "prefs.sqlite", true},
       {"an unreadable base file, kept in memory only", "deduzizo_base.json", false},
       {"a save that fails", "deduzizo_base.json.tmp", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path blocked = world.folder() / c.blocked;
+    std::filesystem::remove(blocked);  // an earlier case's purchase wrote it
     std::filesystem::create_directory(blocked);
     EconomyScene& s = Restart(QuietRoad());
     s.RunFor(3);
@@ -138,6 +141,8 @@ TEST_F(BaseArrivalsTest, BuyingIsRefusedWhileTheBaseCannotBeSaved) {
     EXPECT_TRUE(pip.IsRoaming());
     EXPECT_EQ(s.home.base->ReservedSlotCount(), 0);
     EXPECT_TRUE(s.inventory->Incoming().empty());
+    EXPECT_EQ(files::ReadText(s.inventory->SavePath()).value_or(R"({"ids":[]})"),
+              R"({"ids":[]})");  // nothing on its way in the file either
 
     std::filesystem::remove(blocked);
     if (c.isCleared) {  // the next purchase goes through, and its record is on the disk
