@@ -9,7 +9,7 @@
 // the money is taken. The arrival consumes the reservation (PlaceDeduzIzo); a DeduzIzo that
 // will not arrive after all (back to the pool, sold) releases it (ReleaseSlot, which the
 // DeduzIzo's own return to the pool calls). The player's purchases are in the saved base
-// from the moment they are paid for (RecordPurchase); when the game quits, goes to the
+// from the moment they are paid for (PayForPurchase); when the game quits, goes to the
 // background or leaves the scene, the player's base settles those still on their way, and
 // a start that finds some in the save places or pays back each (base_arrivals.cpp).
 #pragma once

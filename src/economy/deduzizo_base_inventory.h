@@ -7,7 +7,7 @@
 // {"ids":[...],"incoming":[{"id":"Pip","paid":100}]} (the member is left out while none
 // is on its way, and older versions, which ignore it, read the rest as before). A purchase
 // is refused when it cannot be written; its arrival moves it from "incoming" to "ids" in
-// one save; a start that finds one there places it or pays it back (base_manager.cpp), so
+// one save; a start that finds one there places it or pays it back (base_arrivals.cpp), so
 // a game killed between paying and arriving loses neither the DeduzIzo nor its price.
 //
 // Saving writes "<file>.tmp", flushes it to the disk and renames it over the file in one

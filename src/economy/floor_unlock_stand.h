@@ -1,7 +1,7 @@
 // FloorUnlockStand: the stand in a base that opens its next floor. The base's owner walks
 // in: the player is offered the HUD's unlock button (the floor opens on the press), a rival
 // opens it at once. The base shows the stand while a floor is still locked
-// (BaseManager::FloorUnlockStand).
+// (BaseManager::_FloorUnlockStand).
 #pragma once
 
 #include "platform/core/component.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "app/headless_session.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/deduzizo_controller.h"
@@ -48,13 +48,7 @@ std::vector<std::string> KindsInSlots(const BaseManager& base) {
   return kinds;
 }
 
-OpenedSession OpenOn(const std::filesystem::path& folder) {
-  RunOptions options;
-  options.isHeadless = true;
-  options.dataDir = folder;
-  options.seed = 11;
-  return Session::Open(options);
-}
+OpenedSession OpenOn(const std::filesystem::path& folder) { return test::OpenHeadless(folder, 11); }
 
 // Buys up to `count` roaming DeduzIzos into the player's base; their kinds, sorted.
 std::vector<std::string> Buy(Engine& engine, BaseManager& home, int count) {
@@ -89,8 +83,8 @@ TEST(BaseRestoreTest, PurchasesOnTheirWayWhenTheSceneReloadsStandInTheSlotsAfter
   opened.session->Close();
 }
 
-// The player walks to the stand in the base once its door opens and presses the button it
-// offers: the upper floor opens, and a restart finds it open.
+// The player stands at the stand in the base and presses the button it offers: the upper
+// floor opens, and a restart finds it open.
 TEST(BaseRestoreTest, TheUnlockStandOpensTheUpperFloorForGood) {
   test::TempFolder folder;
   {

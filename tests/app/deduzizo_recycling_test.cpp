@@ -3,7 +3,7 @@
 // so over a long run the road keeps moving and the DeduzIzo objects stay few.
 #include <gtest/gtest.h>
 
-#include "app/session.h"
+#include "app/headless_session.h"
 #include "economy/deduzizo_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -19,11 +19,7 @@ constexpr int kMostDeduzIzos = 110;
 
 TEST(DeduzIzoRecyclingTest, TenIdleMinutesKeepEveryAgentOnTheMeshAndTheObjectsFew) {
   test::TempFolder folder;
-  RunOptions options;
-  options.isHeadless = true;
-  options.dataDir = folder.Path();
-  options.seed = 1;
-  OpenedSession opened = Session::Open(options);
+  OpenedSession opened = test::OpenHeadless(folder.Path(), 1);
   ASSERT_TRUE(opened.session) << opened.failure.message;
   Engine& engine = opened.session->engine();
   LogCapture log;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "app/headless_session.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/detection_handler.h"
@@ -47,11 +47,7 @@ TEST(RivalTheftTest, RivalRobsTheSavedBaseThroughAnOpenDoor) {
   const std::vector<std::string> saved{"Pipsqueak Doodle", "Wobbly Bap", "Snoozle Pom"};
   std::ofstream(folder.Path() / "deduzizo_base.json")
       << R"({"ids": ["Pipsqueak Doodle", "Wobbly Bap", "Snoozle Pom"]})";
-  RunOptions options;
-  options.isHeadless = true;
-  options.dataDir = folder.Path();
-  options.seed = 3;
-  OpenedSession opened = Session::Open(options);
+  OpenedSession opened = test::OpenHeadless(folder.Path(), 3);
   ASSERT_TRUE(opened.session) << opened.failure.message;
   Engine& engine = opened.session->engine();
   engine.RunFor(kRestoredAfterSeconds, kFrame);
@@ -84,11 +80,7 @@ TEST(RivalTheftTest, RivalRobsTheSavedBaseThroughAnOpenDoor) {
 // stands the player happens to stand in (a stand that paid hides itself).
 TEST(RivalTheftTest, RivalsMakeRoomSalesLeaveAnIdlePlayersCashAlone) {
   test::TempFolder folder;
-  RunOptions options;
-  options.isHeadless = true;
-  options.dataDir = folder.Path();
-  options.seed = 1;
-  OpenedSession opened = Session::Open(options);
+  OpenedSession opened = test::OpenHeadless(folder.Path(), 1);
   ASSERT_TRUE(opened.session) << opened.failure.message;
   Engine& engine = opened.session->engine();
   LogCapture log;
