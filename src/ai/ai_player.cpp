@@ -157,12 +157,16 @@ void AI_Player::Subscribe() {
   Unsubscribe();
   if (BaseManager* base = myBase.get()) {
     base->OnSteal.Add(this, &AI_Player::AlertChasePlayer);
+    base->OnOwnerCredited.Add(this, &AI_Player::CollectGeneratedMoney);  // its base's sales
     subscribedBase_ = myBase;
   }
 }
 
 void AI_Player::Unsubscribe() {
-  if (BaseManager* base = subscribedBase_.get()) base->OnSteal.Remove(this, &AI_Player::AlertChasePlayer);
+  if (BaseManager* base = subscribedBase_.get()) {
+    base->OnSteal.Remove(this, &AI_Player::AlertChasePlayer);
+    base->OnOwnerCredited.Remove(this, &AI_Player::CollectGeneratedMoney);
+  }
   subscribedBase_.reset();
 }
 

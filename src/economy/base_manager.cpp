@@ -7,11 +7,13 @@
 #include "economy/deduzizo_base_inventory.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
+#include "economy/game_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "platform/foundation/random.h"
+#include "platform/storage/prefs.h"
 
 namespace dz {
 
@@ -27,6 +29,7 @@ void BaseManager::Fields(FieldList<BaseManager>& f) {
       "Base_Door", &BaseManager::Base_Door)("BaseCountDownText", &BaseManager::BaseCountDownText)(
       "_BaseLockTrigger", &BaseManager::_BaseLockTrigger)("floors", &BaseManager::floors)(
       "currentUnlockedFloor", &BaseManager::currentUnlockedFloor)(
+      "_FloorUnlockStand", &BaseManager::_FloorUnlockStand)(
       "DeduzIzoSpawner", &BaseManager::DeduzIzoSpawner)(
       "DeduzIzoBaseInventory", &BaseManager::DeduzIzoBaseInventory);
 }
@@ -37,6 +40,13 @@ void BaseManager::Awake() {
 
 void BaseManager::Start() {
   for (size_t i = 1; i < floors.size(); ++i) floors[i].SetLocked(true);
+  currentUnlockedFloor = 0;
+  if (isPlayerBase) {
+    const int opened = Prefs::GetInt(kUnlockedFloorKey, 0);
+    while (currentUnlockedFloor < opened && OpenNextFloor()) {
+    }
+  }
+  ShowFloorUnlockStand();
   StartRoutine(SlotsMoneyUpdate());
   LockBaseDoor();  // every base starts with its door locked
   if (!DeduzIzoSpawner) DeduzIzoSpawner = Ref<dz::DeduzIzoSpawner>(FindObjectOfType<dz::DeduzIzoSpawner>());
@@ -89,7 +99,16 @@ void BaseManager::MakeRoomIfFull(const std::string& logPrefix) {
   Log::Message(logPrefix + gameObject().name());
 }
 
+void BaseManager::CreditOwner(int amount) {
+  if (!isPlayerBase) {
+    OnOwnerCredited.Invoke(amount);
+    return;
+  }
+  if (GameManager* hub = GameManager::instance.get()) hub->UpdatePlayerCash(amount);
+}
+
 void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
+  const bool isPurchase = PaidFor(deduzIzo) > 0;
   ReleaseSlot(deduzIzo);  // arrived: the slot it was promised is the one it takes now
   MakeRoomIfFull("SELL EXISITNG TO MAKE SPACE in base");
   BaseSlot* slot = GetAvailableSlot();
@@ -97,21 +116,45 @@ void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
     Log::Warning(baseName + ": No available slots to place DeduzIzo!");
     return;
   }
+  isPlacingPurchase_ = isPurchase;
   slot->AssignDeduzIzo(&deduzIzo);
+  isPlacingPurchase_ = false;
+}
+
+bool BaseManager::OpenNextFloor() {
+  const int next = currentUnlockedFloor + 1;
+  if (next < 0 || next >= static_cast<int>(floors.size())) return false;
+  currentUnlockedFloor = next;
+  floors[next].SetLocked(false);
+  return true;
 }
 
 void BaseManager::UnlockNextFloor() {
-  const int next = currentUnlockedFloor + 1;
-  if (next < 0 || next >= static_cast<int>(floors.size())) return;
-  currentUnlockedFloor = next;
-  floors[next].SetLocked(false);
-  Log::Message(fmt::format("{0}: Unlocked floor {1}", baseName, next + 1));
+  if (!OpenNextFloor()) return;
+  Log::Message(fmt::format("{0}: Unlocked floor {1}", baseName, currentUnlockedFloor + 1));
+  ShowFloorUnlockStand();
+  if (isPlayerBase) {
+    Prefs::SetInt(kUnlockedFloorKey, currentUnlockedFloor);
+    Prefs::Save();  // rare: no need to wait for the hub's end of frame
+  }
+}
+
+bool BaseManager::HasLockedFloor() const {
+  return currentUnlockedFloor + 1 < static_cast<int>(floors.size());
+}
+
+void BaseManager::ShowFloorUnlockStand() {
+  if (GameObject* stand = _FloorUnlockStand.get()) stand->SetActive(HasLockedFloor());
 }
 
 void BaseManager::SavePlacedDeduzIzoID(const DeduzIzoData& data) {
   if (!isPlayerBase) return;
   if (dz::DeduzIzoBaseInventory* inventory = DeduzIzoBaseInventory.get()) {
-    inventory->AddPlaced(data.displayName);
+    if (isPlacingPurchase_) {
+      inventory->PurchaseArrived(data.displayName);  // recorded on its way: one save
+    } else {
+      inventory->AddPlaced(data.displayName);
+    }
   }
 }
 
@@ -144,11 +187,11 @@ void BaseManager::Update_Cash_Slots() {
   }
 }
 
-DeduzIzoController* BaseManager::PrepareArrival(GameObject& deduzIzo) {
+DeduzIzoController* BaseManager::PrepareArrival(GameObject& deduzIzo, int paidByPlayer) {
   DeduzIzoController* controller = deduzIzo.GetComponent<DeduzIzoController>();
   if (!controller) return nullptr;
   if (dz::DeduzIzoSpawner* spawner = DeduzIzoSpawner.get()) controller->pool = spawner->pool;
-  if (!ReserveSlot(*controller)) {
+  if (!ReserveSlot(*controller, paidByPlayer)) {
     controller->ReturnToPool();
     return nullptr;
   }
@@ -198,6 +241,7 @@ Routine BaseManager::GenerateSaveedDeduzIzos() {
                       "last {} stay in the save file unrestored",
                       baseName, saved.size(), capacity, saved.size() - i));
     }
+    RestoreIncoming();
   }
   co_await WaitForSeconds{kRestoreDelaySeconds};
   if ((inventory = DeduzIzoBaseInventory.get())) inventory->canSaveNow = true;

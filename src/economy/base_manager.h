@@ -8,8 +8,10 @@
 // is already promised to a DeduzIzo on its way, so a full base turns a purchase down before
 // the money is taken. The arrival consumes the reservation (PlaceDeduzIzo); a DeduzIzo that
 // will not arrive after all (back to the pool, sold) releases it (ReleaseSlot, which the
-// DeduzIzo's own return to the pool calls). When the game quits or goes to the background,
-// the player's base settles the purchases still on their way (base_arrivals.cpp).
+// DeduzIzo's own return to the pool calls). The player's purchases are in the saved base
+// from the moment they are paid for (PayForPurchase); when the game quits, goes to the
+// background or leaves the scene, the player's base settles those still on their way, and
+// a start that finds some in the save places or pays back each (base_arrivals.cpp).
 #pragma once
 
 #include <string>
@@ -52,8 +54,12 @@ class BaseManager : public Component {
   Ref<BaseLockTrigger> _BaseLockTrigger;
   std::vector<BaseFloor> floors;  // index 0 is the ground floor
   int currentUnlockedFloor = 0;
+  Ref<GameObject> _FloorUnlockStand;  // shown while a floor is locked (FloorUnlockStand)
   Event<Transform*, float> OnSteal;  // the thief and the alarm's length, for the guards
   Event<> OnSteal_Player;
+  // A sale in a rival's base pays the rival: its wallet listens here (the player's base
+  // pays the player's cash instead, see CreditOwner).
+  Event<int> OnOwnerCredited;
   Ref<dz::DeduzIzoSpawner> DeduzIzoSpawner;  // the scene's when unset
   Ref<dz::DeduzIzoBaseInventory> DeduzIzoBaseInventory;  // the scene's when unset
   RoutineHandle _countdownCo;
@@ -65,10 +71,17 @@ class BaseManager : public Component {
   static constexpr float kRestoreDelaySeconds = 1.5f;
   static constexpr int kGeneratedMin = 3;  // a rival's base starts with 3 to 5 DeduzIzos
   static constexpr int kGeneratedMax = 5;
+  static constexpr const char* kCannotSaveNotice = "YOUR GAME CANNOT BE SAVED";
+  // The player's base keeps its floors open from run to run: its saved DeduzIzos need them.
+  static constexpr const char* kUnlockedFloorKey = "PlayerBaseUnlockedFloor";
 
   void Awake() override;
   void Start() override;
-  void OnDisable() override { StopLockBaseDoor(); }
+  // Leaving the scene (a table game's end, the menu) disables the base too.
+  void OnDisable() override {
+    StopLockBaseDoor();
+    SettleIncoming();
+  }
   void OnApplicationQuit() override { SettleIncoming(); }
   void OnApplicationPause(bool paused) override {
     if (paused) SettleIncoming();
@@ -97,13 +110,24 @@ class BaseManager : public Component {
   // The player's base only: every purchase still on its way is placed at once (and so
   // saved), or, with no slot it can be saved in, paid back and returned to the pool.
   void SettleIncoming();
+  // The player pays for this DeduzIzo: the purchase goes into the saved base, the price
+  // out of the cash, and both are stored now. When either cannot be stored, nothing changes
+  // and the player is told (false): cash and base never disagree. Without a saved base
+  // (another base, a scene without one) the price is just taken.
+  bool PayForPurchase(const DeduzIzoController& deduzIzo, int price);
 
   // Puts an arriving DeduzIzo into the first free slot and consumes its reservation.
   void PlaceDeduzIzo(DeduzIzoController& deduzIzo);
   // When no unreserved slot is left and allowed to: sells the cheapest DeduzIzo (half its
-  // price to the player) and logs `logPrefix` followed by the base object's name.
+  // price to the base's owner) and logs `logPrefix` followed by the base object's name.
   void MakeRoomIfFull(const std::string& logPrefix);
+  // Money a sale in this base earns goes to its owner: the player's cash for the player's
+  // base, the rival's wallet (through OnOwnerCredited) for any other.
+  void CreditOwner(int amount);
+  // Opens the next floor (on the player's base, for good: a later start opens it again
+  // before the restore); nothing when every floor is open.
   void UnlockNextFloor();
+  bool HasLockedFloor() const;
   void SavePlacedDeduzIzoID(const DeduzIzoData& data);
   void RemovePlacedDeduzIzoID(const DeduzIzoData& data);
   int Get_GeneratedMoney_AI();
@@ -138,9 +162,19 @@ class BaseManager : public Component {
   };
   // Sends a DeduzIzo from the spawner on its way here, if a slot can be reserved for it;
   // otherwise back to the pool. Null when it was not sent.
-  DeduzIzoController* PrepareArrival(GameObject& deduzIzo);
+  DeduzIzoController* PrepareArrival(GameObject& deduzIzo, int paidByPlayer = 0);
+  // At start: the purchases a previous run paid for that never arrived walk home again, or
+  // are paid back when there is no slot for them (or their kind is not on the road).
+  void RestoreIncoming();
+  // Gives a recorded purchase's price back once the save has forgotten it.
+  void PayBack(const std::string& id, int paid);
+  int PaidFor(const DeduzIzoController& deduzIzo) const;
+  // Opens the floor after currentUnlockedFloor; false when there is none.
+  bool OpenNextFloor();
+  void ShowFloorUnlockStand();
 
   std::vector<Reservation> reservations_;  // a destroyed DeduzIzo's entry counts no more
+  bool isPlacingPurchase_ = false;  // the placement under way is a recorded purchase's
 };
 
 }  // namespace dz

@@ -117,8 +117,13 @@ void BaseSlot::PickDeduzIzo(DetectionHandler& detectionHandler, bool IsableTOsal
 
 void BaseSlot::SellDeduzIzo(DeduzIzoController* deduzIzo) {
   if (!deduzIzo) return;
-  if (GameManager* hub = GameManager::instance.get(); hub && deduzIzo->deduzIzoStats) {
-    hub->UpdatePlayerCash(deduzIzo->deduzIzoStats->deduzIzoPrice / 2);
+  if (deduzIzo->deduzIzoStats) {
+    const int halfPrice = deduzIzo->deduzIzoStats->deduzIzoPrice / 2;
+    if (BaseManager* base = BaseForSlot.get()) {
+      base->CreditOwner(halfPrice);  // a make-room sale in a rival's base pays the rival
+    } else if (GameManager* hub = GameManager::instance.get()) {
+      hub->UpdatePlayerCash(halfPrice);
+    }
   }
   deduzIzo->transform().SetParent(nullptr, true);
   deduzIzo->ResetForPool();

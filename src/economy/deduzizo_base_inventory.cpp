@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/content/safe_file.h"
 #include "platform/core/component_registry.h"
@@ -18,9 +20,40 @@ std::filesystem::path DeduzIzoBaseInventory::SavePath() const {
 std::filesystem::path DeduzIzoBaseInventory::TempPath() const { return SavePath() += ".tmp"; }
 std::filesystem::path DeduzIzoBaseInventory::BadCopyPath() const { return SavePath() += ".bad"; }
 
+namespace {
+
+constexpr const char* kIncomingMember = "incoming";
+
+// "incoming": a list of {"id": name, "paid": whole cash from 0}; nullopt otherwise.
+std::optional<std::vector<IncomingPurchase>> ReadIncoming(const nlohmann::json& list) {
+  if (!list.is_array()) return std::nullopt;
+  std::vector<IncomingPurchase> incoming;
+  for (const nlohmann::json& entry : list) {
+    if (!entry.is_object()) return std::nullopt;
+    auto id = entry.find("id");
+    auto paid = entry.find("paid");
+    if (id == entry.end() || !id->is_string() || paid == entry.end() ||
+        !paid->is_number_integer()) {
+      return std::nullopt;
+    }
+    const int64_t amount = paid->get<int64_t>();
+    if (amount < 0 || amount > std::numeric_limits<int>::max()) return std::nullopt;
+    incoming.push_back({id->get<std::string>(), static_cast<int>(amount)});
+  }
+  return incoming;
+}
+
+}  // namespace
+
 std::string DeduzIzoBaseInventory::ToFileText(const DeduzIzoBaseSave& save) {
-  return nlohmann::json{{"ids", save.ids}}.dump(-1, ' ', false,
-                                                nlohmann::json::error_handler_t::replace);
+  nlohmann::json j{{"ids", save.ids}};
+  if (!save.incoming.empty()) {
+    nlohmann::json& incoming = j[kIncomingMember] = nlohmann::json::array();
+    for (const IncomingPurchase& p : save.incoming) {
+      incoming.push_back({{"id", p.id}, {"paid", p.paid}});
+    }
+  }
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_view text,
@@ -37,14 +70,27 @@ std::optional<DeduzIzoBaseSave> DeduzIzoBaseInventory::FromFileText(std::string_
     error = "not a JSON object";
     return std::nullopt;
   }
+  // Other members are ignored; the list itself must be there: an object without it is
+  // some other file written over the base (kept aside like other damage), not an empty base.
   auto ids = j.find("ids");
-  if (ids == j.end() || ids->is_null()) return save;  // other members are ignored
+  if (ids == j.end()) {
+    error = "no \"ids\" list";
+    return std::nullopt;
+  }
   if (!ids->is_array() ||
       !std::all_of(ids->begin(), ids->end(), [](const auto& e) { return e.is_string(); })) {
     error = "\"ids\" is not a list of names";
     return std::nullopt;
   }
   save.ids = ids->get<std::vector<std::string>>();
+  if (auto incoming = j.find(kIncomingMember); incoming != j.end()) {
+    auto read = ReadIncoming(*incoming);
+    if (!read) {
+      error = "\"incoming\" is not a list of purchases";
+      return std::nullopt;
+    }
+    save.incoming = std::move(*read);
+  }
   return save;
 }
 
@@ -120,12 +166,54 @@ void DeduzIzoBaseInventory::SaveIfDirty() {
   if (_dirty && !_loading) Save();
 }
 
-void DeduzIzoBaseInventory::Save() {
-  if (_loading || isMemoryOnly_) return;  // memory only: logged once at Load
+bool DeduzIzoBaseInventory::RecordPurchase(const std::string& id, int paid) {
+  if (_loading || id.empty()) return false;
+  _data.incoming.push_back({id, paid});
+  _dirty = true;
+  if (Save()) {
+    Log::Message("PAID FOR ID " + id);
+    return true;
+  }
+  _data.incoming.pop_back();  // not bought after all: memory stays what the file holds
+  return false;
+}
+
+void DeduzIzoBaseInventory::PurchaseArrived(const std::string& id) {
+  auto it = std::find_if(_data.incoming.begin(), _data.incoming.end(),
+                         [&](const IncomingPurchase& p) { return p.id == id; });
+  if (it == _data.incoming.end()) {
+    AddPlaced(id);
+    return;
+  }
+  _data.incoming.erase(it);
+  _data.ids.push_back(id);  // the restore's window does not apply: this is no restored one
+  _dirty = true;
+  SaveUnlessLoading();
+  Log::Message("ARRIVED ID " + id);
+}
+
+bool DeduzIzoBaseInventory::DropPurchase(const std::string& id) {
+  auto it = std::find_if(_data.incoming.begin(), _data.incoming.end(),
+                         [&](const IncomingPurchase& p) { return p.id == id; });
+  if (it == _data.incoming.end()) return false;
+  Log::Message("PAID BACK ID " + id);  // before the save, as a removal logs
+  const IncomingPurchase dropped = *it;
+  const auto at = _data.incoming.erase(it);
+  _dirty = true;
+  if (!Save()) {
+    _data.incoming.insert(at, dropped);  // still recorded on disk: paid back some other time
+    return false;
+  }
+  return true;
+}
+
+bool DeduzIzoBaseInventory::Save() {
+  if (_loading || isMemoryOnly_) return false;  // memory only: logged once at Load
   const std::string text = ToFileText(_data);
   const std::filesystem::path path = SavePath();
   auto fail = [](const std::string& why) {
     Log::Error(fmt::format("DeduzIzoBaseInventory Save failed: {}", why));
+    return false;
   };
   const Checked<std::string> read = ReadRegularFile(path, kMaxFileBytes);
   if (!read && read.error().fault != FileFault::Missing) {
@@ -135,7 +223,7 @@ void DeduzIzoBaseInventory::Save() {
       read ? std::optional<std::string>(*read) : std::nullopt;
   if (current == text) {
     _dirty = false;
-    return;
+    return true;
   }
   if (!path.parent_path().empty() && !files::Exists(path.parent_path())) {
     std::error_code ec;
@@ -152,6 +240,7 @@ void DeduzIzoBaseInventory::Save() {
   if (!files::Move(TempPath(), path)) return fail("could not replace " + path.string());
   keepBadCopy_ = false;
   _dirty = false;
+  return true;
 }
 
 void DeduzIzoBaseInventory::ClearSavedFile() {

@@ -3,6 +3,13 @@
 // ({"ids":[...]}) in the data folder. The player's base reports placements and removals;
 // at start it reads the list back and recreates its DeduzIzos.
 //
+// Purchases on their way home are in the file too, from the moment they are paid for:
+// {"ids":[...],"incoming":[{"id":"Pip","paid":100}]} (the member is left out while none
+// is on its way, and older versions, which ignore it, read the rest as before). A purchase
+// is refused when it cannot be written; its arrival moves it from "incoming" to "ids" in
+// one save; a start that finds one there places it or pays it back (base_arrivals.cpp), so
+// a game killed between paying and arriving loses neither the DeduzIzo nor its price.
+//
 // Saving writes "<file>.tmp", flushes it to the disk and renames it over the file in one
 // step, so a crash leaves either the old or the new list. A file that is not a base list is
 // kept as "<file>.bad" before the first save replaces it. A file that is there but cannot be
@@ -22,8 +29,17 @@
 
 namespace dz {
 
+// A purchase paid for and still walking home.
+struct IncomingPurchase {
+  std::string id;
+  int paid = 0;  // the player's cash it cost, given back should it never find a slot
+  bool operator==(const IncomingPurchase&) const = default;
+};
+
 struct DeduzIzoBaseSave {
   std::vector<std::string> ids;
+  std::vector<IncomingPurchase> incoming{};  // purchases on their way
+  bool operator==(const DeduzIzoBaseSave&) const = default;
 };
 
 class DeduzIzoBaseInventory : public Component {
@@ -46,8 +62,20 @@ class DeduzIzoBaseInventory : public Component {
   void ClearAll();
   void MarkDirtyAndMaybeSave();
   void SaveIfDirty();
-  void Save();
+  // True when the file now holds the list (or there was nothing to write).
+  bool Save();
   void Load();
+
+  // Purchases on their way (see above). RecordPurchase writes at once, whatever autosave
+  // says, and is false (the list unchanged) when the file cannot be written: the purchase
+  // must not go ahead. PurchaseArrived moves one entry of the kind into the list (a plain
+  // AddPlaced when none is recorded). DropPurchase forgets one that was paid back; false
+  // when none was recorded or its removal could not be written. They log "PAID FOR ID ",
+  // "ARRIVED ID " and "PAID BACK ID " followed by the kind (the crash test reads them).
+  const std::vector<IncomingPurchase>& Incoming() const { return _data.incoming; }
+  bool RecordPurchase(const std::string& id, int paid);
+  void PurchaseArrived(const std::string& id);
+  bool DropPurchase(const std::string& id);
   // Developer maintenance: deletes the file and empties the list.
   void ClearSavedFile();
 

@@ -127,11 +127,15 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
     hub->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
     return;
   }
+  // Cash and base change together, or neither does.
+  if (!targetbase->PayForPurchase(*this, deduzIzoStats->deduzIzoPrice)) {
+    targetbase->ReleaseSlot(*this);
+    return;
+  }
   IsBeingBought = true;
   GameObject* point = targetbase->CollectionPoint.get();
   OnBought(point ? &point->transform() : nullptr);
   WithdrawPurchaseOffer();
-  hub->UpdatePlayerCash(-deduzIzoStats->deduzIzoPrice);
   hub->AddBought();
 }
 

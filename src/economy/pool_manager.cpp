@@ -34,11 +34,20 @@ void PoolManager::Return(GameObject* object) {
   object->SetActive(false);
   PooledObject* marker = object->GetComponent<PooledObject>();
   GameObject* prefab = marker ? marker->Prefab.get() : nullptr;
-  if (!prefab) {
+  if (!prefab || PooledCount(*prefab) >= maxPooledPerTemplate) {
     Destroy(object);
     return;
   }
-  object->transform().SetParent(&Root(), false);
+  // Back under the pool as a new instance stands there: the template's local pose. Kept as
+  // it was, the pose of its last life (a slot's place in the world) would become an offset
+  // from the pool and put it off the navigation mesh, where its agent could not rejoin
+  // when it is handed out again.
+  Transform& t = object->transform();
+  t.SetParent(&Root(), false);
+  const Transform& original = prefab->transform();
+  t.set_localPosition(original.localPosition());
+  t.set_localRotation(original.localRotation());
+  t.set_localScale(original.localScale());
   pool[Key(*prefab)].push_back(Ref<GameObject>(object));
 }
 

@@ -20,12 +20,17 @@ class PooledObject : public Component {
 class PoolManager : public Component {
  public:
   Ref<Transform> poolRoot;  // parent of pooled objects; the pool's own transform when unset
+  // Idle instances kept per template. Each template's queue otherwise grows to the most of
+  // its kind that were ever out at once, so over a long run the pool would come to hold
+  // every kind's peak; a returned instance beyond this is destroyed instead.
+  int maxPooledPerTemplate = 3;
 
   // An active instance: the oldest pooled one (re-parented under parent when given, local
   // pose kept), or a new one made under parent (the scene root when none).
   GameObject* Get(const GameObject& prefab, Transform* parent);
-  // Deactivates the object and queues it under its template; an object that did not come
-  // from a pool is destroyed.
+  // Deactivates the object and queues it under its template, standing as a new instance
+  // would (the template's local pose under the pool); an object that did not come from a
+  // pool, or one more than maxPooledPerTemplate, is destroyed.
   void Return(GameObject* object);
   // Fills the template's queue up to count inactive instances.
   void Prewarm(const GameObject& prefab, int count);
@@ -34,7 +39,9 @@ class PoolManager : public Component {
 
   int PooledCount(const GameObject& prefab) const;
 
-  static void Fields(FieldList<PoolManager>& f) { f("poolRoot", &PoolManager::poolRoot); }
+  static void Fields(FieldList<PoolManager>& f) {
+    f("poolRoot", &PoolManager::poolRoot)("maxPooledPerTemplate", &PoolManager::maxPooledPerTemplate);
+  }
 
  private:
   using Queue = std::deque<Ref<GameObject>>;

@@ -166,5 +166,22 @@ TEST_F(AIPlayerTest, DoorCheckCollectsTheBaseIntoTheWalletOnlyWhileTheDoorIsOpen
   EXPECT_GT(r.ai->nextDoorCheckAt, Now() + 7.9f);
 }
 
+// A make-room sale in the rival's own base pays the rival's wallet, not the player.
+TEST_F(AIPlayerTest, AMakeRoomSaleInItsBasePaysItsWallet) {
+  EconomyOptions o = QuietRoad();
+  o.rival.replaceExisting = true;
+  EconomyScene& s = Build(o);
+  Rival r = AddRival(*s.rival.base, s.rival.base->transform().position() + Vec3{0, 0, -10});
+  for (int i = 0; i < 3; ++i) s.PlaceInSlot(s.rival, i, i == 1 ? "Tralala" : "Zorbo");
+  s.SetCash(1000);
+  r.wallet->money = 500;
+  DeduzIzoController& brr = s.SpawnOnRoad("Brr");
+  s.Step();
+  int aiCash = 5000;  // what the purchase pays from
+  ASSERT_TRUE(brr.TryBuyForAI(s.rival.base, aiCash));
+  EXPECT_EQ(r.wallet->money, 500 + 37);  // half of Tralala's 75
+  EXPECT_EQ(s.Cash(), 1000);
+}
+
 }  // namespace
 }  // namespace dz::test

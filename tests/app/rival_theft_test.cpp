@@ -1,5 +1,6 @@
-// The rivals' threat on the shipped gameplay scene: a saved base left with its door open
-// loses DeduzIzos to rivals, the player is told, and the saved list forgets what was taken.
+// The rivals on the shipped gameplay scene: a saved base left with its door open loses
+// DeduzIzos to rivals, the player is told, and the saved list forgets what was taken; the
+// rivals' own sales pay the rivals, not the player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,13 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "app/session.h"
+#include "app/headless_session.h"
 #include "economy/base_manager.h"
 #include "economy/base_slot.h"
 #include "economy/detection_handler.h"
+#include "economy/env_rewarded_trigger.h"
+#include "economy/game_manager.h"
 #include "flow/ui_handler.h"
 #include "platform/content/json.h"
 #include "platform/core/engine.h"
+#include "platform/foundation/log.h"
 #include "platform/ui/text.h"
 #include "support/temp_folder.h"
 
@@ -43,11 +47,7 @@ TEST(RivalTheftTest, RivalRobsTheSavedBaseThroughAnOpenDoor) {
   const std::vector<std::string> saved{"Pipsqueak Doodle", "Wobbly Bap", "Snoozle Pom"};
   std::ofstream(folder.Path() / "deduzizo_base.json")
       << R"({"ids": ["Pipsqueak Doodle", "Wobbly Bap", "Snoozle Pom"]})";
-  RunOptions options;
-  options.isHeadless = true;
-  options.dataDir = folder.Path();
-  options.seed = 3;
-  OpenedSession opened = Session::Open(options);
+  OpenedSession opened = test::OpenHeadless(folder.Path(), 3);
   ASSERT_TRUE(opened.session) << opened.failure.message;
   Engine& engine = opened.session->engine();
   engine.RunFor(kRestoredAfterSeconds, kFrame);
@@ -73,6 +73,33 @@ TEST(RivalTheftTest, RivalRobsTheSavedBaseThroughAnOpenDoor) {
   for (const std::string& kind : left) {
     EXPECT_NE(std::find(saved.begin(), saved.end(), kind), saved.end()) << kind;
   }
+}
+
+// An idle player only watches: the rivals fill their bases and sell their cheapest to make
+// room, and the player's cash stays what the hub credited at the start plus the cash
+// stands the player happens to stand in (a stand that paid hides itself).
+TEST(RivalTheftTest, RivalsMakeRoomSalesLeaveAnIdlePlayersCashAlone) {
+  test::TempFolder folder;
+  OpenedSession opened = test::OpenHeadless(folder.Path(), 1);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+  Engine& engine = opened.session->engine();
+  LogCapture log;
+  engine.Step(kFrame);
+  GameManager* hub = GameManager::instance.get();
+  ASSERT_NE(hub, nullptr);
+  const int startCash = hub->PlayerCash();
+  std::vector<Ref<EnvRewardedTrigger>> cashStands;
+  for (EnvRewardedTrigger* stand : engine.FindObjectsOfType<EnvRewardedTrigger>()) {
+    if (stand->rewardType == RewardType::Coins) cashStands.emplace_back(stand);
+  }
+  engine.RunFor(180, kFrame);
+  EXPECT_GT(log.Count("SELL EXISTING TO MAKE SPACE"), 0) << "no rival sold to make room";
+  int rewards = 0;
+  for (const Ref<EnvRewardedTrigger>& stand : cashStands) {
+    if (stand && !stand->gameObject().activeSelf()) rewards += stand->rewardAmount;
+  }
+  EXPECT_EQ(hub->PlayerCash(), startCash + rewards);
+  opened.session->Close();
 }
 
 }  // namespace

@@ -83,6 +83,8 @@ TEST_F(BaseManagerTest, OccupiedSlotsEarnTheirIncomeOnceASecondOfGameTime) {
   Time::set_timeScale(1);
 }
 
+// The sale pays the rival that owns the base (its wallet listens to OnOwnerCredited), never
+// the player.
 TEST_F(BaseManagerTest, ARivalsFullBaseSellsItsCheapestToMakeRoom) {
   struct Case {
     std::vector<std::string> kinds;
@@ -105,13 +107,16 @@ TEST_F(BaseManagerTest, ARivalsFullBaseSellsItsCheapestToMakeRoom) {
     for (int i = 0; i < 3; ++i) held.push_back(&s.PlaceInSlot(s.rival, i, c.kinds[i]));
     for (BaseSlot* slot : s.rival.slots) slot->generatedMoney = 40;
     s.SetCash(1000);
+    int ownerCredit = 0;
+    s.rival.base->OnOwnerCredited.Add([&](int amount) { ownerCredit += amount; });
 
     DeduzIzoController& brr = s.SpawnOnRoad("Brr");
     s.Step();
     int aiCash = 5000;
     LogCapture log;
     ASSERT_EQ(brr.TryBuyForAI(s.rival.base, aiCash), c.sold >= 0);
-    EXPECT_EQ(s.Cash(), 1000 + c.credit);
+    EXPECT_EQ(ownerCredit, c.credit);
+    EXPECT_EQ(s.Cash(), 1000);
     if (c.sold < 0) {
       EXPECT_EQ(aiCash, 5000);
       EXPECT_EQ(s.rival.base->OccupiedSlotCount(), 3);
@@ -126,6 +131,24 @@ TEST_F(BaseManagerTest, ARivalsFullBaseSellsItsCheapestToMakeRoom) {
     ASSERT_TRUE(s.RunUntil([&] { return freed.isOccupied; }));
     EXPECT_EQ(freed.assignedDeduzIzo.get(), &brr);
   }
+}
+
+TEST_F(BaseManagerTest, AMakeRoomSaleInThePlayersBasePaysThePlayer) {
+  EconomyOptions o = QuietRoad();
+  o.home.autoGenerate = false;
+  o.home.replaceExisting = true;
+  EconomyScene& s = Restart(o);
+  s.PlaceInSlot(s.home, 0, "Zorbo");
+  s.PlaceInSlot(s.home, 1, "Tralala");
+  int ownerCredit = 0;
+  s.home.base->OnOwnerCredited.Add([&](int amount) { ownerCredit += amount; });
+  s.SetCash(1000);
+  DeduzIzoController& pip = s.SpawnOnRoad("Pip");
+  s.Step();
+  s.home.base->PlaceDeduzIzo(pip);
+  EXPECT_EQ(s.Cash(), 1000 + 37);  // half of Tralala's 75
+  EXPECT_EQ(ownerCredit, 0);
+  EXPECT_EQ(s.home.slots[1]->assignedDeduzIzo.get(), &pip);
 }
 
 TEST_F(BaseManagerTest, ARivalCollectsItsWholeUnlockedBaseInWholeUnits) {

@@ -75,11 +75,23 @@ TEST_F(BaseInventoryTest, FileTextReadingTable) {
     const char* text;
     bool ok;
     std::vector<std::string> ids;
+    std::vector<IncomingPurchase> incoming = {};
   };
   const Case cases[] = {
+      {R"({"ids":["a"],"incoming":[{"id":"b","paid":100},{"id":"b","paid":0}]})", true, {"a"},
+       {{"b", 100}, {"b", 0}}},
+      {R"({"ids":[],"incoming":[]})", true, {}},
+      {R"({"ids":[],"incoming":[{"id":"b"}]})", false, {}},
+      {R"({"ids":[],"incoming":[{"id":"b","paid":-1}]})", false, {}},
+      {R"({"ids":[],"incoming":[{"id":"b","paid":2147483648}]})", false, {}},
+      {R"({"ids":[],"incoming":[{"id":"b","paid":1.5}]})", false, {}},
+      {R"({"ids":[],"incoming":["b"]})", false, {}},
+      {R"({"ids":[],"incoming":{}})", false, {}},
       {R"({"ids":[]})", true, {}},
       {R"({"ids":["a","b"],"extra":1})", true, {"a", "b"}},
-      {R"({"other":true})", true, {}},
+      {R"({"other":true})", false, {}},  // some other file written over the base
+      {R"({"ids":null})", false, {}},
+      {R"({})", false, {}},
       {"null", true, {}},
       {"", false, {}},
       {R"({"ids":["a",)", false, {}},
@@ -92,8 +104,33 @@ TEST_F(BaseInventoryTest, FileTextReadingTable) {
     EXPECT_EQ(save.has_value(), c.ok) << c.text;
     if (save) {
       EXPECT_EQ(save->ids, c.ids) << c.text;
+      EXPECT_EQ(save->incoming, c.incoming) << c.text;
     }
   }
+}
+
+// A purchase is on the disk from its payment on: recorded before the money is taken, moved
+// into the list in the same save that places it, forgotten when its price comes back.
+TEST_F(BaseInventoryTest, APurchaseOnItsWayIsInTheFileUntilItArrivesOrIsPaidBack) {
+  DeduzIzoBaseInventory& inventory = Make(false);  // during the restore's window, too
+  inventory.autosave = false;                       // a record is written whatever it says
+  ASSERT_TRUE(inventory.RecordPurchase("Pip", 100));
+  ASSERT_TRUE(inventory.RecordPurchase("Zorbo", 250));
+  EXPECT_EQ(FileText(),
+            R"({"ids":[],"incoming":[{"id":"Pip","paid":100},{"id":"Zorbo","paid":250}]})");
+  inventory.autosave = true;
+  inventory.PurchaseArrived("Pip");
+  EXPECT_EQ(FileText(), R"({"ids":["Pip"],"incoming":[{"id":"Zorbo","paid":250}]})");
+  EXPECT_FALSE(inventory.DropPurchase("Pip"));  // arrived: nothing to pay back
+  EXPECT_TRUE(inventory.DropPurchase("Zorbo"));
+  EXPECT_EQ(FileText(), R"({"ids":["Pip"]})");  // as older versions wrote it
+
+  std::filesystem::remove(File());
+  std::filesystem::create_directory(inventory.TempPath());  // every save fails
+  EXPECT_FALSE(inventory.RecordPurchase("Brr", 1000));
+  EXPECT_TRUE(inventory.Incoming().empty());
+  std::filesystem::remove(inventory.TempPath());
+  EXPECT_TRUE(inventory.RecordPurchase("Brr", 1000));
 }
 
 TEST_F(BaseInventoryTest, IdenticalTextDoesNotTouchTheDisk) {
@@ -108,18 +145,27 @@ TEST_F(BaseInventoryTest, IdenticalTextDoesNotTouchTheDisk) {
   EXPECT_NE(std::filesystem::last_write_time(File()), old);
 }
 
-TEST_F(BaseInventoryTest, AMalformedFileIsKeptAsABadCopyBeforeTheFirstSaveReplacesIt) {
-  ASSERT_TRUE(files::WriteText(File(), R"({"ids":["Pip", oops)"));
-  LogCapture log;
-  DeduzIzoBaseInventory& inventory = Make();
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "DeduzIzoBaseInventory Load failed:"));
-  EXPECT_TRUE(inventory.CurrentIds().empty());
-  EXPECT_EQ(FileText(), R"({"ids":["Pip", oops)");  // untouched until a change
-  inventory.AddPlaced("Zorbo");
-  EXPECT_EQ(FileText(), R"({"ids":["Zorbo"]})");
-  EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
-  inventory.AddPlaced("Zorbo");  // later saves leave the bad copy alone
-  EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), R"({"ids":["Pip", oops)");
+TEST_F(BaseInventoryTest, ADamagedFileIsKeptAsABadCopyBeforeTheFirstSaveReplacesIt) {
+  const char* const damaged[] = {
+      R"({"ids":["Pip", oops)",
+      R"({"Intr_timer_ad":30,"banner":true})",  // another file's values written over the base
+  };
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    world.Restart();
+    std::filesystem::remove(BadCopy());
+    ASSERT_TRUE(files::WriteText(File(), text));
+    LogCapture log;
+    DeduzIzoBaseInventory& inventory = Make();
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "DeduzIzoBaseInventory Load failed:"));
+    EXPECT_TRUE(inventory.CurrentIds().empty());
+    EXPECT_EQ(FileText(), text);  // untouched until a change
+    inventory.AddPlaced("Zorbo");
+    EXPECT_EQ(FileText(), R"({"ids":["Zorbo"]})");
+    EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), text);
+    inventory.AddPlaced("Zorbo");  // later saves leave the bad copy alone
+    EXPECT_EQ(files::ReadText(inventory.BadCopyPath()), text);
+  }
 }
 
 // What stands at the save path while the game runs: each must come out of the run as it was.

@@ -44,8 +44,9 @@ TEST_F(DeduzIzoControllerTest, RoamsToTheRoadEndBackToThePoolAndComesBackBuyable
   EXPECT_FALSE(pip->OutlinableMesh->enabled());
 
   ASSERT_TRUE(s.RunUntil([&] { return !pip->gameObject().activeSelf(); }));
-  EXPECT_LT(HorizontalDistance(pip->transform().position(), s.roadEnd->position()), 2);
   EXPECT_EQ(pip->transform().parent(), &s.spawner->transform());  // back in the pool
+  // standing where the pool keeps its instances, not at the road's end
+  EXPECT_EQ(pip->transform().position(), s.spawner->transform().position());
   auto listed = [&] { return std::ranges::count(s.engine().EnabledOf<DeduzIzoController>(), pip.get()); };
   EXPECT_EQ(listed(), 0);  // searches of the enabled DeduzIzos no longer see it
 

@@ -43,6 +43,7 @@ constexpr float kSlotSpacing = 3;     // m between slots, and between floors (up
 constexpr Vec3 kCollectionOffset{0, 0, -8};
 constexpr Vec3 kFreeStandOffset{-4, 0, -4};
 constexpr Vec3 kRewardedStandOffset{-4, 0, -8};
+constexpr Vec3 kUnlockStandOffset{4, 0, -4};
 
 GameObject& Child(Engine& e, const char* name, Transform& parent, Vec3 local) {
   GameObject& go = e.CreateObject(name, &parent);
@@ -125,6 +126,7 @@ void EconomyScene::AddHud() {
   place = AddButton(e, "Place", c);
   sell = AddButton(e, "Sell", c);
   steal = AddButton(e, "Steal", c);
+  unlockFloor = AddButton(e, "UnlockFloor", c);
   banner = &Hidden(e.CreateObject("Notification", &c));
   notice = &e.CreateObject("Text", &banner->transform()).AddComponent<Text>();
   hud = &canvas.AddComponent<UI_Handler>();
@@ -216,6 +218,13 @@ SceneBase EconomyScene::AddBase(const BaseLayout& layout, bool withRewardedStand
   AddTriggerBox(freeStand);
   parts.freeStand = &freeStand.AddComponent<BaseLockTrigger>();
   base._BaseLockTrigger = parts.freeStand;
+  if (layout.slotsPerFloor.size() > 1) {
+    GameObject& stand = Child(e, "FloorUnlockStand", r, kUnlockStandOffset);
+    AddTriggerBox(stand);
+    parts.unlockStand = &stand.AddComponent<FloorUnlockStand>();
+    if (layout.isPlayerBase) parts.unlockStand->unlockButton = unlockFloor;
+    base._FloorUnlockStand = &stand;
+  }
   if (withRewardedStand) {
     GameObject& stand = Child(e, "RewardedLockStand", r, kRewardedStandOffset);
     AddTriggerBox(stand);

@@ -5,7 +5,8 @@
 //   the road along z = -20 from x = -8 (start, the spawner) to x = 8 (the "EndTrigger" box);
 //   the player's base around (-14, 0, 0) and a rival's base around (14, 0, 0): a row of
 //   slots per floor (3 m apart, upper floors 3 m up), the collection point 8 m in front of
-//   the row, the free lock stand, and on the player's base the rewarded lock stand;
+//   the row, the free lock stand, the floor unlock stand on a base of more than one floor,
+//   and on the player's base the rewarded lock stand;
 //   the player's probe and a rival's probe, parked far from everything until a test moves
 //   them.
 //
@@ -31,6 +32,7 @@
 #include "economy/deduzizo_collection_trigger.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
+#include "economy/floor_unlock_stand.h"
 #include "economy/game_manager.h"
 #include "economy/pool_manager.h"
 #include "flow/ui_handler.h"
@@ -76,6 +78,7 @@ struct SceneBase {
   BaseLockTrigger* rewardedStand = nullptr;  // the player's base only
   WorldText* rewardedLabel = nullptr;
   GameObject* advertStand = nullptr;  // the rewarded-advert stand, hidden while it is used
+  FloorUnlockStand* unlockStand = nullptr;  // a base of more than one floor only
 
   Vec3 SlotPosition(int index) const { return slots.at(index)->transform().position(); }
 };
@@ -141,6 +144,7 @@ class EconomyScene {
   Button* place = nullptr;
   Button* sell = nullptr;
   Button* steal = nullptr;
+  Button* unlockFloor = nullptr;  // the player's floor unlock stand offers it
   GameObject* banner = nullptr;
   Text* notice = nullptr;
   DeduzIzoSpawner* spawner = nullptr;

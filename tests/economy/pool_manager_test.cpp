@@ -71,5 +71,38 @@ TEST_F(PoolManagerTest, ObjectsFromNowhereAreDestroyedAndClearLeavesThoseOutInTh
   EXPECT_EQ(pool->PooledCount(*prefab), 1);
 }
 
+// A returned instance stands where a new one would, whatever its last life did to it: a
+// DeduzIzo sold from a slot far from the pool must not come back offset by the slot's place.
+TEST_F(PoolManagerTest, AReturnedInstanceTakesTheTemplatesPoseUnderThePool) {
+  prefab->transform().set_localPosition({0, 0.5f, 0});
+  pool->transform().set_position({-40, 0, 0});
+  GameObject* pip = pool->Get(*prefab, nullptr);
+  GameObject& slot = engine.CreateObject("Slot");
+  slot.transform().set_position({-14, 0, -10.5f});
+  pip->transform().SetParent(&slot.transform(), false);
+  pip->transform().set_localEulerAngles({0, 90, 0});
+  pip->transform().set_localScale({2, 2, 2});
+  pip->transform().SetParent(nullptr, true);  // sold: detached where it stood
+
+  pool->Return(pip);
+  EXPECT_EQ(pip->transform().localPosition(), (Vec3{0, 0.5f, 0}));
+  EXPECT_EQ(pip->transform().position(), (Vec3{-40, 0.5f, 0}));
+  EXPECT_EQ(pip->transform().localRotation(), prefab->transform().localRotation());
+  EXPECT_EQ(pip->transform().localScale(), (Vec3{1, 1, 1}));
+}
+
+TEST_F(PoolManagerTest, ThePoolKeepsAFewIdleInstancesPerTemplateAndDestroysTheRest) {
+  std::vector<Ref<GameObject>> out;
+  for (int i = 0; i < pool->maxPooledPerTemplate + 2; ++i) {
+    out.emplace_back(pool->Get(*prefab, nullptr));
+  }
+  for (const Ref<GameObject>& instance : out) pool->Return(instance.get());
+  engine.Step(1.0 / 60);
+  EXPECT_EQ(pool->PooledCount(*prefab), pool->maxPooledPerTemplate);
+  int alive = 0;
+  for (const Ref<GameObject>& instance : out) alive += instance ? 1 : 0;
+  EXPECT_EQ(alive, pool->maxPooledPerTemplate);
+}
+
 }  // namespace
 }  // namespace dz
