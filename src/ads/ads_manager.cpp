@@ -178,14 +178,15 @@ Routine AdsManager::ContinueAdBreakFlow() {
 }
 
 void AdsManager::HoldGame() {
-  if (!isGameHeld_) foundTimeScale_ = Time::timeScale();
-  isGameHeld_ = true;
+  // The first hold, or a scale someone else set over an earlier one (the game is held at 0).
+  if (gameHolds_ == 0 || Time::timeScale() != 0) foundTimeScale_ = Time::timeScale();
+  ++gameHolds_;
   Time::set_timeScale(0);
 }
 
 void AdsManager::GiveGameBack() {
-  if (!isGameHeld_) return;
-  isGameHeld_ = false;
+  if (gameHolds_ == 0) return;
+  if (--gameHolds_ > 0) return;
   // A scale set by someone else meanwhile (a panel closed, an end screen) is theirs to keep.
   if (Time::timeScale() != 0) return;
   // The HUD paused the game around the flow's start (the pause panel asks for its
@@ -195,12 +196,13 @@ void AdsManager::GiveGameBack() {
 }
 
 void AdsManager::ReleaseHeldGame() {
-  if (!isGameHeld_) return;
+  if (gameHolds_ == 0) return;
   SetBreakPanel(false);
   SetLoadingPanel(false);
   if (isBreakMrecShown_) HideMRec();  // only the break's own MREC, not one a panel asked for
   isBreakMrecShown_ = false;
   AudioListener::set_volume(1);
+  gameHolds_ = 1;  // every flow that held the game was cut short with it
   GiveGameBack();
   Log::Message("An advert flow was cut short: the game gets its time back");
 }

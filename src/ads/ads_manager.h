@@ -67,7 +67,7 @@ class AdsManager : public Component {
   bool isLoadingPanelShown() const { return isLoadingPanelShown_; }
   bool isBreakPanelShown() const { return isBreakPanelShown_; }
   // A flow has stopped the game and not yet given it back.
-  bool isHoldingGame() const { return isGameHeld_; }
+  bool isHoldingGame() const { return gameHolds_ > 0; }
   // Ad breaks whose panel was shown this run (the session report reads it).
   static inline int adBreaksShown = 0;
 
@@ -85,17 +85,19 @@ class AdsManager : public Component {
   void SetLoadingPanel(bool shown);
   void SetBreakPanel(bool shown);
   void ClearTimerText();
-  // Stops the game, remembering the time scale it found (the first flow's, when two overlap).
+  // Stops the game, remembering the time scale it found. Flows overlap (an ad break while the
+  // end screen's interstitial waits): the scale to give back is the first flow's, or one that
+  // someone else set while the game was held (a panel's button moving the game on).
   void HoldGame();
-  // Gives the held game back the scale it was found with, unless someone else has set one
-  // meanwhile or the game has been paused since.
+  // Ends one hold; the last gives the game back the scale it was found with, unless someone
+  // else has set one meanwhile or the game has been paused since.
   void GiveGameBack();
   // Hides a cut-short flow's panels and gives the game its time scale and sound back.
   void ReleaseHeldGame();
 
   bool isLoadingPanelShown_ = false;
   bool isBreakPanelShown_ = false;
-  bool isGameHeld_ = false;        // a flow has stopped the game and not yet given it back
+  int gameHolds_ = 0;              // flows that have stopped the game and not yet given it back
   float foundTimeScale_ = 1;       // the scale the holding flow found
   bool isBreakMrecShown_ = false;  // the break panel's MREC is up
 };

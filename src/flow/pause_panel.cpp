@@ -33,15 +33,22 @@ void PausePanel::Resume() {
   if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ResumeGame();
 }
 
+// The game moves on to a loading panel: it is no longer paused, and the loading bar runs on
+// game time.
+void PausePanel::EndPause() {
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->isPaused = false;
+  Time::set_timeScale(1);
+}
+
 void PausePanel::FakeLoadMenu() {
   PlayClickSound();
-  Time::set_timeScale(1);
+  EndPause();
   if (GameObject* screen = Loading.get()) screen->SetActive(true);
 }
 
 void PausePanel::Retry() {
   PlayClickSound();
-  Time::set_timeScale(1);
+  EndPause();
   if (GameObject* screen = loadingToGameplay.get()) screen->SetActive(true);
 }
 

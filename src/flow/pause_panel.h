@@ -44,8 +44,8 @@ class PausePanel : public Component {
   // Each plays the click sound first.
   void Settings();      // GoSettingFromPause() of the HUD
   void Resume();        // ResumeGame() of the HUD
-  void FakeLoadMenu();  // time scale 1, show Loading
-  void Retry();         // time scale 1, show loadingToGameplay
+  void FakeLoadMenu();  // ends the pause (time scale 1), shows Loading
+  void Retry();         // ends the pause (time scale 1), shows loadingToGameplay
   void Next();          // the same as Retry()
   void PrivacyURL();
   // Waits 3 s of game time, then loads the main menu. Nothing in the game starts it.
@@ -58,6 +58,7 @@ class PausePanel : public Component {
 
  private:
   void Bind(const Ref<Button>& button, void (PausePanel::*handler)());
+  static void EndPause();
 };
 
 }  // namespace dz

@@ -257,5 +257,33 @@ TEST(AdBreak, TheBreakGivesBackTheTimeScaleItFound) {
   }
 }
 
+// The end screen's interstitial still waits when the ad break falls due; the two flows
+// overlap. The end screen's button (moving on to the loading panel) ends the pause and sets the
+// game running while both hold it: the game runs once both are done. Without the press the
+// end screen's slow time comes back. (One flow giving back for both once left the loading
+// panel crawling at the end screen's 0.001 for good.)
+TEST(AdBreak, OverlappingFlowsGiveBackTheScaleSetWhileTheyHeldTheGame) {
+  for (const bool isButtonPressed : {true, false}) {
+    SCOPED_TRACE(isButtonPressed ? "button pressed" : "end screen left up");
+    BreakWorld w(1000);
+    FakePause pause;
+    BeginAsCaller(Caller::EndScreenFirst, pause);
+    w.facade->ShowInterstitialAd("Intr_bck_pack_pnl_clos", false);
+    w.ads.RunFor(1);
+    if (isButtonPressed) {
+      pause.isPaused = false;
+      Time::set_timeScale(1);
+    }
+    w.facade->ShowInterstitialAd("Intr_timer_ad", true);  // the break falls due
+    w.ads.RunFor(1.5);                                    // the end screen's flow is done
+    EXPECT_EQ(Time::timeScale(), 0.f) << "the break still holds the game";
+    w.facade->ContinueADBreak();
+    w.ads.RunFor(3.1 + 2 + 3);
+    EXPECT_FALSE(w.facade->isHoldingGame());
+    EXPECT_FLOAT_EQ(Time::timeScale(), isButtonPressed ? 1.f : 0.001f);
+    Time::set_timeScale(1);
+  }
+}
+
 }  // namespace
 }  // namespace dz::test

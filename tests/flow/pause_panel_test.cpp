@@ -10,8 +10,10 @@
 namespace dz {
 namespace {
 
-// The pause panel, and the win and lose screens that carry its buttons: leaving restarts
-// the game's time and shows the loading screen that changes scene.
+// The pause panel, and the win and lose screens that carry its buttons: leaving ends the
+// pause, restarts the game's time and shows the loading screen that changes scene. (An
+// advert flow still holding the game when the button is pressed gives it back running only
+// once the pause has ended.)
 TEST(PausePanelTest, LeavingButtonsRestartTimeAndShowTheirLoadingScreen) {
   AudioRecording audio;
   Engine engine;
@@ -32,8 +34,10 @@ TEST(PausePanelTest, LeavingButtonsRestartTimeAndShowTheirLoadingScreen) {
     scene.Object("LoadingGameplay").SetActive(false);
     scene.Object(c.screen).SetActive(true);
     Time::set_timeScale(0.001f);  // as the end screens leave it
+    scene.hud().isPaused = true;
     ASSERT_TRUE(scene.Click(c.button));
     EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(scene.hud().isPaused);
     EXPECT_TRUE(scene.IsShown(c.loading));
     scene.Object(c.screen).SetActive(false);
   }
