@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <optional>
 
@@ -21,9 +20,6 @@ constexpr int kSchemaVersion = 1;
 // retried after kRetryPause, and closing has a deadline.
 constexpr int kBusyWaitMs = 50;
 constexpr std::chrono::milliseconds kRetryPause{200};
-// Files SQLite keeps beside a log; they move aside with it so that a journal of the damaged
-// file is never applied to the new one.
-constexpr std::array<const char*, 2> kSidecarSuffixes = {"-journal", "-wal"};
 
 constexpr const char* kSettingsSql = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
 constexpr const char* kMigrationSql =
@@ -128,24 +124,6 @@ sqlite3* OpenReadOnly(const std::filesystem::path& file) {
   return db;
 }
 
-// Moves the damaged log and its sidecar files to "<file>.corrupt…". False, with the file
-// left where it was, when that fails.
-bool MoveAside(const std::filesystem::path& file) {
-  const std::string base = file.string();
-  const std::string damaged = base + EventLog::kDamagedSuffix;
-  for (const char* suffix : kSidecarSuffixes) {
-    const std::filesystem::path sidecar = base + suffix;
-    const std::filesystem::path damagedSidecar = damaged + suffix;
-    if (files::Exists(sidecar)) {
-      if (!files::Move(sidecar, damagedSidecar)) return false;
-    } else if (!files::Delete(damagedSidecar)) {  // belongs to an older damaged copy
-      return false;
-    }
-  }
-  files::Delete(base + "-shm");  // only an index of the write-ahead file, made again
-  return files::Move(file, damaged);
-}
-
 std::string DescribeFile(const std::filesystem::path& file) { return file.filename().string(); }
 
 }  // namespace
@@ -162,7 +140,7 @@ std::unique_ptr<EventLog> EventLog::Open(const std::filesystem::path& file, std:
   if (db && prepared.readiness == Readiness::Damaged) {
     sqlite3_close(db);
     db = nullptr;
-    if (!MoveAside(file)) {
+    if (!files::MoveStoreAside(file, kDamagedSuffix)) {
       problem = fmt::format("it is damaged ({}) and could not be moved aside", prepared.reason);
     } else {
       Log::Error(fmt::format("The analytics event log '{}' is damaged ({}); kept it as '{}{}' "

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -36,11 +35,6 @@ constexpr const char* kCorruptSuffix = ".corrupt";
 // The store holds a few hundred small values; SQLite reads a file of any size, so a file far
 // beyond that is refused before it is opened (and kept: it is not ours to judge).
 constexpr std::uintmax_t kMaxStoreBytes = 16 * 1024 * 1024;
-// Files SQLite keeps beside a store; they move aside with it so a journal of the damaged
-// file is never applied to the fresh one ("x-journal" becomes "x.corrupt-journal", which is
-// where SQLite looks for the journal of "x.corrupt").
-constexpr std::array<const char*, 3> kSidecarSuffixes = {"-journal", "-wal", "-shm"};
-
 constexpr const char* kCreateTableSql =
     "CREATE TABLE IF NOT EXISTS prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
@@ -319,23 +313,6 @@ LoadResult LoadStore(const std::filesystem::path& file, bool isReadOnly) {
   return result;
 }
 
-// Moves the damaged store and its sidecar files to "<file>.corrupt…". False, with the
-// file left where it was, when that fails.
-bool MoveAside(const std::filesystem::path& file) {
-  const std::string base = file.string();
-  const std::string corrupt = base + kCorruptSuffix;
-  for (const char* suffix : kSidecarSuffixes) {
-    const std::filesystem::path sidecar = base + suffix;
-    const std::filesystem::path corruptSidecar = corrupt + suffix;
-    if (files::Exists(sidecar)) {
-      if (!files::Move(sidecar, corruptSidecar)) return false;
-    } else if (!files::Delete(corruptSidecar)) {  // belongs to an older .corrupt copy
-      return false;
-    }
-  }
-  return files::Move(file, corrupt);
-}
-
 std::optional<SqlFailure> BindText(sqlite3* db, sqlite3_stmt* statement, int index,
                                    std::string_view text) {
   int code = sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
@@ -574,7 +551,7 @@ std::unique_ptr<PrefsStore> PrefsStore::Open(std::filesystem::path file) {
                       name, loaded.reason));
       break;
     case LoadOutcome::Invalid:
-      if (MoveAside(store->file_)) {
+      if (files::MoveStoreAside(store->file_, kCorruptSuffix)) {
         Log::Error(
             fmt::format("Preferences file '{}' is damaged or not a preference store ({}); "
                         "kept it as '{}{}' and started with empty preferences",
@@ -656,7 +633,7 @@ void PrefsStore::KeepDamagedFileAside(int damagedRows, const std::vector<std::st
   for (const std::string& key : keys) shownKeys += (shownKeys.empty() ? "\"" : ", \"") + key + "\"";
   if (static_cast<size_t>(damagedRows) > keys.size()) shownKeys += ", ...";
   const std::string name = file_.string();
-  if (!MoveAside(file_)) {
+  if (!files::MoveStoreAside(file_, kCorruptSuffix)) {
     isMemoryOnly_ = true;
     Log::Error(fmt::format(
         "Preferences file '{}' has {} damaged entries ({}) and could not be moved aside; "

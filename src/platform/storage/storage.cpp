@@ -91,6 +91,9 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
+// The files SQLite keeps beside a store.
+constexpr const char* kSqliteSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
 // What `mode` names, for a line about something found in a file's place.
 std::string_view KindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder";
@@ -250,7 +253,7 @@ bool Exists(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> SideFileProblem(const std::filesystem::path& store) {
-  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+  for (const char* suffix : kSqliteSideSuffixes) {
     const std::filesystem::path side = std::filesystem::path(store).concat(suffix);
     struct stat info {};
     if (::lstat(side.c_str(), &info) != 0) {
@@ -263,6 +266,21 @@ std::optional<std::string> SideFileProblem(const std::filesystem::path& store) {
     }
   }
   return std::nullopt;
+}
+
+bool MoveStoreAside(const std::filesystem::path& store, std::string_view suffix) {
+  const std::string base = store.string();
+  const std::string aside = base + std::string(suffix);
+  for (const char* side : kSqliteSideSuffixes) {
+    const std::filesystem::path sideFile = base + side;
+    const std::filesystem::path sideAside = aside + side;
+    if (Exists(sideFile)) {
+      if (!Move(sideFile, sideAside)) return false;
+    } else if (!Delete(sideAside)) {
+      return false;
+    }
+  }
+  return Move(store, aside);
 }
 
 }  // namespace files

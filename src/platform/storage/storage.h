@@ -71,5 +71,11 @@ bool Exists(const std::filesystem::path& path);
 // absent or a regular file, else the reason naming the one in the way.
 std::optional<std::string> SideFileProblem(const std::filesystem::path& store);
 
+// Moves a damaged SQLite store and the files SQLite keeps beside it to "<store><suffix>…", so
+// that a journal of the damaged file is never applied to a fresh one ("x-journal" becomes
+// "x.corrupt-journal", where SQLite looks for the journal of "x.corrupt"); side files of an
+// older damaged copy go. False, with the store left where it was, when that fails.
+bool MoveStoreAside(const std::filesystem::path& store, std::string_view suffix);
+
 }  // namespace files
 }  // namespace dz
