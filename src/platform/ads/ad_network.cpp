@@ -101,7 +101,8 @@ std::string ReadNumber(const nlohmann::json& object, const NumberRange& range,
 // The first key of `object` that is not among `known`, as a message; empty when all are.
 std::string UnknownKey(const nlohmann::json& object, std::span<const char* const> known,
                        const std::string& where) {
-  for (const auto& [key, value] : object.items()) {
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();
     if (std::none_of(known.begin(), known.end(), [&key](const char* k) { return key == k; })) {
       return fmt::format("unknown key {}{} in the advert network settings", where, key);
     }
