@@ -29,7 +29,7 @@ struct RunOptions {
   std::filesystem::path dataDir;     // empty: the data folder's default
   std::filesystem::path deviceFile;  // empty: this machine as it is
   std::filesystem::path logFile;     // empty: no log file
-  std::filesystem::path contentDir;  // empty: the build's own content folder
+  std::filesystem::path contentDir;  // empty: the installed one (content_location.h)
   std::filesystem::path scriptFile;  // empty: no script, the run lasts `seconds`
   bool isAutopilot = false;          // the autopilot plays for `seconds` (not with a script)
 
