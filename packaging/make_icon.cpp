@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int size : kSizes) {
-    const std::filesystem::path folder = out / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    const std::filesystem::path folder =
+        out / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
     std::filesystem::create_directories(folder, ec);
     const std::vector<uint8_t> rgba = dz::RasteriseIcon(*art, size);
     const std::string file = (folder / "deduzizo.png").string();

@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 std::span<const fs::path> KnownFontFolders() {
   static const fs::path folders[] = {
-      "/usr/share/fonts/truetype/dejavu",   // Debian, Ubuntu (fonts-dejavu-core)
+      "/usr/share/fonts/truetype/dejavu",    // Debian, Ubuntu (fonts-dejavu-core)
       "/usr/share/fonts/dejavu-sans-fonts",  // Fedora
       "/usr/share/fonts/TTF",                // Arch
       "/usr/share/fonts/dejavu",             // openSUSE, Alpine

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "platform/content/json.h"
@@ -15,22 +17,16 @@ namespace {
 constexpr std::size_t kMaxIconFileBytes = 64 * 1024;
 constexpr int kSamplesPerSide = 4;
 
+// "#rrggbb", six hexadecimal digits.
 std::optional<std::array<uint8_t, 3>> ParseColour(const std::string& text) {
-  if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  std::array<uint8_t, 3> rgb{};
-  for (size_t i = 0; i < 3; ++i) {
-    unsigned value = 0;
-    for (char c : text.substr(1 + 2 * i, 2)) {
-      const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                        : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
-                        : (c >= 'A' && c <= 'F')                   ? c - 'A' + 10
-                                                                   : -1;
-      if (digit < 0) return std::nullopt;
-      value = value * 16 + static_cast<unsigned>(digit);
-    }
-    rgb[i] = static_cast<uint8_t>(value);
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  if (text.size() != 7 || text[0] != '#' ||
+      std::from_chars(text.data() + 1, end, value, 16).ptr != end) {
+    return std::nullopt;
   }
-  return rgb;
+  return std::array<uint8_t, 3>{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                                static_cast<uint8_t>(value)};
 }
 
 std::optional<std::vector<float>> Numbers(const nlohmann::json& list) {
@@ -57,19 +53,24 @@ std::optional<IconShape> ParseShape(const nlohmann::json& j, std::string& error)
     error = "a shape must be a JSON object";
     return std::nullopt;
   }
-  IconShape shape;
-  const char* key = nullptr;
-  size_t wanted = 0;  // how many numbers; 0: pairs, at least three of them
-  if (j.contains("circle")) {
-    shape.kind = IconShape::Kind::Circle, key = "circle", wanted = 3;
-  } else if (j.contains("rect")) {
-    shape.kind = IconShape::Kind::Rect, key = "rect", wanted = 4;
-  } else if (j.contains("polygon")) {
-    shape.kind = IconShape::Kind::Polygon, key = "polygon";
-  } else {
+  // Each kind's key, and how many numbers it takes (0: [x, y] corners, at least three).
+  static constexpr struct {
+    IconShape::Kind kind;
+    const char* key;
+    size_t count;
+  } kKinds[] = {{IconShape::Kind::Circle, "circle", 3},
+                {IconShape::Kind::Rect, "rect", 4},
+                {IconShape::Kind::Polygon, "polygon", 0}};
+  const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                 [&](const auto& k) { return j.contains(k.key); });
+  if (kind == std::end(kKinds)) {
     error = "a shape needs \"circle\", \"rect\" or \"polygon\"";
     return std::nullopt;
   }
+  IconShape shape;
+  shape.kind = kind->kind;
+  const char* key = kind->key;
+  const size_t wanted = kind->count;
   std::optional<std::vector<float>> numbers = Numbers(j[key]);
   const bool isPolygon = shape.kind == IconShape::Kind::Polygon;
   if (!numbers || (wanted != 0 && numbers->size() != wanted) ||
@@ -190,10 +191,11 @@ std::vector<uint8_t> RasteriseIcon(const IconArt& art, int pixels) {
           for (size_t c = 0; c < 3; ++c) sum[c] += top->fill[c];
         }
       }
+      if (covered == 0) continue;
       uint8_t* out = &rgba[(py * side + px) * 4];
       constexpr int kSamples = kSamplesPerSide * kSamplesPerSide;
-      if (covered == 0) continue;
-      for (size_t c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>((sum[c] + covered / 2) / covered);
+      for (size_t c = 0; c < 3; ++c)
+        out[c] = static_cast<uint8_t>((sum[c] + covered / 2) / covered);
       out[3] = static_cast<uint8_t>((covered * 255 + kSamples / 2) / kSamples);
     }
   }

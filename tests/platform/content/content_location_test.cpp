@@ -16,10 +16,12 @@ TEST(ContentLocationTest, LooksBesideTheExecutableThenInTheInstalledFolder) {
     fs::path executable, installed;
     std::vector<fs::path> places;
   } cases[] = {
-      {"/opt/dz/bin/deduzizo", "/usr/local/share/deduzizo",
+      {"/opt/dz/bin/deduzizo",
+       "/usr/local/share/deduzizo",
        {"/opt/dz/share/deduzizo", "/usr/local/share/deduzizo"}},
       // The build tree: build/share/deduzizo links to the source tree's content.
-      {"/src/build/tests/game_tests", "/usr/local/share/deduzizo",
+      {"/src/build/tests/game_tests",
+       "/usr/local/share/deduzizo",
        {"/src/build/share/deduzizo", "/usr/local/share/deduzizo"}},
       // Installed where it was built for: one place, not the same twice.
       {"/usr/local/bin/deduzizo", "/usr/local/share/deduzizo", {"/usr/local/share/deduzizo"}},

@@ -26,7 +26,8 @@ struct Rgba {
 };
 
 Rgba PixelAt(const std::vector<uint8_t>& rgba, int pixels, int x, int y) {
-  const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(pixels) + static_cast<size_t>(x)) * 4;
+  const size_t at =
+      (static_cast<size_t>(y) * static_cast<size_t>(pixels) + static_cast<size_t>(x)) * 4;
   return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
 }
 
@@ -68,8 +69,9 @@ TEST(GameIconTest, TheSvgHoldsTheSameShapes) {
   ASSERT_TRUE(art) << error;
   const std::string svg = IconSvg(*art);
   EXPECT_NE(svg.find("viewBox=\"0 0 16 16\""), std::string::npos) << svg;
-  EXPECT_NE(svg.find("<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" rx=\"6\" fill=\"#0000ff\"/>"),
-            std::string::npos)
+  EXPECT_NE(
+      svg.find("<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" rx=\"6\" fill=\"#0000ff\"/>"),
+      std::string::npos)
       << svg;
   EXPECT_NE(svg.find("<circle cx=\"8\" cy=\"8\" r=\"4\" fill=\"#ff0000\"/>"), std::string::npos)
       << svg;
@@ -106,8 +108,7 @@ TEST(GameIconTest, RefusesDescriptionsThatAreNoIcon) {
       {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3]}]})", "fill"},
       {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "red"}]})", "fill"},
       {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "#12345g"}]})", "fill"},
-      {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "#000000"}, 7]})",
-       "shape 1"},
+      {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "#000000"}, 7]})", "shape 1"},
   };
   for (const auto& c : cases) {
     std::string error;
