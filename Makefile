@@ -10,7 +10,7 @@ FUZZ_CI_SECONDS ?= 8
 # autopilot plays two minutes headless instead.
 PLAY_ARGS ?=
 
-.PHONY: all deps build build-asan build-fuzz play test test-fast test-asan fuzz fuzz-ci bench format clean
+.PHONY: all deps build build-asan build-fuzz play test test-fast test-asan fuzz fuzz-ci bench package format clean
 
 all: build
 
@@ -62,6 +62,10 @@ fuzz-ci: build-fuzz
 
 bench: build
 	$(BUILD)/bench/deduzizo_bench
+
+# The Debian package of the optimised build: $(BUILD)/deduzizo_<version>_<arch>.deb.
+package: build
+	cmake --build $(BUILD) --target package
 
 # Long runs, not part of `make test`.
 .PHONY: crash-test soak

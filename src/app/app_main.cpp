@@ -76,6 +76,9 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     case CommandLineAction::ShowHelp:
       out << HelpText();
       return ToInt(ExitCode::Ok);
+    case CommandLineAction::ShowVersion:
+      out << VersionText() << '\n';
+      return ToInt(ExitCode::Ok);
     case CommandLineAction::Reject:
       return Reject(err, commandLine.error);
     case CommandLineAction::Run:

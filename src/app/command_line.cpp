@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/foundation/version.h"
 #include "platform/net/http_client.h"
 
 namespace dz {
@@ -27,7 +28,8 @@ constexpr std::string_view kFlagHelp =
     "  --data-dir DIR    where preferences and saves live (default ~/.local/share/deduzizo)\n"
     "  --device FILE     a JSON device profile that simulates a phone\n"
     "  --log-file FILE   also write every log line to FILE, stamped with simulated seconds\n"
-    "  --content DIR     the content folder (default: the build's own)\n"
+    "  --content DIR     the content folder (default: ../share/deduzizo beside the program,\n"
+    "                    else the installed one)\n"
     "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
     "                    --seconds too, the run ends at whichever comes first\n"
     "  --autopilot       let the autopilot play (buy, collect, sell, lock, steal) for --seconds\n"
@@ -53,6 +55,7 @@ constexpr std::string_view kFlagHelp =
     "                    reads this machine's interfaces; headless runs count as online)\n"
     "\n"
     "  --help, -h        print this help\n"
+    "  --version         print the version and the build, and exit\n"
     "\n"
     "exit codes: 0 done, 1 set-up failed or no screenshot written, 2 bad arguments or a\n"
     "            failed script command, 3 the run's preferences or log could not be saved,\n"
@@ -202,6 +205,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       result.action = CommandLineAction::ShowHelp;
       return result;
     }
+    if (arg == "--version") {
+      result.action = CommandLineAction::ShowVersion;
+      return result;
+    }
     if (!arg.starts_with("--")) return reject(fmt::format("unexpected argument '{}'", arg));
 
     const size_t equals = arg.find('=');
@@ -258,5 +265,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
 
 std::string_view UsageLine() { return kUsage; }
 std::string HelpText() { return fmt::format("{}\n{}", kUsage, kFlagHelp); }
+std::string VersionText() {
+  return fmt::format("deduzizo {} (build {})", GameVersion(), GameBuild());
+}
 
 }  // namespace dz

@@ -29,7 +29,7 @@ struct RunOptions {
   std::filesystem::path dataDir;     // empty: the data folder's default
   std::filesystem::path deviceFile;  // empty: this machine as it is
   std::filesystem::path logFile;     // empty: no log file
-  std::filesystem::path contentDir;  // empty: the build's own content folder
+  std::filesystem::path contentDir;  // empty: the installed one (content_location.h)
   std::filesystem::path scriptFile;  // empty: no script, the run lasts `seconds`
   bool isAutopilot = false;          // the autopilot plays for `seconds` (not with a script)
 
@@ -67,6 +67,7 @@ inline constexpr double kMaxRunSeconds = 1e9;
 enum class CommandLineAction {
   Run,       // options are valid
   ShowHelp,  // --help or -h: print the help and exit 0
+  ShowVersion,  // --version: print the version and the build, and exit 0
   Reject,    // error names the problem: print it with the usage line and exit 2
 };
 
@@ -76,7 +77,8 @@ struct CommandLine {
   std::string error;  // set when action is Reject, e.g. "--seconds needs a number, got 'abc'"
 };
 
-// `args` are the arguments after the program name. Stops at the first problem or at --help.
+// `args` are the arguments after the program name. Stops at the first problem, at --help or
+// at --version.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The synopsis, beginning "usage: deduzizo --headless": one line for the headless runner,
@@ -85,5 +87,8 @@ std::string_view UsageLine();
 
 // The usage line followed by one line per flag and the exit codes.
 std::string HelpText();
+
+// "deduzizo 1.0 (build v1.0-3-gabc1234)": what --version prints, without the line's end.
+std::string VersionText();
 
 }  // namespace dz

@@ -19,6 +19,7 @@
 #include "platform/content/assets.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/content/content.h"
+#include "platform/content/content_location.h"
 #include "platform/device/device.h"
 #include "platform/device/device_profile.h"
 #include "platform/device/network_state.h"
@@ -83,6 +84,9 @@ std::optional<SetupFailure> Session::SetUp(const RunOptions& options) {
   previousContentRoot_ = ContentPaths::Root();
   if (!options.contentDir.empty()) ContentPaths::SetRoot(options.contentDir);
   const std::filesystem::path contentRoot = ContentPaths::Root();
+  if (contentRoot.empty()) {
+    return SetupFailure{ExitCode::Failure, DescribeMissingContent(FindInstalledContent())};
+  }
 
   DataFolder::SetPath(options.dataDir);
   if (!DataFolder::Ensure()) {

@@ -114,6 +114,22 @@ TEST(CommandLineTest, HelpWinsOverWhatFollows) {
   }
 }
 
+TEST(CommandLineTest, VersionWinsOverWhatFollowsAsHelpDoes) {
+  const struct {
+    Args args;
+    CommandLineAction action;
+  } cases[] = {
+      {{"--version"}, CommandLineAction::ShowVersion},
+      {{"--headless", "--version", "--bogus"}, CommandLineAction::ShowVersion},
+      {{"--version", "--help"}, CommandLineAction::ShowVersion},  // the first one asked
+      {{"--help", "--version"}, CommandLineAction::ShowHelp},
+      {{"--version=1"}, CommandLineAction::Reject},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseCommandLine(c.args).action, c.action) << c.args.front();
+  }
+}
+
 struct RejectCase {
   Args args;
   std::string_view error;  // the whole message

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/content/content_location.h"
 #include "platform/content/json.h"
 #include "platform/content/safe_file.h"
 #include "platform/core/component_registry.h"
@@ -12,7 +13,7 @@ namespace dz {
 
 namespace {
 std::filesystem::path& RootPath() {
-  static std::filesystem::path root = DEDUZIZO_CONTENT_DIR;
+  static std::filesystem::path root = ContentPaths::BuiltIn();
   return root;
 }
 const std::vector<std::string> kNoLabels;
@@ -24,7 +25,10 @@ constexpr std::size_t kMaxSceneBytes = 4 * kMiB;
 }  // namespace
 
 const std::filesystem::path& ContentPaths::Root() { return RootPath(); }
-std::filesystem::path ContentPaths::BuiltIn() { return DEDUZIZO_CONTENT_DIR; }
+std::filesystem::path ContentPaths::BuiltIn() {
+  static const std::filesystem::path found = FindInstalledContent().found.value_or("");
+  return found;
+}
 void ContentPaths::SetRoot(std::filesystem::path root) { RootPath() = std::move(root); }
 
 // One file being built: creates the objects dormant, collects references, resolves them.

@@ -30,9 +30,10 @@ class GameObject;
 
 class ContentPaths {
  public:
-  // The content folder: the build's own by default, or the --content flag's.
+  // The content folder: the installed one by default, or the --content flag's.
   static const std::filesystem::path& Root();
-  // The content folder of this source tree, the root until SetRoot changes it.
+  // The content folder found beside the executable or in the installed prefix
+  // (content_location.h), the root until SetRoot changes it; empty when neither holds it.
   static std::filesystem::path BuiltIn();
   static void SetRoot(std::filesystem::path root);
 };

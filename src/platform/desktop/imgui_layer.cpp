@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "platform/desktop/font_folder.h"
 #include "platform/desktop/window.h"
 #include "platform/foundation/log.h"
 
@@ -16,7 +17,7 @@ const char* const kFaceFiles[2][2] = {{"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf
                                       {"DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf"}};
 
 ImFont* LoadFont(const char* fileName, float pixels) {
-  const std::filesystem::path file = std::filesystem::path(DEDUZIZO_FONT_DIR) / fileName;
+  const std::filesystem::path file = FontFolder() / fileName;
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return nullptr;
   return ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), pixels);
@@ -63,7 +64,7 @@ void ImGuiLayer::LoadFonts() {
   }
   overlayFont_ = LoadFont(kFaceFiles[0][0], kOverlayFontPixels);
   if (!regular) {
-    Log::Warning(std::string("The HUD font DejaVuSans.ttf is not in ") + DEDUZIZO_FONT_DIR +
+    Log::Warning("The HUD font DejaVuSans.ttf is not in " + FontFolder().string() +
                  "; drawing with ImGui's own font.");
     regular = ImGui::GetIO().Fonts->AddFontDefault();
   }

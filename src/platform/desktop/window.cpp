@@ -5,6 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
+
+#include "platform/content/content.h"
+#include "platform/foundation/log.h"
+#include "platform/render/game_icon.h"
 
 namespace dz::desktop {
 namespace {
@@ -12,6 +18,24 @@ namespace {
 // The share of the desktop's usable area a window may take, leaving room for its title bar
 // and borders.
 constexpr double kDesktopShare = 0.9;
+// Desktops scale the window's icon to their title bars and task switchers from this.
+constexpr int kIconPixels = 64;
+
+bool SetGameIcon(SDL_Window* window, const std::filesystem::path& iconFile) {
+  const std::optional<IconArt> art =
+      LoadIconArt(iconFile.empty() ? ContentPaths::Root() / "icon.json" : iconFile);
+  if (!art) return false;  // the loader said why
+  std::vector<uint8_t> rgba = RasteriseIcon(*art, kIconPixels);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      rgba.data(), kIconPixels, kIconPixels, 32, kIconPixels * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::Warning(std::string("The window's icon: ") + SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+  SDL_FreeSurface(surface);
+  return true;
+}
 
 }  // namespace
 
@@ -57,6 +81,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     error = std::string("SDL window: ") + SDL_GetError();
     return nullptr;
   }
+  window->hasIcon_ = SetGameIcon(window->window_, settings.iconFile);
   window->context_ = SDL_GL_CreateContext(window->window_);
   if (!window->context_) {
     error = std::string("OpenGL 3.3 core context: ") + SDL_GetError();

@@ -5,6 +5,7 @@
 // high-density displays); the game's Screen is the drawable size.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@ WindowSize FitInside(WindowSize wanted, WindowSize room);
 
 struct WindowSettings {
   std::string title = "DeduzIzo";
+  std::filesystem::path iconFile;  // the icon's shapes; empty: the content folder's icon.json
   WindowSize size{1280, 720};  // shrunk to 90 % of the desktop's usable area, aspect kept
   bool isResizable = true;
 };
@@ -47,6 +49,9 @@ class Window {
   bool SetSwapInterval(int interval);
   // Shows the frame drawn into the back buffer.
   void Swap();
+  // Whether the window shows the game's icon (drawn from WindowSettings::iconFile); without
+  // it the desktop shows its own, and the reason was logged.
+  bool hasIcon() const { return hasIcon_; }
 
  private:
   Window() = default;
@@ -54,6 +59,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   bool isVideoStarted_ = false;
+  bool hasIcon_ = false;
 };
 
 }  // namespace dz::desktop

@@ -2,12 +2,14 @@
 
 #include <sys/utsname.h>
 
+#include "platform/foundation/version.h"
+
 namespace dz {
 
 std::string GameUserAgent() {
   utsname system{};
   const std::string os = uname(&system) == 0 ? system.sysname : "unknown";
-  return "DeduzIzo/" DEDUZIZO_VERSION " (" + os + ")";
+  return "DeduzIzo/" + std::string(GameVersion()) + " (" + os + ")";
 }
 
 }  // namespace dz

@@ -16,6 +16,7 @@
 
 #include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/version.h"
 #include "platform/storage/storage.h"
 
 namespace dz {
@@ -35,6 +36,7 @@ struct Ring {
 Ring ring;
 char reportPath[4096] = {0};
 char buildId[80] = {0};
+char version[80] = {0};  // "1.0 (build v1.0-3-gabc1234)"
 struct sigaction previous[std::size(kSignals)];
 bool installed = false;
 Log::SinkId sinkId = 0;
@@ -68,6 +70,8 @@ void OnFatalSignal(int sig) {
   if (fd >= 0) {
     Put(fd, "DeduzIzo crash report\nsignal: ");
     Put(fd, SignalName(sig));
+    Put(fd, "\nversion: ");
+    Put(fd, version);
     Put(fd, "\nbuild id: ");
     Put(fd, buildId);
     Put(fd, "\nbacktrace:\n");
@@ -184,6 +188,8 @@ void CrashReporter::Install(const std::filesystem::path& dataFolder) {
   std::strncpy(reportPath, path.c_str(), sizeof(reportPath) - 1);
   if (installed) return;
   std::strncpy(buildId, BuildId().c_str(), sizeof(buildId) - 1);
+  const std::string versionLine = fmt::format("{} (build {})", GameVersion(), GameBuild());
+  std::strncpy(version, versionLine.c_str(), sizeof(version) - 1);
   void* warm[1];
   backtrace(warm, 1);  // loads the unwinder now, not inside the handler
   struct sigaction action {};

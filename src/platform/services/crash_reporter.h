@@ -1,6 +1,6 @@
 // CrashReporter: on a fatal signal (SIGSEGV, SIGABRT, SIGBUS, SIGILL) writes
-// <data>/crash_report.txt, made new, with the signal, a symbolised backtrace, the build id and the
-// last log lines, then lets the signal end the process as it would have. The handler uses only
+// <data>/crash_report.txt, made new, with the signal, a symbolised backtrace, the game's version, the build id and
+// the last log lines, then lets the signal end the process as it would have. The handler uses only
 // async-signal-safe calls, apart from the first backtrace() call, which is made at install
 // time so that the unwinder is already loaded. The next run takes the report (TakeReport).
 #pragma once

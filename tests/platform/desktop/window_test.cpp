@@ -1,5 +1,6 @@
 #include "platform/desktop/window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/desktop/frame_pacing.h"
@@ -41,6 +42,25 @@ TEST(WindowTest, FramesArePacedAsTheGameAsks) {
   for (const auto& c : cases) {
     EXPECT_EQ(PaceFrames(c.target, c.vSync, c.displayHz, c.isRefused), c.pacing)
         << c.target << " fps, vsync " << c.vSync;
+  }
+}
+
+TEST(WindowTest, ShowsTheGamesIconAndName) {
+  const struct {
+    std::filesystem::path iconFile;
+    bool hasIcon;
+  } cases[] = {
+      {"", true},  // the content folder's icon.json
+      {"/nonexistent/icon.json", false},
+  };
+  for (const auto& c : cases) {
+    WindowSettings settings;
+    settings.iconFile = c.iconFile;
+    std::string error;
+    const std::unique_ptr<Window> window = Window::Open(settings, error);
+    ASSERT_TRUE(window) << error;
+    EXPECT_EQ(window->hasIcon(), c.hasIcon) << c.iconFile;
+    EXPECT_STREQ(SDL_GetWindowTitle(window->sdlWindow()), "DeduzIzo");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/services/crash_reporter.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 
 #include "platform/content/safe_file.h"
 #include "platform/foundation/log.h"
+#include "platform/foundation/version.h"
 #include "platform/services/analytics_service.h"
 #include "platform/services/event_log.h"
 #include "support/planted_file.h"
@@ -62,6 +64,10 @@ TEST(CrashReporterTest, AFatalSignalLeavesAReportThatTheNextRunTakesOnce) {
     ASSERT_TRUE(report.has_value()) << c.name;
     EXPECT_EQ(report->signal, c.name);
     EXPECT_EQ(report->buildId, CrashReporter::BuildId());
+    // The version the package, --version and the collector's User-Agent carry.
+    EXPECT_NE(report->text.find(fmt::format("version: {} (build {})\n", GameVersion(), GameBuild())),
+              std::string::npos)
+        << report->text;
     EXPECT_NE(report->text.find("backtrace:\n"), std::string::npos);
     EXPECT_NE(report->text.find("(_ZN"), std::string::npos) << report->text;  // frames are named
     EXPECT_NE(report->text.find("the last line before the crash"), std::string::npos);

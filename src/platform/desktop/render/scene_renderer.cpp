@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/desktop/font_folder.h"
 #include "platform/desktop/render/gl_program.h"
 #include "platform/desktop/render/label_batch.h"
 #include "platform/desktop/render/primitive_meshes.h"
@@ -103,7 +104,7 @@ bool SceneRenderer::Impl::Create(std::string& error) {
   outlineColor = outline.Uniform("uOutlineColor");
 
   meshes.Create();
-  if (!labels.Create(DEDUZIZO_FONT_DIR, error)) return false;
+  if (!labels.Create(FontFolder().string(), error)) return false;
 
   ground.shape = PrimitiveShape::Plane;
   ground.normalMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};

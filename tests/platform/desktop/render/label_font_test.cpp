@@ -1,5 +1,7 @@
 #include "platform/desktop/render/label_font.h"
 
+#include "platform/desktop/font_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace {
 TEST(LabelFontTest, PacksRegularAndBoldWithAFallbackForMissingGlyphs) {
   LabelFont font;
   std::string error;
-  ASSERT_TRUE(font.Load(DEDUZIZO_FONT_DIR, error)) << error;
+  ASSERT_TRUE(font.Load(FontFolder().string(), error)) << error;
 
   const LabelGlyphMetrics& a = font.Glyph(U'A', false);
   EXPECT_TRUE(a.visible);
