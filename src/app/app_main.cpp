@@ -185,6 +185,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
         RunHeadless(session.engine(), HeadlessFrameCount(options.seconds), isStopRequested);
   }
   report.stopSignal = StopSignalGuard::ReceivedSignal();
+  report.endScene = session.engine().scenes().activeScene().name;
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
   report.economy = TakeEconomyCensus(session.engine());

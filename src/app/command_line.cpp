@@ -153,7 +153,14 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       if (flag.name == "--log-file") options.logFile = value;
       if (flag.name == "--content") options.contentDir = value;
       if (flag.name == "--script") options.scriptFile = value;
-      if (flag.name == "--screenshot") options.screenshotFile = value;
+      if (flag.name == "--screenshot") {
+        // One is taken per run, at --at: a second would be silently dropped.
+        if (!options.screenshotFile.empty()) {
+          return fmt::format("--screenshot was given twice ('{}', then '{}'); a run takes one",
+                             options.screenshotFile.string(), value);
+        }
+        options.screenshotFile = value;
+      }
       return {};
     case ValueKind::Seconds: {
       const std::optional<double> seconds = ParseSeconds(value);
