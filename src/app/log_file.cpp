@@ -105,7 +105,11 @@ LogFile::~LogFile() {
 }
 
 void LogFile::Write(const LogRecord& record) {
-  const std::string line = FormatLogFileLine(record) + '\n';
+  std::string line = FormatLogFileLine(record) + '\n';
+  if (rotation_ && line.size() > rotation_->maxBytes) {  // cut, so that no file passes the bound
+    line.resize(rotation_->maxBytes);
+    line.back() = '\n';
+  }
   if (rotation_ && bytes_ > 0 && bytes_ + line.size() > rotation_->maxBytes && !StartNextFile()) {
     SayLost();
     return;

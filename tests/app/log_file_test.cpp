@@ -146,21 +146,25 @@ TEST(LogFileTest, TheKeptLogKeepsTheLastRunsNewestFirst) {
 TEST(LogFileTest, TheKeptLogStaysBoundedDuringARun) {
   test::TempFolder folder;
   const LogRotation rotation{.maxBytes = 100, .keptFiles = 3};
-  const std::string line = "[   0.000] message: line 00\n";  // 28 bytes: three to a file
+  const auto lines = [](std::initializer_list<int> numbers) {
+    std::string text;  // each 28 bytes: three to a file
+    for (int n : numbers) text += fmt::format("[   0.000] message: line {:02}\n", n);
+    return text;
+  };
   {
     std::unique_ptr<LogFile> log = LogFile::OpenKept(folder.Path(), rotation);
     ASSERT_NE(log, nullptr);
     for (int i = 0; i < 40; ++i) Log::Message(fmt::format("line {:02}", i));
+    Log::Message(std::string(300, 'x'));  // longer than a file may be: cut at the bound
     EXPECT_FALSE(log->HasLostLines());
   }
   const std::vector<std::string> files = KeptLogs(folder.Path());
   ASSERT_EQ(files.size(), 4u);
   for (const std::string& text : files) EXPECT_LE(text.size(), rotation.maxBytes) << text;
-  EXPECT_EQ(files[0], "[   0.000] message: line 39\n");
-  EXPECT_EQ(files[1],
-            "[   0.000] message: line 36\n[   0.000] message: line 37\n"
-            "[   0.000] message: line 38\n");
-  EXPECT_EQ(files[1].size(), 3 * line.size());
+  EXPECT_EQ(files[0], "[   0.000] message: " + std::string(79, 'x') + "\n");
+  EXPECT_EQ(files[1], lines({39}));
+  EXPECT_EQ(files[2], lines({36, 37, 38}));
+  EXPECT_EQ(files[3], lines({33, 34, 35}));
 }
 
 // Whatever stands at deduzizo.log (a link to another file, a FIFO nobody reads) is moved
