@@ -29,7 +29,8 @@ kinds='"Pipsqueak Doodle", "Wobbly Bap", "Snoozle Pom", "Crumbly Tock", "Fizzlew
 printf '{"ids": [%s]}\n' "$kinds" >"$seed/deduzizo_base.json"
 seed_state="$scratch/seed-state"
 if ! XDG_STATE_HOME="$seed_state" "$binary" --headless --seconds 3 --data-dir "$seed" \
-  >"$scratch/seed.log" 2>&1 || [[ ! -s $seed/prefs.sqlite || ! -s $seed_state/deduzizo/deduzizo.log ]]; then
+  >"$scratch/seed.log" 2>&1 ||
+  [[ ! -s $seed/prefs.sqlite || ! -s $seed_state/deduzizo/deduzizo.log ]]; then
   echo "$0: the data folder could not be seeded:" >&2
   cat "$scratch/seed.log" >&2
   exit 1
