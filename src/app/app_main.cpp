@@ -25,6 +25,7 @@
 #include "platform/core/scene.h"
 #include "platform/desktop/display.h"
 #include "platform/foundation/log.h"
+#include "platform/storage/storage.h"
 
 namespace dz {
 namespace {
@@ -103,14 +104,18 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   // Catch Ctrl+C from here on, so that even a signal during set-up ends in a clean quit.
   StopSignalGuard stopSignals;
 
-  // Opened first so that the set-up's own lines reach the file too.
+  // Opened first so that the set-up's own lines reach the file too. Without --log-file the
+  // game keeps its last runs' logs in the state folder; losing that one costs no exit code.
   std::unique_ptr<LogFile> logFile;
+  std::unique_ptr<LogFile> keptLog;
   if (!options.logFile.empty()) {
     logFile = LogFile::Open(options.logFile);
     if (!logFile) {
       err << "deduzizo: cannot write the log file " << options.logFile.string() << '\n';
       return ToInt(ExitCode::Failure);
     }
+  } else {
+    keptLog = LogFile::OpenKept(StateFolderPath());
   }
 
   OpenedSession opened = Session::Open(options);
@@ -183,6 +188,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
         RunHeadless(session.engine(), HeadlessFrameCount(options.seconds), isStopRequested);
   }
   report.stopSignal = StopSignalGuard::ReceivedSignal();
+  report.endScene = session.engine().scenes().activeScene().name;
   Log::Message(
       fmt::format("Session ended ({}) after {} frames", DescribeRunEnd(report), report.run.frames));
   report.economy = TakeEconomyCensus(session.engine());
@@ -194,6 +200,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   report.totals = session.Close();
   const bool isLogLost = logFile && logFile->HasLostLines();
   logFile.reset();  // flushed before the report, so a reader of both sees a complete log
+  keptLog.reset();
 
   out << FormatSessionReport(report) << std::flush;
   if (scriptError) {

@@ -27,7 +27,8 @@ constexpr std::string_view kFlagHelp =
     "  --seed S          seed of the run's random generator, S >= 0 (default 1)\n"
     "  --data-dir DIR    where preferences and saves live (default ~/.local/share/deduzizo)\n"
     "  --device FILE     a JSON device profile that simulates a phone\n"
-    "  --log-file FILE   also write every log line to FILE, stamped with simulated seconds\n"
+    "  --log-file FILE   write the log to FILE, stamped with simulated seconds (default: the\n"
+    "                    last runs' logs in ~/.local/state/deduzizo/deduzizo.log, .1, ...)\n"
     "  --content DIR     the content folder (default: ../share/deduzizo beside the program,\n"
     "                    else the installed one)\n"
     "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
@@ -37,8 +38,9 @@ constexpr std::string_view kFlagHelp =
     "  Without --headless the game opens a 1280 x 720 window when there is a display, and runs\n"
     "  until the window is closed; without a display the autopilot plays headless instead, for\n"
     "  --seconds (default 120).\n"
-    "  --phone           a phone-shaped 2400 x 1080 window, scaled down to fit the desktop\n"
-    "  --screenshot FILE write the frame shown at --at seconds as a PNG file\n"
+    "  --phone           a 2400 x 1080 window, a phone held sideways, instead of 1280 x 720;\n"
+    "                    either is scaled down to fit the desktop\n"
+    "  --screenshot FILE write the frame shown at --at seconds as a PNG file (one per run)\n"
     "  --at S            when the screenshot is taken, S >= 0 seconds into the run (default 0)\n"
     "  --quit-after S    end the run after S seconds, S >= 0\n"
     "\n"
@@ -156,7 +158,14 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       if (flag.name == "--log-file") options.logFile = value;
       if (flag.name == "--content") options.contentDir = value;
       if (flag.name == "--script") options.scriptFile = value;
-      if (flag.name == "--screenshot") options.screenshotFile = value;
+      if (flag.name == "--screenshot") {
+        // One is taken per run, at --at: a second would be silently dropped.
+        if (!options.screenshotFile.empty()) {
+          return fmt::format("--screenshot was given twice ('{}', then '{}'); a run takes one",
+                             options.screenshotFile.string(), value);
+        }
+        options.screenshotFile = value;
+      }
       return {};
     case ValueKind::Seconds: {
       const std::optional<double> seconds = ParseSeconds(value);

@@ -6,10 +6,11 @@
 //   deduzizo [--phone] [--screenshot FILE [--at S]] [--quit-after S] [the same set-up flags]
 //
 // A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
-// given twice keeps its last value. Parsing checks only the form of the values; whether the
-// scene exists is known once the content has loaded. The window's flags (--phone,
-// --screenshot, --at, --quit-after) are refused with --headless, --script and --autopilot,
-// which play in the headless runner's fixed frames.
+// given twice keeps its last value, but a run takes one screenshot: a second --screenshot is
+// refused. Parsing checks only the form of the values; whether the scene exists is known once
+// the content has loaded. The window's flags (--phone, --screenshot, --at, --quit-after) are
+// refused with --headless, --script and --autopilot, which play in the headless runner's
+// fixed frames.
 #pragma once
 
 #include <cstdint>

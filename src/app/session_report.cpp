@@ -73,6 +73,7 @@ std::string FormatSessionReport(const SessionReport& report) {
   const SessionTotals& totals = report.totals;
   std::string text = "DeduzIzo session report\n";
   text += fmt::format("  scene            {}\n", report.scene);
+  text += fmt::format("  end scene        {}\n", report.endScene);
   text += fmt::format("  ended            {}\n", DescribeRunEnd(report));
   text += fmt::format("  frames           {}\n", run.frames);
   text += fmt::format("  simulated time   {:.2f} s\n", run.simulatedSeconds);

@@ -51,7 +51,8 @@ struct CollectorTotals {
 std::optional<CollectorTotals> FinishCollectorDelivery();
 
 struct SessionReport {
-  std::string scene;
+  std::string scene;     // the scene the run started in
+  std::string endScene;  // the one it ended in: the first scene and the menus lead on
   RunResult run;
   int stopSignal = 0;  // behind RunEnd::StopRequested: SIGINT, SIGTERM or SIGHUP; else 0
   SessionTotals totals;

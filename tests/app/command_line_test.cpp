@@ -172,6 +172,10 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--script", "p.txt", "--screenshot", "a.png"},
        "--screenshot is for the window; --script runs headless"},
       {{"--at", "2"}, "--at needs --screenshot FILE"},
+      {{"--screenshot", "a.png", "--screenshot=b.png"},
+       "--screenshot was given twice ('a.png', then 'b.png'); a run takes one"},
+      {{"--screenshot", "a.png", "--at", "1", "--screenshot", "a.png"},
+       "--screenshot was given twice ('a.png', then 'a.png'); a run takes one"},
       {{"--screenshot", "a.png", "--at", "5", "--quit-after", "4"},
        "--at 5 comes after --quit-after 4: no screenshot would be taken"},
   };

@@ -1,7 +1,10 @@
 #include "platform/foundation/log.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
+
+#include "platform/foundation/markup.h"
 
 namespace dz {
 namespace {
@@ -9,6 +12,7 @@ namespace {
 struct SinkEntry {
   Log::SinkId id;
   Log::Sink sink;
+  Log::Text text;
 };
 
 struct LogState {
@@ -42,21 +46,29 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   if (level < s.filter) return;
   LogRecord record{level, std::string(text), s.clock ? s.clock() : 0.0};
+  // Stripped once, for all that show plain text, and only when one of them is there.
+  std::optional<LogRecord> plain;
+  const auto plainRecord = [&]() -> const LogRecord& {
+    if (!plain) plain = LogRecord{level, StripMarkup(record.text), record.time};
+    return *plain;
+  };
   if (s.stderrEcho && level >= LogLevel::Warning) {
-    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), record.text.c_str());
+    std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), plainRecord().text.c_str());
   }
   // A sink may add or remove sinks; work on a copy of the list.
   std::vector<SinkEntry> sinks = s.sinks;
-  for (const SinkEntry& entry : sinks) entry.sink(record);
+  for (const SinkEntry& entry : sinks) {
+    entry.sink(entry.text == Log::Text::Plain ? plainRecord() : record);
+  }
 }
 
 void Log::SetFilter(LogLevel minimum) { State().filter = minimum; }
 LogLevel Log::Filter() { return State().filter; }
 
-Log::SinkId Log::AddSink(Sink sink) {
+Log::SinkId Log::AddSink(Sink sink, Text text) {
   LogState& s = State();
   SinkId id = s.nextId++;
-  s.sinks.push_back({id, std::move(sink)});
+  s.sinks.push_back({id, std::move(sink), text});
   return id;
 }
 

@@ -1,5 +1,6 @@
 // The engine's log: three levels, a filter, and sinks that receive every line that passes it.
-// Text passes through unchanged: colour markup and emoji are part of the game's lines.
+// Lines are kept as the game wrote them, colour markup and emoji included; a sink that shows
+// them as plain text (a terminal, a file) asks for them without the markup.
 #pragma once
 
 #include <fmt/format.h>
@@ -25,6 +26,8 @@ class Log {
  public:
   using Sink = std::function<void(const LogRecord&)>;
   using SinkId = int;
+  // What a sink's records hold: the text as written, or without its markup (markup.h).
+  enum class Text { AsWritten, Plain };
 
   static void Message(std::string_view text) { Write(LogLevel::Message, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
@@ -35,9 +38,9 @@ class Log {
   static void SetFilter(LogLevel minimum);
   static LogLevel Filter();
 
-  // Sinks are called in the order they were added. The standard-error sink is installed
-  // by default and shows warnings and errors only; Quiet() removes it.
-  static SinkId AddSink(Sink sink);
+  // Sinks are called in the order they were added. The standard-error echo is on by default,
+  // shows warnings and errors only, and plain text.
+  static SinkId AddSink(Sink sink, Text text = Text::AsWritten);
   static void RemoveSink(SinkId id);
   static void SetStderrEcho(bool on);
 

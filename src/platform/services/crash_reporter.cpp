@@ -197,7 +197,7 @@ void CrashReporter::Install(const std::filesystem::path& dataFolder) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &previous[i]);
-  sinkId = Log::AddSink(Remember);
+  sinkId = Log::AddSink(Remember, Log::Text::Plain);  // the report is read as plain text
   installed = true;
 }
 

@@ -164,6 +164,16 @@ std::filesystem::path DataFolder::DefaultPath() {
   return kLastResortFolder;
 }
 
+std::filesystem::path StateFolderPath() {
+  if (std::optional<std::string> xdg = NonEmptyEnv("XDG_STATE_HOME")) {
+    std::filesystem::path base(*xdg);
+    if (base.is_absolute()) return base / kAppFolderName;
+  }
+  std::filesystem::path home = HomeFolder();
+  if (home.empty()) return {};
+  return home / ".local" / "state" / kAppFolderName;
+}
+
 bool DataFolder::Ensure() {
   const std::filesystem::path folder = Path();
   std::error_code error;

@@ -38,6 +38,11 @@ class DataFolder {
   static bool Ensure();
 };
 
+// Where the game keeps what a player may look at but need not keep: its log of the last runs.
+// $XDG_STATE_HOME/deduzizo, or ~/.local/state/deduzizo when XDG_STATE_HOME is unset, empty or
+// relative; empty when no home folder can be found. Read from the environment on every call.
+std::filesystem::path StateFolderPath();
+
 namespace files {
 
 // The whole content of a regular file. nullopt when it is missing (logs nothing) or cannot

@@ -61,29 +61,41 @@ class DataFolderTest : public ::testing::Test {
   TempFolder temp_;
 };
 
+// The data folder and the state folder (the kept log's) follow the same rule, each with its
+// own variable and its own place in the home folder.
 TEST_F(DataFolderTest, DefaultFollowsXdgDataHomeThenHome) {
   const std::string xdg = (temp_.Path() / "xdg").string();
   const std::string home = (temp_.Path() / "home").string();
-  const fs::path fromXdg = fs::path(xdg) / "deduzizo";
-  const fs::path fromHome = fs::path(home) / ".local" / "share" / "deduzizo";
+  struct Folder {
+    const char* variable;
+    fs::path underHome;
+    fs::path (*path)();
+  };
+  const Folder folders[] = {
+      {"XDG_DATA_HOME", fs::path(".local") / "share", [] { return DataFolder::Path(); }},
+      {"XDG_DATA_HOME", fs::path(".local") / "share", &DataFolder::DefaultPath},
+      {"XDG_STATE_HOME", fs::path(".local") / "state", &StateFolderPath},
+  };
   struct Case {
     const char* name;
     std::optional<std::string> xdgValue;
-    fs::path expected;
+    bool isFromXdg;
   };
   const Case cases[] = {
-      {"XDG_DATA_HOME set", xdg, fromXdg},
-      {"XDG_DATA_HOME unset", std::nullopt, fromHome},
-      {"XDG_DATA_HOME empty", std::string(), fromHome},
-      {"XDG_DATA_HOME relative, which the variable does not allow", std::string("rel/data"),
-       fromHome},
+      {"set", xdg, true},
+      {"unset", std::nullopt, false},
+      {"empty", std::string(), false},
+      {"relative, which the variable does not allow", std::string("rel/data"), false},
   };
   ScopedEnv homeEnv("HOME", home);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScopedEnv xdgEnv("XDG_DATA_HOME", c.xdgValue);
-    EXPECT_EQ(DataFolder::DefaultPath(), c.expected);
-    EXPECT_EQ(DataFolder::Path(), c.expected);
+  for (const Folder& folder : folders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{} {}", folder.variable, c.name));
+      ScopedEnv xdgEnv(folder.variable, c.xdgValue);
+      const fs::path expected =
+          (c.isFromXdg ? fs::path(xdg) : fs::path(home) / folder.underHome) / "deduzizo";
+      EXPECT_EQ(folder.path(), expected);
+    }
   }
 }
 
