@@ -339,8 +339,9 @@ TEST(WindowInProcessTest, AControllerWalksAttacksBuysAndPauses) {
   opened.session->Close();
 }
 
-// The main menu with a controller: the d-pad focuses PLAY, A presses it and the mode choice
-// opens; B presses its back button.
+// The main menu with a controller: the d-pad focuses PLAY (the screenshot shows its ring), A
+// presses it and the mode choice opens; B presses its back button. With
+// DEDUZIZO_FOCUS_SCREENSHOT set, the picture is also copied there.
 TEST(WindowInProcessTest, AControllerNavigatesTheMainMenu) {
   if (!std::getenv(kUnderDisplayVariable)) {
     RunThisTestUnderTheDisplay("WindowInProcessTest.AControllerNavigatesTheMainMenu");
@@ -353,6 +354,8 @@ TEST(WindowInProcessTest, AControllerNavigatesTheMainMenu) {
   options.isSceneGiven = true;
   options.isQuitAfterGiven = true;
   options.quitAfter = 4;
+  options.screenshotFile = data.Path() / "focus.png";
+  options.screenshotAt = 1.6;  // between the d-pad and A
   OpenedSession opened = Session::Open(options);
   ASSERT_TRUE(opened.session) << opened.failure.message;
 
@@ -362,9 +365,12 @@ TEST(WindowInProcessTest, AControllerNavigatesTheMainMenu) {
   };
   int step = 0;
   bool wasModeShown = false;
+  Rect play;  // where PLAY is, in screen pixels
   WindowRunHooks hooks;
   hooks.beforeEvents = [&](Engine& engine, double seconds) {
     if (step == 2 && isShown(engine, "ModeSelection")) wasModeShown = true;
+    if (const GameObject* button = engine.Find("Canvas/Menu/PlayButton"))
+      play = button->GetComponent<RectTransform>()->ScreenRect();
     const double at[] = {1.5, 1.7, 2.5};
     if (step >= static_cast<int>(std::size(at)) || seconds < at[step]) return;
     const SDL_GameControllerButton presses[] = {SDL_CONTROLLER_BUTTON_DPAD_DOWN,
@@ -381,6 +387,28 @@ TEST(WindowInProcessTest, AControllerNavigatesTheMainMenu) {
   EXPECT_FALSE(isShown(engine, "ModeSelection"));
   EXPECT_TRUE(isShown(engine, "Menu"));
   opened.session->Close();
+
+  ASSERT_TRUE(result.isScreenshotWritten) << result.screenshotError;
+  if (const char* keep = std::getenv("DEDUZIZO_FOCUS_SCREENSHOT"))
+    fs::copy_file(options.screenshotFile, keep, fs::copy_options::overwrite_existing);
+  // The ring's yellow just outside each side of PLAY (picture rows count from the top).
+  const Picture picture = ReadPng(options.screenshotFile);
+  ASSERT_GT(play.width, 0);
+  const int ringYellow = 255 << 16 | 214 << 8 | 10;
+  const int left = static_cast<int>(play.xMin()), right = static_cast<int>(play.xMax());
+  const int top = picture.height - static_cast<int>(play.yMax());
+  const int bottom = picture.height - static_cast<int>(play.yMin());
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  const struct {
+    int x0, y0, x1, y1;
+  } sides[] = {{left - 8, cy - 5, left, cy + 5},
+               {right, cy - 5, right + 8, cy + 5},
+               {cx - 5, top - 8, cx + 5, top},
+               {cx - 5, bottom, cx + 5, bottom + 8}};
+  for (const auto& side : sides) {
+    EXPECT_TRUE(picture.Colours(side.x0, side.y0, side.x1, side.y1).contains(ringYellow))
+        << side.x0 << "," << side.y0;
+  }
 }
 
 // F11 and Alt+Enter switch full screen and the choice is kept; the next window opens as the
