@@ -14,8 +14,9 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
     "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot] [--help]\n"
-    "       deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S] [--scene NAME] "
-    "[--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] [--content DIR]";
+    "       deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S] "
+    "[--scene NAME] [--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] "
+    "[--content DIR]";
 
 constexpr std::string_view kFlagHelp =
     "\n"

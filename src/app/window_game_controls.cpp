@@ -46,6 +46,16 @@ bool IsEarlierInReadingOrder(Vec2 a, Vec2 b) {
   return a.y > b.y + kSameRow || (std::abs(a.y - b.y) <= kSameRow && a.x < b.x);
 }
 
+// Shown, interactable, on the screen, and on top where a tap at its centre lands.
+bool IsReachable(Engine& engine, Button& button) {
+  if (!button.gameObject().activeInHierarchy() || !button.IsInteractable()) return false;
+  const Vec2 at = Centre(button);
+  const bool isOnScreen = at.x >= 0 && at.y >= 0 &&
+                          at.x <= static_cast<float>(Screen::width()) &&
+                          at.y <= static_cast<float>(Screen::height());
+  return isOnScreen && UiRaycast(engine, at) == &button;
+}
+
 bool IsBackButtonName(std::string_view name) {
   return name.ends_with("BackButton") || name == "CloseButton";
 }
@@ -159,9 +169,7 @@ bool WindowGameControls::HandleControllerButton(Engine& engine,
 
 Button* WindowGameControls::focused(Engine& engine) const {
   Button* button = focused_.get();
-  if (!button || !button->IsInteractable() || !button->gameObject().activeInHierarchy())
-    return nullptr;
-  return UiRaycast(engine, Centre(*button)) == button ? button : nullptr;
+  return button && IsReachable(engine, *button) ? button : nullptr;
 }
 
 void WindowGameControls::MoveFocus(Engine& engine, Vec2 direction) {
@@ -186,11 +194,7 @@ void WindowGameControls::MoveFocus(Engine& engine, Vec2 direction) {
 std::vector<Button*> ReachableButtons(Engine& engine) {
   std::vector<Button*> reachable;
   for (Button* button : engine.EnabledOf<Button>()) {
-    if (!button->gameObject().activeInHierarchy() || !button->IsInteractable()) continue;
-    const Vec2 at = Centre(*button);
-    const bool isOnScreen = at.x >= 0 && at.y >= 0 && at.x <= static_cast<float>(Screen::width()) &&
-                            at.y <= static_cast<float>(Screen::height());
-    if (isOnScreen && UiRaycast(engine, at) == button) reachable.push_back(button);
+    if (IsReachable(engine, *button)) reachable.push_back(button);
   }
   return reachable;
 }
@@ -210,8 +214,9 @@ Button* NextInDirection(std::span<Button* const> candidates, Vec2 from, Vec2 dir
     if (ahead < kMinAhead) continue;
     const float sideways = std::abs(offset.x * direction.y - offset.y * direction.x);
     const float score = ahead + kSidewaysWeight * sideways;
-    const bool isNearer = !best || score < bestScore - kAsNear ||
-                          (score <= bestScore + kAsNear && IsEarlierInReadingOrder(at, Centre(*best)));
+    const bool isNearer =
+        !best || score < bestScore - kAsNear ||
+        (score <= bestScore + kAsNear && IsEarlierInReadingOrder(at, Centre(*best)));
     if (isNearer) {
       best = candidate;
       bestScore = score;

@@ -1,6 +1,7 @@
 // PausePanel: the buttons of the gameplay pause panel (settings, resume, back to the menu,
-// retry, next, privacy, the controls page). The win and lose screens carry one too, for their retry, next and
-// menu buttons. Leaving goes through a loading screen whose own component changes scene.
+// retry, next, privacy, the controls page). The win and lose screens carry one too, for their
+// retry, next and menu buttons. Leaving goes through a loading screen whose own component
+// changes scene.
 #pragma once
 
 #include "platform/core/component.h"

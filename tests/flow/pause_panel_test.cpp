@@ -50,7 +50,8 @@ TEST(PausePanelTest, TheControlsButtonOpensTheHelpPageAndBackReturnsToThePanel) 
   UI_Handler& hud = scene.hud();
   hud.TogglePausePanel(true);
   engine.RunFor(0.5);  // faded in
-  const Vec2 resume = scene.Get<RectTransform>("PausePanel/Window/ResumeButton").ScreenRect().center();
+  const Vec2 resume =
+      scene.Get<RectTransform>("PausePanel/Window/ResumeButton").ScreenRect().center();
   ASSERT_EQ(UiRaycast(engine, resume), &scene.Get<Button>("PausePanel/Window/ResumeButton"));
 
   ASSERT_TRUE(scene.Click("PausePanel/Window/ControlsButton"));

@@ -341,7 +341,8 @@ TEST_F(UiHandlerTest, PanelsWithAnAdvertKeepTheirControlsClearOfIt) {
     shown.GetComponentsInChildren<Selectable>(controls);
     ASSERT_GE(controls.size(), c.page ? 1u : 3u);
     std::vector<const RectTransform*> buttons, rects;
-    for (const Selectable* control : controls) buttons.push_back(control->GetComponent<RectTransform>());
+    for (const Selectable* control : controls)
+      buttons.push_back(control->GetComponent<RectTransform>());
     rects = buttons;
     for (const char* title : {"Window/Title", "Title"}) {
       if (Transform* t = shown.transform().Find(title))
