@@ -40,6 +40,15 @@ HelpPage* OpenHelpPage(const UI_Handler& hud) {
   return page && page->IsOpen() ? page : nullptr;
 }
 
+Vec2 DpadDirection(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return Vec2::up();
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return Vec2::down();
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Vec2::left();
+    default: return Vec2::right();
+  }
+}
+
 // Rows from the top, each from the left.
 bool IsEarlierInReadingOrder(Vec2 a, Vec2 b) {
   constexpr float kSameRow = 1;  // pixels
@@ -132,16 +141,10 @@ bool WindowGameControls::HandleControllerButton(Engine& engine,
       if (hud) BackKey(*hud);
       return true;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      MoveFocus(engine, Vec2::up());
-      return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      MoveFocus(engine, Vec2::down());
-      return true;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      MoveFocus(engine, Vec2::left());
-      return true;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      MoveFocus(engine, Vec2::right());
+      MoveFocus(engine, DpadDirection(button));
       return true;
     case SDL_CONTROLLER_BUTTON_A: {
       Button* target = focused(engine);
