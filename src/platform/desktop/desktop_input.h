@@ -1,7 +1,6 @@
 // DesktopInputSource: the window's keyboard, mouse, touch screen and game controllers as the
-// input service reads
-// them (input/input_source.h). The window front end hands it every SDL event; the service
-// samples it at the start of each frame.
+// input service reads them (input/input_source.h). The window front end hands it every SDL
+// event; the service samples it at the start of each frame.
 //
 //   Fingers and the left mouse button are the phone's pointers: they reach the HUD as touches
 //   and the mouse, so buttons are tapped and the look pad is dragged as on a phone. On top of
@@ -73,7 +72,6 @@ class DesktopInputSource final : public InputSource {
 
   // The stick as the pointer holds it now, length <= 1; zero when no pointer holds it.
   Vec2 stick() const;
-  const GamepadInput& gamepad() const { return gamepad_; }
   // The wheel notches turned since the last sample, which the next sample reports.
   float pendingWheelNotches() const { return wheelNotches_; }
 
