@@ -22,6 +22,7 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 constexpr Sint16 kFull = 32767;
 constexpr SDL_JoystickID kPad = 7;
+constexpr const char* kGuid = "03000000aaaa0000bbbb000000000000";  // a pad SDL does not know
 
 SDL_Event Axis(SDL_GameControllerAxis axis, int value, SDL_JoystickID pad = kPad) {
   SDL_Event e{};
@@ -188,29 +189,37 @@ class ScopedEnvironment {
   std::optional<std::string> before_;
 };
 
-TEST(GameControllersTest, TheMappingFileThePlayerNamesIsUsed) {
+// The player's own mappings, in a file SDL_GAMECONTROLLERCONFIG_FILE names or in
+// SDL_GAMECONTROLLERCONFIG itself, are known once the controllers start.
+TEST(GameControllersTest, ThePlayersOwnMappingsAreUsed) {
   test::TempFolder folder;
   const std::filesystem::path file = folder.Path() / "gamecontrollerdb.txt";
-  const char* const kGuid = "03000000aaaa0000bbbb000000000000";
-  std::ofstream(file) << "# a player's own pad\n"
-                      << kGuid << ",Home-made Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,"
-                      << "platform:Linux,\n";
-  {
-    ScopedEnvironment variable("SDL_GAMECONTROLLERCONFIG_FILE", file.string());
+  auto mappingNamed = [](const char* name) {
+    return std::string(kGuid) + "," + name +
+           ",a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,";
+  };
+  std::ofstream(file) << "# a player's own pad\n" << mappingNamed("Home-made Pad") << "\n";
+  const struct {
+    const char* variable;
+    std::string value;
+    const char* name;
+  } cases[] = {{"SDL_GAMECONTROLLERCONFIG_FILE", file.string(), "Home-made Pad"},
+               {"SDL_GAMECONTROLLERCONFIG", mappingNamed("Typed-in Pad"), "Typed-in Pad"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.variable);
+    ScopedEnvironment variable(c.variable, c.value);
     const GameControllers controllers;
     char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kGuid));
     ASSERT_NE(mapping, nullptr);
-    EXPECT_NE(std::string(mapping).find("Home-made Pad"), std::string::npos);
+    EXPECT_NE(std::string(mapping).find(c.name), std::string::npos) << mapping;
     SDL_free(mapping);
     EXPECT_TRUE(AddMappingsFromConfigFile());
   }
-  {
-    // A file that is not there is logged; the controllers work with SDL's own mappings.
-    ScopedEnvironment variable("SDL_GAMECONTROLLERCONFIG_FILE", (folder.Path() / "none").string());
-    EXPECT_FALSE(AddMappingsFromConfigFile());
-    const GameControllers controllers;
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), SDL_INIT_GAMECONTROLLER);
-  }
+  // A file that is not there is logged; the controllers work with SDL's own mappings.
+  ScopedEnvironment variable("SDL_GAMECONTROLLERCONFIG_FILE", (folder.Path() / "none").string());
+  EXPECT_FALSE(AddMappingsFromConfigFile());
+  const GameControllers controllers;
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), SDL_INIT_GAMECONTROLLER);
 }
 
 // A controller plugged in while the game runs: SDL's virtual controller stands in for one.
