@@ -229,8 +229,9 @@ Button* NextInDirection(std::span<Button* const> candidates, Vec2 from, Vec2 dir
 }
 
 bool PressContextButton(UI_Handler& hud) {
-  for (const Ref<Button>* ref : {&hud.BuyButton, &hud.PickDeduzIzoBtn, &hud.PlaceDeduzIzoBtn,
-                                 &hud.SellDeduzIzoBtn, &hud.StealDeduzIzoBtn}) {
+  for (const Ref<Button>* ref :
+       {&hud.BuyButton, &hud.PickDeduzIzoBtn, &hud.PlaceDeduzIzoBtn, &hud.SellDeduzIzoBtn,
+        &hud.StealDeduzIzoBtn, &hud.PlayButton, &hud.ExitButton}) {
     Button* button = ref->get();
     if (button && IsShown(&button->gameObject()) && button->Click()) return true;
   }

@@ -5,7 +5,8 @@
 //     attack, jump and sprint buttons (PlayerControls/JumpButton, SprintButton) hold
 //     "AttackBat", "Jump" and "Sprint", each while it is shown; the knob follows the thumb
 //   - the mouse wheel zooms the follow camera (JorvCameraFollow::scrollInput, for one frame)
-//   - E presses the context button that is shown (Buy, Pick, Place, Sell or Steal)
+//   - E presses the context button that is shown (Buy, Pick, Place, Sell, Steal, or the
+//     table's Play and Exit)
 //   - Esc works as a phone's back key: it closes the open controls page, pause, settings or
 //     backpack panel, or opens the pause panel
 //   - a game controller's buttons that are not held input (platform/desktop/game_controller.h):
@@ -70,8 +71,8 @@ class WindowGameControls {
   float zoomBefore_ = 0;
 };
 
-// Clicks the first of Buy, Pick, Place, Sell and Steal that is shown and takes input; false
-// when none does.
+// Clicks the first of Buy, Pick, Place, Sell, Steal, and the table's Play (sit down) and Exit
+// (stand up) that is shown and takes input; false when none does.
 bool PressContextButton(UI_Handler& hud);
 
 // Esc: closes the controls page (back to the pause panel), else the pause panel (resuming the

@@ -549,6 +549,20 @@ TEST_F(WindowGameControlsTest, EPressesTheContextButtonOnShow) {
   EXPECT_FALSE(controls.HandleKeyDown(SDL_SCANCODE_Q));  // not the game's
 }
 
+// At a table the context buttons are its PLAY (sit down) and EXIT (stand up).
+TEST_F(WindowGameControlsTest, TheContextButtonSitsDownAtATableAndStandsUp) {
+  std::vector<std::string> clicked;
+  for (const char* path : {"PlayButton", "ExitButton"}) {
+    scene.Get<Button>(path).onClick.Add([&clicked, path] { clicked.push_back(path); });
+  }
+  scene.Object("PlayButton").SetActive(true);
+  EXPECT_TRUE(PressContextButton(hud));
+  scene.Object("PlayButton").SetActive(false);
+  scene.Object("ExitButton").SetActive(true);
+  EXPECT_TRUE(controls.HandleControllerButton(engine, SDL_CONTROLLER_BUTTON_Y));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"PlayButton", "ExitButton"}));
+}
+
 TEST_F(WindowGameControlsTest, EscapeOpensThePausePanelAndClosesWhatIsOpen) {
   BackKey(hud);
   EXPECT_TRUE(scene.IsShown("PausePanel"));
