@@ -11,8 +11,8 @@
 //   left stick          "Horizontal" / "Vertical"
 //   right stick         "Mouse X" / "Mouse Y", kLookUnitsPerSecond at full tilt
 //   A  "Jump"    X or right trigger  "AttackBat"    left shoulder or left stick press  "Sprint"
-// The other buttons (Y interact, Start pause, B back, the d-pad's menu focus) are the game's
-// to handle (app/window_game_controls.h). Sticks have a dead zone: a resting stick that
+// The other buttons (Y interact, Start pause, B back, the d-pad's menu focus) are for the
+// window front end to handle. Sticks have a dead zone: a resting stick that
 // drifts a little moves nothing.
 #pragma once
 
