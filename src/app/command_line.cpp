@@ -15,8 +15,9 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
     "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot] [--help]\n"
-    "       deduzizo [--phone] [--screenshot FILE [--at S]] [--quit-after S] [--scene NAME] "
-    "[--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] [--content DIR]";
+    "       deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S] "
+    "[--scene NAME] [--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] "
+    "[--content DIR]";
 
 constexpr std::string_view kFlagHelp =
     "\n"
@@ -40,6 +41,7 @@ constexpr std::string_view kFlagHelp =
     "  --seconds (default 120).\n"
     "  --phone           a 2400 x 1080 window, a phone held sideways, instead of 1280 x 720;\n"
     "                    either is scaled down to fit the desktop\n"
+    "  --fullscreen      start in full screen (F11 or Alt+Enter switches; the choice is kept)\n"
     "  --screenshot FILE write the frame shown at --at seconds as a PNG file (one per run)\n"
     "  --at S            when the screenshot is taken, S >= 0 seconds into the run (default 0)\n"
     "  --quit-after S    end the run after S seconds, S >= 0\n"
@@ -77,7 +79,8 @@ constexpr KnownFlag kFlags[] = {
     {"--data-dir", ValueKind::Path},   {"--device", ValueKind::Path},
     {"--log-file", ValueKind::Path},   {"--content", ValueKind::Path},
     {"--script", ValueKind::Path},     {"--autopilot", ValueKind::None},
-    {"--phone", ValueKind::None},      {"--screenshot", ValueKind::Path},
+    {"--phone", ValueKind::None},      {"--fullscreen", ValueKind::None},
+    {"--screenshot", ValueKind::Path},
     {"--at", ValueKind::Seconds},      {"--quit-after", ValueKind::Seconds},
     // Analytics and remote configuration.
     {"--events", ValueKind::None},     {"--collector", ValueKind::Text},
@@ -147,6 +150,7 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       if (flag.name == "--headless") options.isHeadless = true;
       if (flag.name == "--autopilot") options.isAutopilot = true;
       if (flag.name == "--phone") options.isPhone = true;
+      if (flag.name == "--fullscreen") options.isFullscreen = true;
       return {};
     case ValueKind::Text:
       options.scene = std::string(value);
@@ -250,6 +254,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   }
   if (options.HasWindowFlags()) {
     const std::string_view flag = options.isPhone                   ? "--phone"
+                                  : options.isFullscreen            ? "--fullscreen"
                                   : !options.screenshotFile.empty() ? "--screenshot"
                                   : options.isScreenshotAtGiven     ? "--at"
                                                                     : "--quit-after";

@@ -3,14 +3,15 @@
 //   deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]
 //            [--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot]
 //   deduzizo --events [--data-dir DIR]
-//   deduzizo [--phone] [--screenshot FILE [--at S]] [--quit-after S] [the same set-up flags]
+//   deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S]
+//            [the same set-up flags]
 //
 // A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
 // given twice keeps its last value, but a run takes one screenshot: a second --screenshot is
 // refused. Parsing checks only the form of the values; whether the scene exists is known once
-// the content has loaded. The window's flags (--phone, --screenshot, --at, --quit-after) are
-// refused with --headless, --script and --autopilot, which play in the headless runner's
-// fixed frames.
+// the content has loaded. The window's flags (--phone, --fullscreen, --screenshot, --at,
+// --quit-after) are refused with --headless, --script and --autopilot, which play in the
+// headless runner's fixed frames.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,7 @@ struct RunOptions {
 
   // The window's (see app/window_front_end.h); times are seconds of the window's run.
   bool isPhone = false;                  // a phone-shaped 2400 x 1080 window, scaled to fit
+  bool isFullscreen = false;             // start in full screen, whatever was kept
   std::filesystem::path screenshotFile;  // empty: no screenshot
   double screenshotAt = 0;               // when the screenshot is taken
   bool isScreenshotAtGiven = false;      // --at was given: it needs --screenshot
@@ -58,7 +60,8 @@ struct RunOptions {
   bool isOffline = false;         // --offline: the game sees no network connection
 
   bool HasWindowFlags() const {
-    return isPhone || !screenshotFile.empty() || isScreenshotAtGiven || isQuitAfterGiven;
+    return isPhone || isFullscreen || !screenshotFile.empty() || isScreenshotAtGiven ||
+           isQuitAfterGiven;
   }
 };
 

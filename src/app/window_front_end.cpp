@@ -20,6 +20,7 @@
 #include "platform/desktop/audio/sdl_mixer_backend.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/frame_pacing.h"
+#include "platform/desktop/game_controller.h"
 #include "platform/desktop/hud_renderer.h"
 #include "platform/desktop/imgui_layer.h"
 #include "platform/desktop/overlay.h"
@@ -30,8 +31,10 @@
 #include "platform/input/input_service.h"
 #include "platform/foundation/log.h"
 #include "platform/navigation/navigation_service.h"
+#include "platform/storage/prefs.h"
 #include "platform/core/time.h"
 #include "platform/ui/raycast.h"
+#include "platform/ui/rect_transform.h"
 
 namespace dz {
 namespace {
@@ -42,6 +45,8 @@ constexpr desktop::WindowSize kLandscapeSize{1280, 720};
 constexpr desktop::WindowSize kPhoneSize{2400, 1080};
 constexpr double kFirstFrameSeconds = 1.0 / 60;
 constexpr int kMinimisedWaitMilliseconds = 100;
+constexpr float kFocusRingPixels = 4;  // at a framebuffer scale of 1
+constexpr ImU32 kFocusRingColour = IM_COL32(255, 214, 10, 255);
 
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
@@ -75,8 +80,10 @@ class WindowRun {
   bool Open(std::string& error) {
     desktop::WindowSettings settings;
     settings.size = options_.isPhone ? kPhoneSize : kLandscapeSize;
+    settings.isFullscreen = options_.isFullscreen || Prefs::GetInt(kFullscreenKey) != 0;
     window_ = desktop::Window::Open(settings, error);
     if (!window_) return false;
+    controllers_ = std::make_unique<desktop::GameControllers>();
     imgui_ = desktop::ImGuiLayer::Open(*window_, error);
     if (!imgui_) return false;
     renderer_ = std::make_unique<desktop::SceneRenderer>();
@@ -186,7 +193,23 @@ class WindowRun {
             isOverlayShown_ = !isOverlayShown_;
             return;
           }
+          if (IsFullscreenKey(event.key.keysym)) {
+            ToggleFullscreen();
+            return;
+          }
           if (controls_.HandleKeyDown(event.key.keysym.scancode)) return;
+        }
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        controllers_->Handle(event);
+        return;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        controllers_->Handle(event);
+        break;  // the input source lets go of what it held
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (controls_.HandleControllerButton(
+                engine_, static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
+          return;
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -239,6 +262,33 @@ class WindowRun {
     engine_.SetApplicationPaused(isMinimised_ || !hasFocus_);
   }
 
+  static bool IsFullscreenKey(const SDL_Keysym& key) {
+    const bool isEnter =
+        key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+    return key.scancode == SDL_SCANCODE_F11 || (isEnter && (key.mod & KMOD_ALT) != 0);
+  }
+
+  void ToggleFullscreen() {
+    const bool wanted = !window_->isFullscreen();
+    if (!window_->SetFullscreen(wanted)) return;
+    Prefs::SetInt(kFullscreenKey, wanted ? 1 : 0);
+    Log::Message(wanted ? "Full screen" : "Windowed");
+  }
+
+  // A ring around the button the controller's d-pad focused.
+  void DrawFocusRing(ImDrawList& draw, float framebufferScale) {
+    const Button* button = controls_.focused(engine_);
+    const RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
+    if (!rect) return;
+    const Rect r = rect->ScreenRect();
+    const float scale = framebufferScale > 0 ? framebufferScale : 1;
+    const float height = static_cast<float>(Screen::height());
+    const float gap = kFocusRingPixels;
+    draw.AddRect(ImVec2(r.xMin() / scale - gap, (height - r.yMax()) / scale - gap),
+                 ImVec2(r.xMax() / scale + gap, (height - r.yMin()) / scale + gap),
+                 kFocusRingColour, 0, 0, kFocusRingPixels);
+  }
+
   // The game's screen is the drawable area; pointers map onto it.
   void SyncScreen() {
     const desktop::WindowSize pixels = window_->drawableSize();
@@ -256,6 +306,7 @@ class WindowRun {
                                 pressed};
     const int hudDrawn =
         hud_.Draw(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
+    DrawFocusRing(*ImGui::GetBackgroundDrawList(), view.pixelsPerImGuiUnit);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     adsOverlay_.Draw(*ImGui::GetBackgroundDrawList(), imgui_->hudFonts().Face(true, false),
                      {AdNetwork::Current(), AdNetwork::Second()}, CurrentAdPanels(), display.x,
@@ -335,6 +386,7 @@ class WindowRun {
 
   // Declared in the order they are made; destroyed the other way round.
   std::unique_ptr<desktop::Window> window_;
+  std::unique_ptr<desktop::GameControllers> controllers_;
   std::unique_ptr<desktop::ImGuiLayer> imgui_;
   std::unique_ptr<desktop::SceneRenderer> renderer_;
   desktop::HudRenderer hud_;

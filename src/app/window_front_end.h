@@ -2,11 +2,12 @@
 // (controls: platform/desktop/desktop_input.h and app/window_game_controls.h).
 //
 // Each frame, as a list of phases:
-//   1. the window's events: closing, focus and size changes, F3 (the overlay), the game's
-//      keys, then everything else into the input source
+//   1. the window's events: closing, focus and size changes, F3 (the overlay), F11 and
+//      Alt+Enter (full screen), controllers plugged in and out, the game's keys and
+//      controller buttons, then everything else into the input source
 //   2. the engine steps by the real time since the previous frame, at most kMaxFrameSeconds
 //   3. the scene renderer draws the main camera's view
-//   4. the HUD is drawn over it, then the F3 overlay
+//   4. the HUD is drawn over it with the controller's focus ring, then the F3 overlay
 //   5. the screenshot, when its time has come; then the swap
 //   6. the pause until the next frame, as the game's frame rate and vertical sync ask
 //
@@ -14,6 +15,9 @@
 // with false; while minimised no frames run. Closing the window ends the run as the game
 // quitting does; the caller then quits the session (quit hooks, stores flushed).
 // The run's time (--at, --quit-after) is the real time the engine was stepped by.
+//
+// Full screen: the window opens in it with --fullscreen or when the player left it so (the
+// preference kFullscreenKey, 1 or 0, written on each switch).
 #pragma once
 
 #include <functional>
@@ -25,6 +29,8 @@
 namespace dz {
 
 class Engine;
+
+inline constexpr const char* kFullscreenKey = "Fullscreen";
 
 // A slow frame (a window drag, a breakpoint) counts as at most this much time.
 inline constexpr double kMaxFrameSeconds = 0.25;

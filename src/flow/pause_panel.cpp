@@ -17,6 +17,11 @@ void PausePanel::Awake() {
   Bind(buttons.retry, &PausePanel::Retry);
   Bind(buttons.next, &PausePanel::Next);
   Bind(buttons.privacy, &PausePanel::PrivacyURL);
+  Bind(buttons.help, &PausePanel::ShowHelp);
+}
+
+void PausePanel::OnEnable() {
+  if (HelpPage* page = Help.get()) page->gameObject().SetActive(false);
 }
 
 void PausePanel::Bind(const Ref<Button>& ref, void (PausePanel::*handler)()) {
@@ -55,6 +60,10 @@ void PausePanel::Retry() {
 void PausePanel::Next() { Retry(); }
 
 void PausePanel::PrivacyURL() { OpenPrivacyPolicy(); }
+
+void PausePanel::ShowHelp() {
+  if (HelpPage* page = Help.get()) page->Open();
+}
 
 Routine PausePanel::Load_Menu() {
   co_await WaitForSeconds{kLoadMenuDelaySeconds};

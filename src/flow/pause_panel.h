@@ -1,11 +1,13 @@
 // PausePanel: the buttons of the gameplay pause panel (settings, resume, back to the menu,
-// retry, next, privacy). The win and lose screens carry one too, for their retry, next and
-// menu buttons. Leaving goes through a loading screen whose own component changes scene.
+// retry, next, privacy, the controls page). The win and lose screens carry one too, for their
+// retry, next and menu buttons. Leaving goes through a loading screen whose own component
+// changes scene.
 #pragma once
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/routines.h"
+#include "flow/help_page.h"
 #include "platform/ui/button.h"
 
 namespace dz {
@@ -19,11 +21,12 @@ struct PauseButtons {
   Ref<Button> retry;     // Retry()
   Ref<Button> next;      // Next()
   Ref<Button> privacy;   // PrivacyURL()
+  Ref<Button> help;      // ShowHelp()
 
   static void Fields(FieldList<PauseButtons>& f) {
     f("settings", &PauseButtons::settings)("resume", &PauseButtons::resume)(
         "menu", &PauseButtons::menu)("retry", &PauseButtons::retry)("next", &PauseButtons::next)(
-        "privacy", &PauseButtons::privacy);
+        "privacy", &PauseButtons::privacy)("help", &PauseButtons::help);
   }
 };
 
@@ -32,6 +35,7 @@ class PausePanel : public Component {
   Ref<GameObject> Loading;            // a loading screen that leaves for the menu
   Ref<GameObject> loadingToGameplay;  // a loading screen that reloads the gameplay scene
   Ref<GameObject> Setting;            // not used
+  Ref<HelpPage> Help;                 // the controls page, inside the panel
   PauseButtons buttons;
 
   static constexpr float kLoadMenuDelaySeconds = 3;  // game time, in Load_Menu
@@ -39,7 +43,8 @@ class PausePanel : public Component {
   // it left the player on the paused gameplay scene for good.
   static constexpr const char* kMenuScene = "MainMenu";
 
-  void Awake() override;  // wires `buttons`
+  void Awake() override;     // wires `buttons`
+  void OnEnable() override;  // the panel opens on its own page, the controls page closed
 
   // Each plays the click sound first.
   void Settings();      // GoSettingFromPause() of the HUD
@@ -48,12 +53,14 @@ class PausePanel : public Component {
   void Retry();         // ends the pause (time scale 1), shows loadingToGameplay
   void Next();          // the same as Retry()
   void PrivacyURL();
+  void ShowHelp();  // opens the controls page
   // Waits 3 s of game time, then loads the main menu. Nothing in the game starts it.
   Routine Load_Menu();
 
   static void Fields(FieldList<PausePanel>& f) {
     f("Loading", &PausePanel::Loading)("loadingToGameplay", &PausePanel::loadingToGameplay)(
-        "Setting", &PausePanel::Setting)("buttons", &PausePanel::buttons);
+        "Setting", &PausePanel::Setting)("Help", &PausePanel::Help)("buttons",
+                                                                    &PausePanel::buttons);
   }
 
  private:

@@ -67,11 +67,13 @@ TEST(CommandLineTest, TheAnalyticsFlags) {
 }
 
 TEST(CommandLineTest, TheWindowsFlags) {
-  const Args args{"--phone", "--screenshot", "shot.png", "--at", "2.5", "--quit-after=4"};
+  const Args args{"--phone", "--fullscreen", "--screenshot", "shot.png", "--at", "2.5",
+                  "--quit-after=4"};
   const CommandLine parsed = ParseCommandLine(args);
   ASSERT_EQ(parsed.action, CommandLineAction::Run) << parsed.error;
   EXPECT_FALSE(parsed.options.isHeadless);
   EXPECT_TRUE(parsed.options.isPhone);
+  EXPECT_TRUE(parsed.options.isFullscreen);
   EXPECT_EQ(parsed.options.screenshotFile, "shot.png");
   EXPECT_EQ(parsed.options.screenshotAt, 2.5);
   EXPECT_TRUE(parsed.options.isQuitAfterGiven);
@@ -167,6 +169,7 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--at", "soon"}, "--at needs a number of seconds, got 'soon'"},
       {{"--quit-after", "-1"}, "--quit-after cannot be negative, got '-1'"},
       {{"--headless", "--phone"}, "--phone is for the window; --headless runs headless"},
+      {{"--fullscreen", "--headless"}, "--fullscreen is for the window; --headless runs headless"},
       {{"--autopilot", "--quit-after", "2"},
        "--quit-after is for the window; --autopilot runs headless"},
       {{"--script", "p.txt", "--screenshot", "a.png"},
@@ -191,7 +194,8 @@ TEST(CommandLineTest, HelpStartsWithTheUsageLine) {
   EXPECT_TRUE(HelpText().starts_with(UsageLine()));
   for (std::string_view flag :
        {"--scene", "--seconds", "--seed", "--data-dir", "--device", "--log-file", "--content",
-        "--script", "--autopilot", "--help", "--phone", "--screenshot", "--at", "--quit-after"}) {
+        "--script", "--autopilot", "--help", "--phone", "--fullscreen", "--screenshot", "--at",
+        "--quit-after"}) {
     EXPECT_NE(UsageLine().find(flag), std::string_view::npos) << flag;
   }
 }

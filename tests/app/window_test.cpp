@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -26,8 +27,10 @@
 #include "platform/input/input.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/storage/prefs.h"
 #include "platform/ui/rect_transform.h"
 #include "player/jorv_camera_follow.h"
+#include "player/third_person_controller.h"
 #include "support/temp_folder.h"
 #include "platform/camera/camera.h"
 #include "tablegame/board_manager.h"
@@ -203,6 +206,22 @@ void PushKey(SDL_Scancode key, bool isDown) {
   SDL_PushEvent(&event);
 }
 
+void PushPadButton(SDL_GameControllerButton button, bool isDown) {
+  SDL_Event event{};
+  event.type = isDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  event.cbutton.button = static_cast<Uint8>(button);
+  event.cbutton.state = isDown ? SDL_PRESSED : SDL_RELEASED;
+  SDL_PushEvent(&event);
+}
+
+void PushPadAxis(SDL_GameControllerAxis axis, int value) {
+  SDL_Event event{};
+  event.type = SDL_CONTROLLERAXISMOTION;
+  event.caxis.axis = static_cast<Uint8>(axis);
+  event.caxis.value = static_cast<Sint16>(value);
+  SDL_PushEvent(&event);
+}
+
 TEST(WindowInProcessTest, KeysWalkThePlayerAndEscapePausesTheGame) {
   if (!std::getenv(kUnderDisplayVariable)) {
     RunThisTestUnderTheDisplay("WindowInProcessTest.KeysWalkThePlayerAndEscapePausesTheGame");
@@ -252,6 +271,203 @@ TEST(WindowInProcessTest, KeysWalkThePlayerAndEscapePausesTheGame) {
   ASSERT_TRUE(hud);
   EXPECT_TRUE(hud->PausePanel->activeSelf());
   EXPECT_EQ(Time::timeScale(), 0);
+  opened.session->Close();
+}
+
+// A controller's events, as SDL reports them from a pad: the left stick walks the player, X
+// attacks, Y presses Buy, Start pauses.
+TEST(WindowInProcessTest, AControllerWalksAttacksBuysAndPauses) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay("WindowInProcessTest.AControllerWalksAttacksBuysAndPauses");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.isQuitAfterGiven = true;
+  options.quitAfter = 5;
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+
+  Vec3 atPush;
+  int step = 0;
+  bool wasAttacking = false, isBought = false;
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine& engine, double seconds) {
+    const Transform* player = FindPlayer(engine);
+    UI_Handler* hud = UI_Handler::Instance.get();
+    if (!player || !hud) return;
+    auto* controller = engine.FindObjectOfType<ThirdPersonController>();
+    if (step == 3 && controller && controller->inputAttackBat) wasAttacking = true;
+    const double at[] = {1, 3, 3.3, 3.6, 3.8, 4.2};
+    if (step >= static_cast<int>(std::size(at)) || seconds < at[step]) return;
+    switch (step++) {
+      case 0:
+        atPush = player->position();
+        PushPadAxis(SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed away from the player
+        break;
+      case 1:
+        PushPadAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        break;
+      case 2:
+        PushPadButton(SDL_CONTROLLER_BUTTON_X, true);
+        break;
+      case 3:
+        PushPadButton(SDL_CONTROLLER_BUTTON_X, false);
+        hud->ToggleBuyButton(true, nullptr, [&](BaseManager*) { isBought = true; });
+        break;
+      case 4:
+        PushPadButton(SDL_CONTROLLER_BUTTON_Y, true);
+        PushPadButton(SDL_CONTROLLER_BUTTON_Y, false);
+        break;
+      case 5:
+        PushPadButton(SDL_CONTROLLER_BUTTON_START, true);
+        PushPadButton(SDL_CONTROLLER_BUTTON_START, false);
+        break;
+    }
+  };
+  const WindowRunResult result = RunWindow(opened.session->engine(), options, nullptr, hooks);
+  ASSERT_TRUE(result.isOpened) << result.error;
+  EXPECT_EQ(step, 6);
+  const Transform* player = FindPlayer(opened.session->engine());
+  ASSERT_TRUE(player);
+  EXPECT_GT(GroundDistance(atPush, player->position()), 5.0f);  // about 13 m/s for 2 s
+  EXPECT_TRUE(wasAttacking);
+  EXPECT_TRUE(isBought);
+  UI_Handler* hud = UI_Handler::Instance.get();
+  ASSERT_TRUE(hud);
+  EXPECT_TRUE(hud->PausePanel->activeSelf());
+  opened.session->Close();
+}
+
+// The main menu with a controller: the d-pad focuses PLAY (the screenshot shows its ring), A
+// presses it and the mode choice opens; B presses its back button. With
+// DEDUZIZO_FOCUS_SCREENSHOT set, the picture is also copied there.
+TEST(WindowInProcessTest, AControllerNavigatesTheMainMenu) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay("WindowInProcessTest.AControllerNavigatesTheMainMenu");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.scene = "MainMenu";
+  options.isSceneGiven = true;
+  options.isQuitAfterGiven = true;
+  options.quitAfter = 4;
+  options.screenshotFile = data.Path() / "focus.png";
+  options.screenshotAt = 1.6;  // between the d-pad and A
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+
+  auto isShown = [](Engine& engine, const char* name) {
+    const GameObject* object = engine.Find(name);
+    return object && object->activeInHierarchy();
+  };
+  int step = 0;
+  bool wasModeShown = false;
+  Rect play;  // where PLAY is, in screen pixels
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine& engine, double seconds) {
+    if (step == 2 && isShown(engine, "ModeSelection")) wasModeShown = true;
+    if (const GameObject* button = engine.Find("Canvas/Menu/PlayButton"))
+      play = button->GetComponent<RectTransform>()->ScreenRect();
+    const double at[] = {1.5, 1.7, 2.5};
+    if (step >= static_cast<int>(std::size(at)) || seconds < at[step]) return;
+    const SDL_GameControllerButton presses[] = {SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B};
+    PushPadButton(presses[step], true);
+    PushPadButton(presses[step], false);
+    ++step;
+  };
+  const WindowRunResult result = RunWindow(opened.session->engine(), options, nullptr, hooks);
+  ASSERT_TRUE(result.isOpened) << result.error;
+  EXPECT_EQ(step, 3);
+  EXPECT_TRUE(wasModeShown);
+  Engine& engine = opened.session->engine();
+  EXPECT_FALSE(isShown(engine, "ModeSelection"));
+  EXPECT_TRUE(isShown(engine, "Menu"));
+  opened.session->Close();
+
+  ASSERT_TRUE(result.isScreenshotWritten) << result.screenshotError;
+  if (const char* keep = std::getenv("DEDUZIZO_FOCUS_SCREENSHOT"))
+    fs::copy_file(options.screenshotFile, keep, fs::copy_options::overwrite_existing);
+  // The ring's yellow just outside each side of PLAY (picture rows count from the top).
+  const Picture picture = ReadPng(options.screenshotFile);
+  ASSERT_GT(play.width, 0);
+  const int ringYellow = 255 << 16 | 214 << 8 | 10;
+  const int left = static_cast<int>(play.xMin()), right = static_cast<int>(play.xMax());
+  const int top = picture.height - static_cast<int>(play.yMax());
+  const int bottom = picture.height - static_cast<int>(play.yMin());
+  const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+  const struct {
+    int x0, y0, x1, y1;
+  } sides[] = {{left - 8, cy - 5, left, cy + 5},
+               {right, cy - 5, right + 8, cy + 5},
+               {cx - 5, top - 8, cx + 5, top},
+               {cx - 5, bottom, cx + 5, bottom + 8}};
+  for (const auto& side : sides) {
+    EXPECT_TRUE(picture.Colours(side.x0, side.y0, side.x1, side.y1).contains(ringYellow))
+        << side.x0 << "," << side.y0;
+  }
+}
+
+// F11 and Alt+Enter switch full screen and the choice is kept; the next window opens as the
+// player left it, and --fullscreen opens in full screen whatever was kept.
+TEST(WindowInProcessTest, FullScreenSwitchesByKeyIsKeptAndCanBeAskedFor) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay("WindowInProcessTest.FullScreenSwitchesByKeyIsKeptAndCanBeAskedFor");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.isQuitAfterGiven = true;
+  options.quitAfter = 1.5;
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+  auto isFullscreen = [] {
+    return (SDL_GetWindowFlags(SDL_GL_GetCurrentWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+  };
+
+  std::vector<std::pair<bool, int>> seen;  // full screen, the kept choice, before each key
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine&, double seconds) {
+    if (seen.size() >= 3 || seconds < 0.4 * static_cast<double>(seen.size() + 1)) return;
+    seen.emplace_back(isFullscreen(), Prefs::GetInt(kFullscreenKey, -1));
+    if (seen.size() == 1) {
+      PushKey(SDL_SCANCODE_F11, true);
+      PushKey(SDL_SCANCODE_F11, false);
+    } else if (seen.size() == 2) {
+      SDL_Event event{};
+      event.type = SDL_KEYDOWN;
+      event.key.state = SDL_PRESSED;
+      event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+      event.key.keysym.mod = KMOD_LALT;
+      SDL_PushEvent(&event);
+    }
+  };
+  const WindowRunResult first = RunWindow(opened.session->engine(), options, nullptr, hooks);
+  ASSERT_TRUE(first.isOpened) << first.error;
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, int>>{{false, -1}, {true, 1}, {false, 0}}));
+
+  const struct {
+    int kept;
+    bool isAskedFor;
+    bool isFullscreen;
+  } opens[] = {{1, false, true}, {0, true, true}, {0, false, false}};
+  for (const auto& open : opens) {
+    Prefs::SetInt(kFullscreenKey, open.kept);
+    options.isFullscreen = open.isAskedFor;
+    options.quitAfter = 0.2;
+    std::optional<bool> openedInFullscreen;
+    hooks.beforeEvents = [&](Engine&, double) {
+      if (!openedInFullscreen) openedInFullscreen = isFullscreen();
+    };
+    const WindowRunResult run = RunWindow(opened.session->engine(), options, nullptr, hooks);
+    ASSERT_TRUE(run.isOpened) << run.error;
+    EXPECT_EQ(openedInFullscreen, open.isFullscreen) << open.kept << " " << open.isAskedFor;
+  }
   opened.session->Close();
 }
 
@@ -334,6 +550,20 @@ TEST_F(WindowGameControlsTest, EPressesTheContextButtonOnShow) {
   EXPECT_FALSE(controls.HandleKeyDown(SDL_SCANCODE_Q));  // not the game's
 }
 
+// At a table the context buttons are its PLAY (sit down) and EXIT (stand up).
+TEST_F(WindowGameControlsTest, TheContextButtonSitsDownAtATableAndStandsUp) {
+  std::vector<std::string> clicked;
+  for (const char* path : {"PlayButton", "ExitButton"}) {
+    scene.Get<Button>(path).onClick.Add([&clicked, path] { clicked.push_back(path); });
+  }
+  scene.Object("PlayButton").SetActive(true);
+  EXPECT_TRUE(PressContextButton(hud));
+  scene.Object("PlayButton").SetActive(false);
+  scene.Object("ExitButton").SetActive(true);
+  EXPECT_TRUE(controls.HandleControllerButton(engine, SDL_CONTROLLER_BUTTON_Y));
+  EXPECT_EQ(clicked, (std::vector<std::string>{"PlayButton", "ExitButton"}));
+}
+
 TEST_F(WindowGameControlsTest, EscapeOpensThePausePanelAndClosesWhatIsOpen) {
   BackKey(hud);
   EXPECT_TRUE(scene.IsShown("PausePanel"));
@@ -350,6 +580,80 @@ TEST_F(WindowGameControlsTest, EscapeOpensThePausePanelAndClosesWhatIsOpen) {
     EXPECT_FALSE(scene.IsShown("PausePanel")) << opener;
     EXPECT_EQ(Time::timeScale(), 1) << opener;
   }
+}
+
+// A controller's own buttons on the HUD: Y presses the context button, Start pauses, and in
+// the pause panel the d-pad moves the focus, A presses the focused button and B goes back.
+TEST_F(WindowGameControlsTest, AControllerPressesTheContextButtonAndFindsItsWayThroughThePause) {
+  auto press = [&](SDL_GameControllerButton button) {
+    return controls.HandleControllerButton(engine, button);
+  };
+  auto focusedName = [&]() -> std::string {
+    const Button* focused = controls.focused(engine);
+    return focused ? focused->gameObject().name() : "";
+  };
+  bool isBought = false;
+  hud.ToggleBuyButton(true, nullptr, [&](BaseManager*) { isBought = true; });
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_Y));
+  EXPECT_TRUE(isBought);
+  EXPECT_FALSE(press(SDL_CONTROLLER_BUTTON_A));  // no focus: A is the input source's "Jump"
+  EXPECT_FALSE(press(SDL_CONTROLLER_BUTTON_X));
+  hud.ToggleBuyButton(false, nullptr, nullptr);
+
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_START));
+  ASSERT_TRUE(scene.IsShown("PausePanel"));
+  engine.RunFor(0.5);  // faded in
+  // The focus goes from the top row's first button along the rows, and stays at an edge.
+  const struct {
+    SDL_GameControllerButton button;
+    const char* focused;
+  } moves[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "ResumeButton"},  // the first focus
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "ResumeButton"},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "SettingsButton"},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "MenuButton"},  // two as near: the first in reading order
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "PrivacyButton"},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, "SettingsButton"},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "ControlsButton"},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "ControlsButton"},
+  };
+  for (const auto& move : moves) {
+    EXPECT_TRUE(press(move.button));
+    EXPECT_EQ(focusedName(), move.focused) << "after d-pad " << move.button;
+  }
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_TRUE(scene.IsShown("PausePanel/HelpPage"));
+  EXPECT_EQ(focusedName(), "");  // the page covers the focused button
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_DPAD_UP));
+  EXPECT_EQ(focusedName(), "BackButton");  // the page's one button
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_B));
+  EXPECT_FALSE(scene.IsShown("PausePanel/HelpPage"));
+  EXPECT_EQ(focusedName(), "");  // the focused button went with the page
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_B));
+  EXPECT_FALSE(scene.IsShown("PausePanel"));
+  EXPECT_EQ(Time::timeScale(), 1);
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_B));  // back never opens the pause panel
+  EXPECT_FALSE(scene.IsShown("PausePanel"));
+
+  // In the running game a focused HUD button is pressed once; the next A jumps again.
+  scene.Object("BackPackButton").SetActive(true);
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+  ASSERT_FALSE(focusedName().empty());
+  EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_A));
+  EXPECT_EQ(focusedName(), "");
+}
+
+// Esc and a controller's B close the controls page first, back to the pause panel.
+TEST_F(WindowGameControlsTest, EscapeClosesTheControlsPageBeforeThePausePanel) {
+  BackKey(hud);
+  engine.RunFor(0.5);
+  ASSERT_TRUE(scene.Click("PausePanel/Window/ControlsButton"));
+  BackKey(hud);
+  EXPECT_FALSE(scene.IsShown("PausePanel/HelpPage"));
+  EXPECT_TRUE(scene.IsShown("PausePanel"));
+  EXPECT_EQ(Time::timeScale(), 0);
+  BackKey(hud);
+  EXPECT_FALSE(scene.IsShown("PausePanel"));
 }
 
 TEST_F(WindowGameControlsTest, TheHudsJoystickActionButtonsAndWheelReachTheGame) {

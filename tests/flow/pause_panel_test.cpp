@@ -6,6 +6,8 @@
 #include "flow/menu_test_scene.h"
 #include "support/audio_recording.h"
 #include "platform/core/time.h"
+#include "platform/ui/raycast.h"
+#include "platform/ui/rect_transform.h"
 
 namespace dz {
 namespace {
@@ -41,6 +43,35 @@ TEST(PausePanelTest, LeavingButtonsRestartTimeAndShowTheirLoadingScreen) {
     EXPECT_TRUE(scene.IsShown(c.loading));
     scene.Object(c.screen).SetActive(false);
   }
+}
+
+// CONTROLS opens the controls page over the pause panel; BACK returns to the panel with the
+// game still paused, and the panel opens on its own page the next time.
+TEST(PausePanelTest, TheControlsButtonOpensTheHelpPageAndBackReturnsToThePanel) {
+  AudioRecording audio;
+  Engine engine;
+  test::HudScene scene(engine);
+  UI_Handler& hud = scene.hud();
+  hud.TogglePausePanel(true);
+  engine.RunFor(0.5);  // faded in
+  const Vec2 resume =
+      scene.Get<RectTransform>("PausePanel/Window/ResumeButton").ScreenRect().center();
+  ASSERT_EQ(UiRaycast(engine, resume), &scene.Get<Button>("PausePanel/Window/ResumeButton"));
+
+  ASSERT_TRUE(scene.Click("PausePanel/Window/ControlsButton"));
+  EXPECT_TRUE(scene.IsShown("PausePanel/HelpPage"));
+  EXPECT_NE(UiRaycast(engine, resume), &scene.Get<Button>("PausePanel/Window/ResumeButton"));
+  ASSERT_TRUE(scene.Click("PausePanel/HelpPage/BackButton"));
+  EXPECT_FALSE(scene.IsShown("PausePanel/HelpPage"));
+  EXPECT_TRUE(scene.IsShown("PausePanel"));
+  EXPECT_EQ(Time::timeScale(), 0);
+
+  ASSERT_TRUE(scene.Click("PausePanel/Window/ControlsButton"));
+  hud.ResumeGame();
+  hud.TogglePausePanel(true);
+  EXPECT_FALSE(scene.IsShown("PausePanel/HelpPage"));
+  hud.ResumeGame();
+  EXPECT_EQ(Time::timeScale(), 1);
 }
 
 // From the shipped gameplay scene, the pause panel's menu button leads back to the main menu

@@ -283,7 +283,8 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
                                   "Notification",
                                   "Health",
                                   "AdFillBar",
-                                  "PlayerControls/Joystick"};
+                                  "PlayerControls/Joystick",
+                                  "ControlsHint"};
   for (const char* path : controls) scene.Object(path).SetActive(true);
   test::ScreenSizeGuard screenGuard;
   for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
@@ -311,34 +312,68 @@ TEST_F(UiHandlerTest, LandscapeLayoutKeepsControlsApartAndTappable) {
   }
 }
 
+bool AreApart(const Rect& a, const Rect& b) {
+  return a.xMax() <= b.xMin() || b.xMax() <= a.xMin() || a.yMax() <= b.yMin() ||
+         b.yMax() <= a.yMin();
+}
+
 // The pause, settings and backpack panels show a medium-rectangle advert near the top: their
-// buttons, the slider and the titles stand clear of it, so that a player sees them and the
-// taps reach them.
+// buttons, the slider, the titles and the controls page's texts stand clear of it, so that a
+// player sees them and the taps reach them. The pause panel's pages lie whole on the screen,
+// their buttons apart from each other.
 TEST_F(UiHandlerTest, PanelsWithAnAdvertKeepTheirControlsClearOfIt) {
   test::ScreenSizeGuard screenGuard;
-  for (const char* panel : {"PausePanel", "SettingsPanel", "BackPackPanel"}) {
-    scene.Object(panel).SetActive(true);
+  const struct {
+    const char* panel;
+    const char* page;  // a page inside the panel, opened over it; nullptr: the panel itself
+    bool isWholeOnScreen;  // false for a panel whose list scrolls
+  } cases[] = {{"PausePanel", nullptr, true},
+               {"PausePanel", "HelpPage", true},
+               {"SettingsPanel", nullptr, false},
+               {"BackPackPanel", nullptr, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page ? c.page : c.panel);
+    scene.Object(c.panel).SetActive(true);
+    GameObject& shown = c.page ? scene.Object(std::string(c.panel) + "/" + c.page)
+                               : scene.Object(c.panel);
+    shown.SetActive(true);
     std::vector<Selectable*> controls;
-    scene.Object(panel).GetComponentsInChildren<Selectable>(controls);
-    ASSERT_GE(controls.size(), 3u) << panel;
-    std::vector<const RectTransform*> rects;
-    for (const Selectable* control : controls) rects.push_back(control->GetComponent<RectTransform>());
+    shown.GetComponentsInChildren<Selectable>(controls);
+    ASSERT_GE(controls.size(), c.page ? 1u : 3u);
+    std::vector<const RectTransform*> buttons, rects;
+    for (const Selectable* control : controls)
+      buttons.push_back(control->GetComponent<RectTransform>());
+    rects = buttons;
     for (const char* title : {"Window/Title", "Title"}) {
-      if (Transform* t = scene.Object(panel).transform().Find(title))
+      if (Transform* t = shown.transform().Find(title))
         rects.push_back(t->gameObject().GetComponent<RectTransform>());
+    }
+    if (c.page) {
+      std::vector<Text*> texts;
+      shown.GetComponentsInChildren<Text>(texts);
+      for (const Text* text : texts) rects.push_back(text->GetComponent<RectTransform>());
     }
     for (const auto& [width, height] : {std::pair{2400, 1080}, {1920, 1080}, {1280, 720}}) {
       Screen::SetSize(width, height);
       const Rect advert = MRecArea(static_cast<float>(width), static_cast<float>(height));
       for (const RectTransform* rect : rects) {
         const Rect r = rect->ScreenRect();
-        const bool apart = r.xMax() <= advert.xMin() || advert.xMax() <= r.xMin() ||
-                           r.yMax() <= advert.yMin() || advert.yMax() <= r.yMin();
-        EXPECT_TRUE(apart) << panel << "/" << rect->gameObject().name() << " at " << width
-                           << "x" << height;
+        EXPECT_TRUE(AreApart(r, advert)) << rect->gameObject().name() << " at " << width << "x"
+                                         << height;
+        if (!c.isWholeOnScreen) continue;
+        EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= width && r.yMax() <= height)
+            << rect->gameObject().name() << " at " << width << "x" << height;
+      }
+      for (size_t i = 0; c.isWholeOnScreen && i < buttons.size(); ++i) {
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+          EXPECT_TRUE(AreApart(buttons[i]->ScreenRect(), buttons[j]->ScreenRect()))
+              << buttons[i]->gameObject().name() << " overlaps " << buttons[j]->gameObject().name()
+              << " at " << width << "x" << height;
+        }
       }
     }
-    scene.Object(panel).SetActive(false);
+    if (c.page) shown.SetActive(false);
+    scene.Object(c.panel).SetActive(false);
   }
 }
 

@@ -53,10 +53,16 @@ Vec2 DesktopInputSource::FromNormalised(float x, float y) const {
 void DesktopInputSource::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
-      if (!event.key.repeat) KeyDown(event.key.keysym.scancode);
+      if (!event.key.repeat) keys_.Down(event.key.keysym.scancode);
       break;
     case SDL_KEYUP:
-      KeyUp(event.key.keysym.scancode);
+      keys_.Up(event.key.keysym.scancode);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      gamepad_.Handle(event);
       break;
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -113,9 +119,8 @@ void DesktopInputSource::ReleaseAll() {
   pointers_.clear();
   stickPointer_.reset();
   buttonPointers_.clear();
-  keys_.clear();
-  keysDownSinceSample_.clear();
-  keysToRelease_.clear();
+  keys_.Clear();
+  gamepad_.ReleaseAll();
   mouse_.fill(false);
   mouseDownSinceSample_.fill(false);
   mouseToRelease_.fill(false);
@@ -199,19 +204,6 @@ void DesktopInputSource::RemovePointer(int id) {
   buttonPointers_.erase(id);
 }
 
-void DesktopInputSource::KeyDown(SDL_Scancode key) {
-  keysToRelease_.erase(key);
-  if (keys_.insert(key).second) keysDownSinceSample_.insert(key);
-}
-
-void DesktopInputSource::KeyUp(SDL_Scancode key) {
-  if (keysDownSinceSample_.contains(key)) {
-    keysToRelease_.insert(key);
-  } else {
-    keys_.erase(key);
-  }
-}
-
 void DesktopInputSource::SetMouseButton(int button, bool isDown) {
   const auto index = static_cast<size_t>(button);
   if (isDown) {
@@ -235,7 +227,7 @@ void DesktopInputSource::SetMouseButton(int button, bool isDown) {
 }
 
 float DesktopInputSource::KeyAxis(SDL_Scancode negative, SDL_Scancode positive) const {
-  return (keys_.contains(positive) ? 1.0f : 0.0f) - (keys_.contains(negative) ? 1.0f : 0.0f);
+  return (keys_.IsHeld(positive) ? 1.0f : 0.0f) - (keys_.IsHeld(negative) ? 1.0f : 0.0f);
 }
 
 void DesktopInputSource::Sample(InputState& out) {
@@ -254,9 +246,10 @@ void DesktopInputSource::Sample(InputState& out) {
 
   out.heldButtons.clear();
   for (const KeyButton& binding : kKeyButtons) {
-    if (keys_.contains(binding.key)) out.heldButtons.insert(binding.button);
+    if (keys_.IsHeld(binding.key)) out.heldButtons.insert(binding.button);
   }
   for (const auto& [pointer, button] : buttonPointers_) out.heldButtons.insert(button);
+  gamepad_.AddTo(out, Time::unscaledDeltaTime());
 
   out.mouseButtons = mouse_;
   out.mousePosition = mousePosition_;
@@ -268,9 +261,7 @@ void DesktopInputSource::Sample(InputState& out) {
   canceledTouches_.clear();
 
   // What went down and up since the last sample has now been seen held once.
-  for (SDL_Scancode key : keysToRelease_) keys_.erase(key);
-  keysToRelease_.clear();
-  keysDownSinceSample_.clear();
+  keys_.Sampled();
   for (size_t i = 0; i < mouse_.size(); ++i) {
     if (mouseToRelease_[i]) mouse_[i] = false;
   }

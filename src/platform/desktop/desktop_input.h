@@ -1,6 +1,6 @@
-// DesktopInputSource: the window's keyboard, mouse and touch screen as the input service reads
-// them (input/input_source.h). The window front end hands it every SDL event; the service
-// samples it at the start of each frame.
+// DesktopInputSource: the window's keyboard, mouse, touch screen and game controllers as the
+// input service reads them (input/input_source.h). The window front end hands it every SDL
+// event; the service samples it at the start of each frame.
 //
 //   Fingers and the left mouse button are the phone's pointers: they reach the HUD as touches
 //   and the mouse, so buttons are tapped and the look pad is dragged as on a phone. On top of
@@ -15,6 +15,7 @@
 //     Page Up / Page Down  "Mouse Y": look up and down
 //     Shift  "Sprint"   Space  "Jump"   F  "AttackBat"
 //   The mouse wheel is "Mouse ScrollWheel", kWheelUnitsPerNotch per notch, for one frame.
+//   Game controllers' sticks and buttons are added as game_controller.h says.
 //
 // A press and release that both fall between two samples (a quick tap or click) is still seen
 // held for one frame. Mouse events that SDL makes up from touches are ignored: the fingers
@@ -26,11 +27,12 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/desktop/game_controller.h"
+#include "platform/desktop/held_presses.h"
 #include "platform/input/input_source.h"
 #include "platform/ui/rect.h"
 
@@ -54,7 +56,8 @@ class DesktopInputSource final : public InputSource {
 
   void SetMapping(const ScreenMapping& mapping) { mapping_ = mapping; }
 
-  // Takes one event; events that are not input (window, quit, ...) are ignored.
+  // Takes one event; events that are not input (window, quit, ...) are ignored. Controllers'
+  // events need their controller open (GameControllers) unless they are pushed.
   void Handle(const SDL_Event& event);
   // Lets go of everything: keys and buttons are released, fingers cancelled. For a window that
   // loses focus, so that nothing stays held while it is away.
@@ -96,17 +99,16 @@ class DesktopInputSource final : public InputSource {
   void PointerUp(int id);
   void RemovePointer(int id);
   int FreeFingerId() const;
-  void KeyDown(SDL_Scancode key);
-  void KeyUp(SDL_Scancode key);
   void SetMouseButton(int button, bool isDown);
   float KeyAxis(SDL_Scancode negative, SDL_Scancode positive) const;
 
   ScreenMapping mapping_;
   std::vector<Pointer> pointers_;
   std::vector<RawTouch> canceledTouches_;  // reported once, by the next sample
-  // Keys and mouse buttons held, and those let go since the last sample after going down
-  // since it: they are released once that sample has seen them.
-  std::set<SDL_Scancode> keys_, keysDownSinceSample_, keysToRelease_;
+  HeldPresses<SDL_Scancode> keys_;
+  GamepadInput gamepad_;
+  // Mouse buttons held, and those let go since the last sample after going down since it:
+  // they are released once that sample has seen them.
   std::array<bool, kMouseButtonCount> mouse_{}, mouseDownSinceSample_{}, mouseToRelease_{};
   Vec2 mousePosition_;
   float wheelNotches_ = 0;

@@ -12,6 +12,8 @@
 #include "platform/foundation/log.h"
 #include "platform/render/game_icon.h"
 
+#include "platform/foundation/log.h"
+
 namespace dz::desktop {
 namespace {
 
@@ -75,6 +77,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
   if (settings.isResizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.isFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
   if (!window->window_) {
@@ -121,6 +124,18 @@ int Window::displayRefreshHz() const {
   const int display = SDL_GetWindowDisplayIndex(window_);
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
   return mode.refresh_rate;
+}
+
+bool Window::SetFullscreen(bool isFullscreen) {
+  if (SDL_SetWindowFullscreen(window_, isFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning(std::string("Full screen could not be switched: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Window::isFullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 bool Window::SetSwapInterval(int interval) { return SDL_GL_SetSwapInterval(interval) == 0; }

@@ -28,6 +28,7 @@ struct WindowSettings {
   std::filesystem::path iconFile;  // the icon's shapes; empty: the content folder's icon.json
   WindowSize size{1280, 720};  // shrunk to 90 % of the desktop's usable area, aspect kept
   bool isResizable = true;
+  bool isFullscreen = false;  // on the whole desktop of its display, at the desktop's mode
 };
 
 class Window {
@@ -47,6 +48,10 @@ class Window {
   // Sets how many display refreshes each swap waits for (0: none). False when the driver
   // refuses; the previous setting stays then.
   bool SetSwapInterval(int interval);
+  // Full screen on the desktop of the window's display (the display's mode stays), or back to
+  // the window it was. False, with a log line, when the system refuses; nothing changes then.
+  bool SetFullscreen(bool isFullscreen);
+  bool isFullscreen() const;
   // Shows the frame drawn into the back buffer.
   void Swap();
   // Whether the window shows the game's icon (drawn from WindowSettings::iconFile); without

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "platform/desktop/frame_pacing.h"
 
 namespace dz::desktop {
@@ -22,6 +25,25 @@ TEST(WindowTest, FitInsideKeepsTheAspectAndNeverGrows) {
   for (const auto& c : cases) {
     EXPECT_EQ(FitInside(c.wanted, c.room), c.fitted) << c.wanted.width << " in " << c.room.width;
   }
+}
+
+TEST(WindowTest, FullScreenIsSwitchedBothWaysAndCanBeWhereTheWindowOpens) {
+  std::string error;
+  WindowSettings settings;
+  settings.size = {640, 360};
+  std::unique_ptr<Window> window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_FALSE(window->isFullscreen());
+  EXPECT_TRUE(window->SetFullscreen(true));
+  EXPECT_TRUE(window->isFullscreen());
+  EXPECT_TRUE(window->SetFullscreen(false));
+  EXPECT_FALSE(window->isFullscreen());
+  window.reset();
+
+  settings.isFullscreen = true;
+  window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_TRUE(window->isFullscreen());
 }
 
 TEST(WindowTest, FramesArePacedAsTheGameAsks) {
