@@ -10,6 +10,7 @@
 
 #include "app/autopilot_rivals.h"
 #include "app/autopilot_menu.h"
+#include "app/policy_controls.h"
 #include "app/steering.h"
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
@@ -61,18 +62,6 @@ const char* GoalName(Goal goal) {
     case Goal::Defend: return "hit the thief";
   }
   return "none";
-}
-
-// What a search of the engine's scene would find of an enabled component: not one being
-// destroyed this frame, nor one of another engine.
-bool IsInScene(const Engine& engine, const Component& c) {
-  const GameObject& go = c.gameObject();
-  return &go.engine() == &engine && !c.IsDestroying() && !go.IsDestroying();
-}
-
-bool ClickIfShown(const Ref<Button>& ref) {
-  Button* button = ref.get();
-  return button && button->gameObject().activeInHierarchy() && button->Click();
 }
 
 class AutopilotDriver {
@@ -407,7 +396,8 @@ class AutopilotDriver {
 }  // namespace
 
 AutopilotRunResult RunAutopilot(Engine& engine, uint64_t seed, int64_t maxFrames,
-                                const std::function<bool()>& isStopRequested) {
+                                const std::function<bool()>& isStopRequested,
+                                const std::function<void()>& afterFrame) {
   const auto wallStart = std::chrono::steady_clock::now();
   AutopilotRunResult result;
   AutopilotDriver driver(engine, seed);
@@ -420,6 +410,7 @@ AutopilotRunResult RunAutopilot(Engine& engine, uint64_t seed, int64_t maxFrames
     result.run.frames += step.frames;
     result.run.end = step.end;
     if (step.frames == 0) break;
+    if (afterFrame) afterFrame();
   }
   result.report = driver.Finish();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
