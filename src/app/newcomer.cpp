@@ -31,9 +31,10 @@
 namespace dz {
 namespace {
 
-constexpr float kSightMetres = 16;       // what it notices on the road
+constexpr float kSightMetres = 25;       // what it notices on the road
 constexpr float kBuyReachMetres = 3;     // near enough to trust the BUY it sees
 constexpr double kBrowseSeconds = 12;    // one DeduzIzo followed at most this long
+constexpr double kLookAroundSeconds = 2;  // following one it cannot afford, it looks again
 constexpr double kWalkSeconds = 25;      // a walk not ended by then is given up
 constexpr float kArrivalMetres = 0.6f;
 constexpr float kSameLevelMetres = 1.5f;
@@ -41,6 +42,7 @@ constexpr float kStillInsideMetres = 2.5f;  // a slot's trigger may still hold t
 // Home visits: the first soon after the first purchase (to see it arrive), then now and then.
 constexpr double kFirstVisitAfterPurchase[] = {15, 30};
 constexpr double kVisitEvery[] = {40, 80};
+constexpr double kBackAfterUnlock[] = {1, 6};  // a locked door: back when its countdown ends
 // Selling to make room is learnt after a while; stealing is rare.
 constexpr double kSellsAfterSeconds = 300;
 constexpr double kStealEvery = 240;
@@ -89,7 +91,7 @@ class NewcomerDriver {
       Transform* seat = chair.get();
       return Steer(seat ? std::optional<Vec3>(seat->position()) : std::nullopt);
     }
-    if (now_ > deadline_ || IsGoalDone()) ChooseGoal();
+    if (now_ > deadline_ || IsGoalDone() || IsLookingAround()) ChooseGoal();
     PressButtons();
     Steer(TargetPosition());
   }
@@ -144,6 +146,20 @@ class NewcomerDriver {
     return true;
   }
 
+  // Following a DeduzIzo the cash does not pay for, or walking the road: an affordable one
+  // that comes into sight (its outline green) draws the eye.
+  bool IsLookingAround() {
+    if (goal_ != Goal::Wander && goal_ != Goal::Browse) return false;
+    if (now_ < nextLookAround_) return false;
+    nextLookAround_ = now_ + kLookAroundSeconds;
+    if (goal_ == Goal::Browse) {
+      Transform* target = target_.get();
+      auto* d = target ? target->gameObject().GetComponent<DeduzIzoController>() : nullptr;
+      if (d && d->deduzIzoStats && d->deduzIzoStats->deduzIzoPrice <= Cash()) return false;
+    }
+    return true;
+  }
+
   void ChooseGoal() {
     if (probe_->HasPicked) {
       GameObject* point = home_->CollectionPoint.get();
@@ -151,7 +167,9 @@ class NewcomerDriver {
       return;  // its own DeduzIzo in the hands: the Sell button is pressed below
     }
     // A visit goes on from slot to slot while any holds money.
-    if (goal_ == Goal::Visit || now_ >= nextVisit_) {
+    if (goal_ != Goal::Visit && now_ >= nextVisit_ && home_->isLocked) {
+      nextVisit_ = now_ + home_->_remaining + Between(kBackAfterUnlock);
+    } else if (goal_ == Goal::Visit || now_ >= nextVisit_) {
       if (goal_ != Goal::Visit) nextVisit_ = now_ + Between(kVisitEvery);
       if (BaseSlot* slot = NearestSlotWithMoney()) return SetGoal(Goal::Visit, &slot->transform());
     }
@@ -329,6 +347,7 @@ class NewcomerDriver {
   bool hasBought_ = false;
   double nextVisit_ = std::numeric_limits<double>::infinity();  // set by the first purchase
   double nextSteal_ = kStealEvery;
+  double nextLookAround_ = 0;
   double nextRewardedCash_ = kRewardedCashEvery;
 };
 
