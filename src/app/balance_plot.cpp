@@ -47,7 +47,7 @@ std::string Hex(Rgb c) { return fmt::format("#{:02x}{:02x}{:02x}", c.r, c.g, c.b
 struct Panel {
   std::string title;
   int top = 0, height = 0;
-  double logMin = 2, logMax = 6;  // powers of ten at the bottom and top
+  double logMin = 1, logMax = 6;  // powers of ten at the bottom and top
   int rivalCount = 0;             // 0: the player's panel
 };
 
@@ -119,8 +119,8 @@ Frame FrameFor(std::span<const BalanceTrace> traces, const BalancePlot& plot) {
       for (int64_t w : s.rivalWallets) rivalMax = std::max(rivalMax, static_cast<double>(w));
     }
   }
-  frame.panels[0] = {"player's cash", kTitleHeight + 30, panelHeight, 2, std::ceil(std::log10(playerMax) + 0.01), 0};
-  frame.panels[1] = {"rivals' wallets", kTitleHeight + 30 + panelHeight + kPanelGap, panelHeight, 2,
+  frame.panels[0] = {"player's cash", kTitleHeight + 30, panelHeight, 1, std::ceil(std::log10(playerMax) + 0.01), 0};
+  frame.panels[1] = {"rivals' wallets", kTitleHeight + 30 + panelHeight + kPanelGap, panelHeight, 1,
                      std::ceil(std::log10(rivalMax) + 0.01), std::max(rivals, 1)};
   return frame;
 }
