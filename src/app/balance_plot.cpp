@@ -137,7 +137,10 @@ class Canvas {
   void Put(int x, int y, Rgb c, float coverage) {
     if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || coverage <= 0) return;
     uint8_t* p = &image_.rgb[static_cast<size_t>((y * kWidth + x) * 3)];
-    const float a = std::min(coverage, 1.0f);
+    // Coverage in quarters: smooth enough at this size, and a few colours compress far
+    // better than every shade of the blends.
+    const float a = std::round(std::min(coverage, 1.0f) * 4) / 4;
+    if (a <= 0) return;
     p[0] = static_cast<uint8_t>(p[0] + (c.r - p[0]) * a);
     p[1] = static_cast<uint8_t>(p[1] + (c.g - p[1]) * a);
     p[2] = static_cast<uint8_t>(p[2] + (c.b - p[2]) * a);
@@ -344,6 +347,7 @@ std::string BalancePlotSvg(std::span<const BalanceTrace> traces, const BalancePl
 bool WriteBalancePlot(std::span<const BalanceTrace> traces, const BalancePlot& plot,
                       const std::filesystem::path& pngFile) {
   const PlotImage image = DrawBalancePlot(traces, plot);
+  stbi_write_png_compression_level = 9;  // the plots go into the repository's docs
   if (!stbi_write_png(pngFile.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3)) {
     Log::Error("Cannot write the balance plot " + pngFile.string());
     return false;
