@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -36,8 +35,6 @@ constexpr float kBuyReachMetres = 3;     // near enough to trust the BUY it sees
 constexpr double kBrowseSeconds = 12;    // one DeduzIzo followed at most this long
 constexpr double kLookAroundSeconds = 2;  // following one it cannot afford, it looks again
 constexpr double kWalkSeconds = 25;      // a walk not ended by then is given up
-constexpr float kArrivalMetres = 0.6f;
-constexpr float kSameLevelMetres = 1.5f;
 constexpr float kStillInsideMetres = 2.5f;  // a slot's trigger may still hold the player
 // Home visits: the first soon after the first purchase (to see it arrive), then now and then.
 constexpr double kFirstVisitAfterPurchase[] = {15, 30};
@@ -125,10 +122,7 @@ class NewcomerDriver {
     deadline_ = now_ + seconds;
   }
 
-  bool Near(const Transform& target) const {
-    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres &&
-           std::abs(player_->position().y - target.position().y) < kSameLevelMetres;
-  }
+  bool Near(const Transform& target) const { return IsBeside(player_->position(), target.position()); }
 
   bool IsGoalDone() const {
     Transform* target = target_.get();
@@ -251,21 +245,7 @@ class NewcomerDriver {
     return best;
   }
 
-  BaseSlot* StealableSlot() {
-    std::vector<BaseSlot*>& candidates = stealCandidates_;
-    candidates.clear();
-    for (BaseManager* base : engine_.EnabledOf<BaseManager>()) {
-      if (!IsInScene(engine_, *base) || base == home_ || base->isLocked) continue;
-      for (const BaseFloor& floor : base->floors) {
-        if (floor.isLocked) continue;
-        for (const Ref<BaseSlot>& slot : floor.slots) {
-          if (slot && slot->HoldsDeduzIzo()) candidates.push_back(slot.get());
-        }
-      }
-    }
-    if (candidates.empty()) return nullptr;
-    return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
-  }
+  BaseSlot* StealableSlot() { return RandomStealableSlot(engine_, home_, rng_, stealCandidates_); }
 
   // A point along the road, where DeduzIzos walk; the player's own spot without a road.
   Vec3 RoadPoint() {
@@ -356,21 +336,10 @@ class NewcomerDriver {
 RunResult RunNewcomer(Engine& engine, uint64_t seed, int64_t maxFrames,
                       const std::function<bool()>& isStopRequested,
                       const std::function<void()>& afterFrame) {
-  const auto wallStart = std::chrono::steady_clock::now();
   NewcomerDriver driver(engine, seed);
-  RunResult result = RunHeadless(engine, std::min<int64_t>(1, maxFrames), isStopRequested);
-  while (result.end == RunEnd::TimeUp && result.frames < maxFrames) {
-    driver.Tick(static_cast<double>(result.frames) * kHeadlessFrameSeconds);
-    const RunResult step = RunHeadless(engine, 1, isStopRequested);
-    result.frames += step.frames;
-    result.end = step.end;
-    if (step.frames == 0) break;
-    if (afterFrame) afterFrame();
-  }
+  const RunResult result = RunFrameByFrame(
+      engine, maxFrames, isStopRequested, [] {}, [&](double now) { driver.Tick(now); }, afterFrame);
   driver.Finish();
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  result.wallSeconds = wall.count();
-  result.simulatedSeconds = static_cast<double>(result.frames) * kHeadlessFrameSeconds;
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/balance_probe.h"
 #include "app/newcomer.h"
+#include "app/policy_controls.h"
 
 namespace dz {
 
@@ -27,20 +28,10 @@ PolicyRunResult RunPolicy(Engine& engine, PlayPolicy policy, uint64_t seed, int6
     case PlayPolicy::Newcomer:
       result.run = RunNewcomer(engine, seed, maxFrames, isStopRequested, afterFrame);
       break;
-    case PlayPolicy::Idle: {
-      // Nobody at the controls: the frames run one at a time so that the probe sees each.
-      result.run = RunHeadless(engine, std::min<int64_t>(1, maxFrames), isStopRequested);
-      while (result.run.end == RunEnd::TimeUp && result.run.frames < maxFrames) {
-        const RunResult step = RunHeadless(engine, 1, isStopRequested);
-        result.run.frames += step.frames;
-        result.run.end = step.end;
-        result.run.wallSeconds += step.wallSeconds;
-        if (step.frames == 0) break;
-        if (afterFrame) afterFrame();
-      }
-      result.run.simulatedSeconds = static_cast<double>(result.run.frames) * kHeadlessFrameSeconds;
+    case PlayPolicy::Idle:
+      // Nobody at the controls; the frames still run one at a time for the probe.
+      result.run = RunFrameByFrame(engine, maxFrames, isStopRequested, [] {}, [](double) {}, afterFrame);
       break;
-    }
   }
   if (probe) result.trace = probe->trace();
   return result;
