@@ -179,7 +179,10 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
                   HeadlessFrameCount(options.seconds), isStopRequested, !balance.traceFile.empty());
     report.run = played.run;
     report.autopilot = played.autopilot;
-    if (played.trace && !WriteTrace(*played.trace, balance.traceFile)) isTraceLost = true;
+    if (played.trace && !WriteTrace(*played.trace, balance.traceFile)) {
+      err << "deduzizo: the balance trace could not be written to " << balance.traceFile.string() << '\n';
+      isTraceLost = true;
+    }
   } else if (options.isAutopilot) {
     Log::Message(fmt::format("Headless session: scene {}, autopilot, {:.2f} s, seed {}",
                              options.scene, options.seconds, options.seed));

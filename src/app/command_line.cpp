@@ -44,6 +44,7 @@ constexpr std::string_view kFlagHelp =
     "                    when a newcomer misses the first purchase or collection target\n"
     "  --seeds A-B       the balance run's seeds (default 1-20); --seconds defaults to 3600\n"
     "  --plot FILE       where the plot goes (default balance.png; an SVG beside it)\n"
+    "  --balance-trace FILE  (one seed of a balance run) write what the run measured to FILE\n"
     "\n"
     "  Without --headless the game opens a 1280 x 720 window when there is a display, and runs\n"
     "  until the window is closed; without a display the autopilot plays headless instead, for\n"
@@ -132,6 +133,9 @@ std::optional<std::string> ApplyBalanceFlag(std::string_view name, std::string_v
   } else if (name == "--seeds") {
     const auto range = ParseSeedRange(value);
     if (!range) return fmt::format("--seeds needs A-B with whole numbers A <= B, got '{}'", value);
+    if (range->second - range->first >= kMaxBalanceSeeds) {
+      return fmt::format("--seeds covers at most {} seeds, got '{}'", kMaxBalanceSeeds, value);
+    }
     std::tie(balance.firstSeed, balance.lastSeed) = *range;
     balance.isSeedsGiven = true;
   } else if (name == "--policy") {

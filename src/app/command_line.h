@@ -38,6 +38,7 @@ struct BalanceOptions {
 
 // A balance run lasts an hour of play unless --seconds says otherwise.
 inline constexpr double kBalanceRunSeconds = 3600;
+inline constexpr uint64_t kMaxBalanceSeeds = 1000;
 
 struct RunOptions {
   bool isHeadless = false;  // without it the window opens, when there is a display

@@ -26,6 +26,8 @@ TEST(BalanceCommandLineTest, TheFlagsReachTheirOptions) {
       {{"--balance"}, true, false, 1, 20, kBalanceRunSeconds, PlayPolicy::Newcomer, "balance.png"},
       {{"--balance", "--seeds", "3-7", "--seconds", "120", "--policy", "autopilot", "--plot", "p/x.png"},
        true, false, 3, 7, 120, PlayPolicy::Autopilot, "p/x.png"},
+      {{"--balance", "--seeds", "0-999"}, true, false, 0, 999, kBalanceRunSeconds,
+       PlayPolicy::Newcomer, "balance.png"},
       {{"--balance", "--seeds=5", "--policy=idle"}, true, false, 5, 5, kBalanceRunSeconds, PlayPolicy::Idle,
        "balance.png"},
       // One run with a chosen player plays headless.
@@ -53,6 +55,7 @@ TEST(BalanceCommandLineTest, WrongCombinationsNameTheProblem) {
       {{"--balance", "--seeds", "7-3"}, "--seeds needs A-B with whole numbers A <= B, got '7-3'"},
       {{"--balance", "--seeds", "1-"}, "--seeds needs A-B with whole numbers A <= B, got '1-'"},
       {{"--balance", "--seeds", "a-b"}, "--seeds needs A-B with whole numbers A <= B, got 'a-b'"},
+      {{"--balance", "--seeds", "1-1001"}, "--seeds covers at most 1000 seeds, got '1-1001'"},
       {{"--policy", "expert"}, "--policy is newcomer, autopilot or idle, got 'expert'"},
       {{"--balance", "--autopilot"}, "--balance chooses its own players and runs headless; give --policy instead"},
       {{"--balance", "--script", "s.txt"},
