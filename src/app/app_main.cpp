@@ -180,7 +180,8 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     report.run = played.run;
     report.autopilot = played.autopilot;
     if (played.trace && !WriteTrace(*played.trace, balance.traceFile)) {
-      err << "deduzizo: the balance trace could not be written to " << balance.traceFile.string() << '\n';
+      err << "deduzizo: the balance trace could not be written to "
+          << balance.traceFile.string() << '\n';
       isTraceLost = true;
     }
   } else if (options.isAutopilot) {

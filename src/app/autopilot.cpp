@@ -165,7 +165,9 @@ class AutopilotDriver {
     deadline_ = now_ + kGoalTimeoutSeconds;
   }
 
-  bool Near(const Transform& target) const { return IsBeside(player_->position(), target.position()); }
+  bool Near(const Transform& target) const {
+    return IsBeside(player_->position(), target.position());
+  }
 
   bool IsGoalDone() const {
     Transform* target = target_.get();
@@ -380,8 +382,8 @@ AutopilotRunResult RunAutopilot(Engine& engine, uint64_t seed, int64_t maxFrames
   AutopilotRunResult result;
   AutopilotDriver driver(engine, seed);
   result.run = RunFrameByFrame(
-      engine, maxFrames, isStopRequested, [&] { driver.Begin(); }, [&](double now) { driver.Tick(now); },
-      afterFrame);
+      engine, maxFrames, isStopRequested, [&] { driver.Begin(); },
+      [&](double now) { driver.Tick(now); }, afterFrame);
   result.report = driver.Finish();
   return result;
 }

@@ -57,7 +57,8 @@ struct Frame {
   std::array<Panel, 2> panels;
 
   float X(double seconds) const {
-    return static_cast<float>(plotLeft + (plotRight - plotLeft) * std::clamp(seconds / runSeconds, 0.0, 1.0));
+    return static_cast<float>(plotLeft +
+                              (plotRight - plotLeft) * std::clamp(seconds / runSeconds, 0.0, 1.0));
   }
   float Y(const Panel& p, double money) const {
     const double l = std::log10(std::max(money, 1.0));
@@ -119,9 +120,18 @@ Frame FrameFor(std::span<const BalanceTrace> traces, const BalancePlot& plot) {
       for (int64_t w : s.rivalWallets) rivalMax = std::max(rivalMax, static_cast<double>(w));
     }
   }
-  frame.panels[0] = {"player's cash", kTitleHeight + 30, panelHeight, 1, std::ceil(std::log10(playerMax) + 0.01), 0};
-  frame.panels[1] = {"rivals' wallets", kTitleHeight + 30 + panelHeight + kPanelGap, panelHeight, 1,
-                     std::ceil(std::log10(rivalMax) + 0.01), std::max(rivals, 1)};
+  frame.panels[0] = {"player's cash",
+                     kTitleHeight + 30,
+                     panelHeight,
+                     1,
+                     std::ceil(std::log10(playerMax) + 0.01),
+                     0};
+  frame.panels[1] = {"rivals' wallets",
+                     kTitleHeight + 30 + panelHeight + kPanelGap,
+                     panelHeight,
+                     1,
+                     std::ceil(std::log10(rivalMax) + 0.01),
+                     std::max(rivals, 1)};
   return frame;
 }
 
@@ -158,7 +168,8 @@ class Canvas {
     for (int y = minY; y <= maxY; ++y) {
       for (int x = minX; x <= maxX; ++x) {
         const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-        const float t = length2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0f, 1.0f) : 0;
+        const float t =
+            length2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / length2, 0.0f, 1.0f) : 0;
         if (dashed && std::fmod(t * std::sqrt(length2), 12.0f) > 7) continue;
         const float ex = x0 + t * dx - px, ey = y0 + t * dy - py;
         Put(x, y, c, half + 0.5f - std::sqrt(ex * ex + ey * ey));
@@ -193,12 +204,14 @@ class Canvas {
         const int gx1 = static_cast<int>(std::ceil(x + g.x1 * pixels));
         const int gy0 = static_cast<int>(std::floor(baseline - g.y1 * pixels));
         const int gy1 = static_cast<int>(std::ceil(baseline - g.y0 * pixels));
-        const float u0 = g.u0 * desktop::LabelFont::kAtlasWidth, v0 = g.v0 * desktop::LabelFont::kAtlasHeight;
+        const float u0 = g.u0 * desktop::LabelFont::kAtlasWidth,
+                    v0 = g.v0 * desktop::LabelFont::kAtlasHeight;
         for (int py = gy0; py < gy1; ++py) {
           for (int px = gx0; px < gx1; ++px) {
             // The atlas box of this pixel.
             const float ax = u0 + (static_cast<float>(px) - (x + g.x0 * pixels)) * atlasScale;
-            const float ay = v0 + (static_cast<float>(py) - (baseline - g.y1 * pixels)) * atlasScale;
+            const float ay =
+                v0 + (static_cast<float>(py) - (baseline - g.y1 * pixels)) * atlasScale;
             float sum = 0;
             int count = 0;
             for (int sy = 0; sy < static_cast<int>(atlasScale); ++sy) {
@@ -232,7 +245,8 @@ std::string MinutesLabel(double minutes) { return fmt::format("{:g} min", minute
 
 }  // namespace
 
-std::vector<std::pair<double, double>> MedianCurve(std::span<const BalanceTrace> traces, int rival) {
+std::vector<std::pair<double, double>> MedianCurve(std::span<const BalanceTrace> traces,
+                                                   int rival) {
   std::vector<std::pair<double, double>> curve;
   size_t longest = 0;
   for (const BalanceTrace& trace : traces) longest = std::max(longest, trace.samples.size());
@@ -256,21 +270,25 @@ PlotImage DrawBalancePlot(std::span<const BalanceTrace> traces, const BalancePlo
   Canvas canvas;
   canvas.Text(static_cast<float>(kLeft), 10, plot.title, 24, kInk, true);
   for (const Panel& panel : frame.panels) {
-    const float left = static_cast<float>(frame.plotLeft), right = static_cast<float>(frame.plotRight);
-    const float top = static_cast<float>(panel.top), bottom = static_cast<float>(panel.top + panel.height);
+    const float left = static_cast<float>(frame.plotLeft),
+                right = static_cast<float>(frame.plotRight);
+    const float top = static_cast<float>(panel.top),
+                bottom = static_cast<float>(panel.top + panel.height);
     canvas.Text(left, top - 26, panel.title, kTextPixels + 2, kInk, true);
     for (double e = panel.logMin; e <= panel.logMax + 1e-9; ++e) {
       const float y = frame.Y(panel, std::pow(10.0, e));
       canvas.Line(left, y, right, y, 1, kGrid);
       const std::string label = FormatMoney(static_cast<float>(std::pow(10.0, e)));
-      canvas.Text(left - 10 - canvas.TextWidth(label, kTextPixels, false), y - kTextPixels / 2, label, kTextPixels, kInk);
+      canvas.Text(left - 10 - canvas.TextWidth(label, kTextPixels, false), y - kTextPixels / 2,
+                  label, kTextPixels, kInk);
     }
     const double step = frame.MinutesStep();
     for (double m = 0; m * 60 <= frame.runSeconds + 1e-6; m += step) {
       const float x = frame.X(m * 60);
       canvas.Line(x, top, x, bottom, 1, kGrid);
       const std::string label = MinutesLabel(m);
-      canvas.Text(x - canvas.TextWidth(label, kTextPixels, false) / 2, bottom + 6, label, kTextPixels, kInk);
+      canvas.Text(x - canvas.TextWidth(label, kTextPixels, false) / 2, bottom + 6, label,
+                  kTextPixels, kInk);
     }
     for (const TierThreshold& tier : plot.thresholds) {
       const double e = std::log10(std::max(tier.price, 1.0));
@@ -290,13 +308,15 @@ PlotImage DrawBalancePlot(std::span<const BalanceTrace> traces, const BalancePlo
       float x = left + 10;
       for (int r = 0; r < panel.rivalCount; ++r) {
         const std::string name = fmt::format("rival {} median", r + 1);
-        canvas.Line(x, top + 12, x + 24, top + 12, 3.5f, kRivals[static_cast<size_t>(r) % kRivals.size()]);
+        canvas.Line(x, top + 12, x + 24, top + 12, 3.5f,
+                    kRivals[static_cast<size_t>(r) % kRivals.size()]);
         canvas.Text(x + 30, top + 3, name, kTextPixels, kInk);
         x += 60 + canvas.TextWidth(name, kTextPixels, false);
       }
     } else {
       canvas.Line(left + 10, top + 12, left + 34, top + 12, 3.5f, kPlayer);
-      canvas.Text(left + 40, top + 3, "median over the seeds; thin lines: one seed each", kTextPixels, kInk);
+      canvas.Text(left + 40, top + 3, "median over the seeds; thin lines: one seed each",
+                  kTextPixels, kInk);
     }
   }
   return canvas.Take();
@@ -305,41 +325,51 @@ PlotImage DrawBalancePlot(std::span<const BalanceTrace> traces, const BalancePlo
 std::string BalancePlotSvg(std::span<const BalanceTrace> traces, const BalancePlot& plot) {
   const Frame frame = FrameFor(traces, plot);
   std::string svg = fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\" "
-      "font-family=\"DejaVu Sans, sans-serif\" font-size=\"15\">\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n",
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} "
+      "{1}\" "
+      "font-family=\"DejaVu Sans, sans-serif\" font-size=\"15\">\n<rect width=\"100%\" "
+      "height=\"100%\" fill=\"#fff\"/>\n",
       kWidth, kHeight);
-  svg += fmt::format("<text x=\"{}\" y=\"32\" font-size=\"22\" font-weight=\"bold\">{}</text>\n", kLeft, plot.title);
+  svg += fmt::format("<text x=\"{}\" y=\"32\" font-size=\"22\" font-weight=\"bold\">{}</text>\n",
+                     kLeft, plot.title);
   for (const Panel& panel : frame.panels) {
     const int bottom = panel.top + panel.height;
-    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n", frame.plotLeft, panel.top - 10, panel.title);
+    svg += fmt::format("<text x=\"{}\" y=\"{}\" font-weight=\"bold\">{}</text>\n", frame.plotLeft,
+                       panel.top - 10, panel.title);
     for (double e = panel.logMin; e <= panel.logMax + 1e-9; ++e) {
       const float y = frame.Y(panel, std::pow(10.0, e));
-      svg += fmt::format("<line x1=\"{}\" x2=\"{}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\"/>\n", frame.plotLeft,
-                         frame.plotRight, y, y, Hex(kGrid));
-      svg += fmt::format("<text x=\"{}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>\n", frame.plotLeft - 8, y + 5,
+      svg += fmt::format("<line x1=\"{}\" x2=\"{}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\"/>\n",
+                         frame.plotLeft, frame.plotRight, y, y, Hex(kGrid));
+      svg += fmt::format("<text x=\"{}\" y=\"{:.1f}\" text-anchor=\"end\">{}</text>\n",
+                         frame.plotLeft - 8, y + 5,
                          FormatMoney(static_cast<float>(std::pow(10.0, e))));
     }
     for (double m = 0; m * 60 <= frame.runSeconds + 1e-6; m += frame.MinutesStep()) {
-      svg += fmt::format("<text x=\"{:.1f}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n", frame.X(m * 60), bottom + 20,
-                         MinutesLabel(m));
+      svg += fmt::format("<text x=\"{:.1f}\" y=\"{}\" text-anchor=\"middle\">{}</text>\n",
+                         frame.X(m * 60), bottom + 20, MinutesLabel(m));
     }
     for (const TierThreshold& tier : plot.thresholds) {
       const double e = std::log10(std::max(tier.price, 1.0));
       if (e < panel.logMin || e > panel.logMax) continue;
       const float y = frame.Y(panel, tier.price);
       svg += fmt::format(
-          "<line x1=\"{}\" x2=\"{}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" stroke-dasharray=\"7 5\"/>"
+          "<line x1=\"{}\" x2=\"{}\" y1=\"{:.1f}\" y2=\"{:.1f}\" stroke=\"{}\" "
+          "stroke-dasharray=\"7 5\"/>"
           "<text x=\"{}\" y=\"{:.1f}\" fill=\"{}\">{}</text>\n",
-          frame.plotLeft, frame.plotRight, y, y, Hex(kThreshold), frame.plotRight + 8, y + 5, Hex(kThreshold), tier.name);
+          frame.plotLeft, frame.plotRight, y, y, Hex(kThreshold), frame.plotRight + 8, y + 5,
+          Hex(kThreshold), tier.name);
     }
     for (const Series& series : SeriesOf(traces, panel.rivalCount)) {
       std::string points;
-      for (const auto& [t, v] : series.points) points += fmt::format("{:.1f},{:.1f} ", frame.X(t), frame.Y(panel, v));
-      svg += fmt::format("<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"{}\" points=\"{}\"/>\n",
-                         Hex(series.colour), series.isMedian ? 3.5 : 1.2, points);
+      for (const auto& [t, v] : series.points)
+        points += fmt::format("{:.1f},{:.1f} ", frame.X(t), frame.Y(panel, v));
+      svg +=
+          fmt::format("<polyline fill=\"none\" stroke=\"{}\" stroke-width=\"{}\" points=\"{}\"/>\n",
+                      Hex(series.colour), series.isMedian ? 3.5 : 1.2, points);
     }
-    svg += fmt::format("<path d=\"M{0} {1} V{2} H{3}\" fill=\"none\" stroke=\"{4}\" stroke-width=\"1.5\"/>\n",
-                       frame.plotLeft, panel.top, bottom, frame.plotRight, Hex(kInk));
+    svg += fmt::format(
+        "<path d=\"M{0} {1} V{2} H{3}\" fill=\"none\" stroke=\"{4}\" stroke-width=\"1.5\"/>\n",
+        frame.plotLeft, panel.top, bottom, frame.plotRight, Hex(kInk));
   }
   return svg + "</svg>\n";
 }
@@ -348,7 +378,8 @@ bool WriteBalancePlot(std::span<const BalanceTrace> traces, const BalancePlot& p
                       const std::filesystem::path& pngFile) {
   const PlotImage image = DrawBalancePlot(traces, plot);
   stbi_write_png_compression_level = 9;  // the plots go into the repository's docs
-  if (!stbi_write_png(pngFile.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3)) {
+  if (!stbi_write_png(pngFile.c_str(), image.width, image.height, 3, image.rgb.data(),
+                      image.width * 3)) {
     Log::Error("Cannot write the balance plot " + pngFile.string());
     return false;
   }

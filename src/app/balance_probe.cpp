@@ -90,7 +90,8 @@ void BalanceProbe::WatchRivals(double seconds, bool isSampleDue, int cash) {
   theftsSeen_ = std::max(theftsSeen_, thefts);
   if (!isSampleDue) return;
   nextSample_ += kBalanceSampleSeconds;
-  std::sort(rivals.begin(), rivals.end(), [](const Rival& a, const Rival& b) { return a.base < b.base; });
+  std::sort(rivals.begin(), rivals.end(),
+            [](const Rival& a, const Rival& b) { return a.base < b.base; });
   BalanceSample sample{seconds, cash, {}};
   for (const Rival& r : rivals) sample.rivalWallets.push_back(r.money);
   trace_.samples.push_back(std::move(sample));

@@ -1,7 +1,7 @@
 // Watches a running gameplay scene for the balance run, after each frame: the first purchase,
 // collection, DeduzIzo of each tier and category in the player's base, theft suffered and
-// table game won, and every kBalanceSampleSeconds the player's cash and each rival's wallet. It only
-// reads; a reloaded scene (a table game's end) is followed to its new hub, base and rivals.
+// table game won, and every kBalanceSampleSeconds the player's cash and each rival's wallet. It
+// only reads; a reloaded scene (a table game's end) is followed to its new hub, base and rivals.
 #pragma once
 
 #include <vector>
@@ -17,7 +17,9 @@ class GameManager;
 
 class BalanceProbe {
  public:
-  explicit BalanceProbe(const Engine& engine, uint64_t seed) : engine_(engine) { trace_.seed = seed; }
+  explicit BalanceProbe(const Engine& engine, uint64_t seed) : engine_(engine) {
+    trace_.seed = seed;
+  }
 
   // After a frame that ended `seconds` into the run.
   void AfterFrame(double seconds);

@@ -1,7 +1,7 @@
 #include "app/balance_run.h"
 
-#include <fmt/format.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,21 +40,19 @@ std::optional<fs::path> MakeScratchFolder() {
   return fs::path(pattern);
 }
 
-std::vector<std::string> ChildArguments(const fs::path& self, const RunOptions& options, const SeedRun& run) {
-  std::vector<std::string> args = {self.string(),
-                                   "--headless",
-                                   "--seed",
-                                   std::to_string(run.seed),
-                                   "--seconds",
-                                   fmt::format("{}", options.seconds),
-                                   "--policy",
-                                   std::string(PlayPolicyName(options.balance.policy)),
-                                   "--balance-trace",
-                                   run.trace().string(),
-                                   "--data-dir",
-                                   run.folder.string()};
-  if (!options.contentDir.empty()) args.insert(args.end(), {"--content", options.contentDir.string()});
-  if (!options.deviceFile.empty()) args.insert(args.end(), {"--device", options.deviceFile.string()});
+std::vector<std::string> ChildArguments(const fs::path& self, const RunOptions& options,
+                                        const SeedRun& run) {
+  std::vector<std::string> args = {
+      self.string(),     "--headless",
+      "--seed",          std::to_string(run.seed),
+      "--seconds",       fmt::format("{}", options.seconds),
+      "--policy",        std::string(PlayPolicyName(options.balance.policy)),
+      "--balance-trace", run.trace().string(),
+      "--data-dir",      run.folder.string()};
+  if (!options.contentDir.empty())
+    args.insert(args.end(), {"--content", options.contentDir.string()});
+  if (!options.deviceFile.empty())
+    args.insert(args.end(), {"--device", options.deviceFile.string()});
   if (!options.adsFile.empty()) args.insert(args.end(), {"--ads", options.adsFile.string()});
   if (options.isNoAds) args.emplace_back("--no-ads");
   return args;
@@ -65,7 +63,8 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -109,8 +108,9 @@ int RunBalance(const RunOptions& options, std::ostream& out, std::ostream& err) 
     if (seed == UINT64_MAX) break;
   }
   const size_t parallel = std::max(1u, std::thread::hardware_concurrency());
-  err << fmt::format("deduzizo: balance run, {} seeds of {:g} s with the {}, {} at a time\n", runs.size(),
-                     options.seconds, PlayPolicyName(balance.policy), std::min(parallel, runs.size()));
+  err << fmt::format("deduzizo: balance run, {} seeds of {:g} s with the {}, {} at a time\n",
+                     runs.size(), options.seconds, PlayPolicyName(balance.policy),
+                     std::min(parallel, runs.size()));
 
   std::map<pid_t, const SeedRun*> running;
   std::vector<const SeedRun*> failed;
@@ -144,21 +144,23 @@ int RunBalance(const RunOptions& options, std::ostream& out, std::ostream& err) 
     }
   }
   for (const SeedRun* run : failed) {
-    err << fmt::format("deduzizo: the run of seed {} failed; its log: {}\n", run->seed, run->log().string());
+    err << fmt::format("deduzizo: the run of seed {} failed; its log: {}\n", run->seed,
+                       run->log().string());
   }
 
   const std::string seeds = balance.firstSeed == balance.lastSeed
                                 ? fmt::format("seed {}", balance.firstSeed)
                                 : fmt::format("seeds {}-{}", balance.firstSeed, balance.lastSeed);
-  const std::string title = fmt::format("DeduzIzo balance: {}, {}, {:g} s", PlayPolicyName(balance.policy), seeds,
-                                        options.seconds);
+  const std::string title = fmt::format("DeduzIzo balance: {}, {}, {:g} s",
+                                        PlayPolicyName(balance.policy), seeds, options.seconds);
   out << title << '\n' << FormatBalanceTable(traces, balance.policy, options.seconds);
   const BalancePlot plot{title, options.seconds, Thresholds(options)};
   const bool isPlotWritten = WriteBalancePlot(traces, plot, balance.plotFile);
   if (isPlotWritten) out << "plot: " << balance.plotFile.string() << " (and .svg)\n";
   out << std::flush;
 
-  const bool isMissed = balance.policy == PlayPolicy::Newcomer && !CheckTargets(traces, options.seconds).empty();
+  const bool isMissed =
+      balance.policy == PlayPolicy::Newcomer && !CheckTargets(traces, options.seconds).empty();
   // The logs of failed runs stay for reading; a clean run leaves nothing behind.
   if (failed.empty()) fs::remove_all(*scratch, ec);
   return ToInt(failed.empty() && isPlotWritten && !isMissed ? ExitCode::Ok : ExitCode::Failure);

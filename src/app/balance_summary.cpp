@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kCashMarkMinutes[] = {1, 5, 10, 30, 60};
 constexpr const char* kTierNames[kTierCount] = {"Default", "Gold", "Diamond", "Rainbow"};
-constexpr const char* kCategoryNames[kCategoryCount] = {"Common", "Rare",   "Epic",
+constexpr const char* kCategoryNames[kCategoryCount] = {"Common",    "Rare",   "Epic",
                                                         "Legendary", "Mythic", "Secret"};
 
 constexpr BalanceTarget kTargets[] = {
@@ -26,17 +26,18 @@ std::string FormatCash(const std::optional<double>& cash) {
   return cash ? FormatMoney(static_cast<float>(*cash)) : std::string("-");
 }
 
-std::string MilestoneRow(std::string_view name, std::span<const BalanceTrace> traces,
-                         const std::function<std::optional<double>(const BalanceMilestones&)>& get) {
+std::string MilestoneRow(
+    std::string_view name, std::span<const BalanceTrace> traces,
+    const std::function<std::optional<double>(const BalanceMilestones&)>& get) {
   std::vector<std::optional<double>> values;
   int reached = 0;
   for (const BalanceTrace& trace : traces) {
     values.push_back(get(trace.milestones));
     reached += values.back().has_value();
   }
-  return fmt::format("  {:<24}{:>9}{:>9}{:>9}{:>7}/{}\n", name, FormatRunTime(Percentile(values, 50)),
-                     FormatRunTime(Percentile(values, 10)), FormatRunTime(Percentile(values, 90)),
-                     reached, traces.size());
+  return fmt::format("  {:<24}{:>9}{:>9}{:>9}{:>7}/{}\n", name,
+                     FormatRunTime(Percentile(values, 50)), FormatRunTime(Percentile(values, 10)),
+                     FormatRunTime(Percentile(values, 90)), reached, traces.size());
 }
 
 std::string CashRow(std::string_view name, std::vector<std::optional<double>> values) {
@@ -55,7 +56,8 @@ std::optional<double> Percentile(std::span<const std::optional<double>> values, 
   for (const auto& v : values) sorted.push_back(v ? *v : std::numeric_limits<double>::infinity());
   std::sort(sorted.begin(), sorted.end());
   const double rank = std::ceil(percent / 100.0 * static_cast<double>(sorted.size()));
-  const size_t index = static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(sorted.size()))) - 1;
+  const size_t index =
+      static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(sorted.size()))) - 1;
   if (std::isinf(sorted[index])) return std::nullopt;
   return sorted[index];
 }
@@ -102,7 +104,9 @@ std::string FormatBalanceTable(std::span<const BalanceTrace> traces, PlayPolicy 
                                double runSeconds) {
   std::string text = fmt::format("  {:<24}{:>9}{:>9}{:>9}{:>9}\n", "milestone (min:s)", "median",
                                  "p10", "p90", "reached");
-  const auto row = [&](std::string_view name, auto get) { text += MilestoneRow(name, traces, get); };
+  const auto row = [&](std::string_view name, auto get) {
+    text += MilestoneRow(name, traces, get);
+  };
   row("first purchase", [](const BalanceMilestones& m) { return m.firstPurchase; });
   row("first collection", [](const BalanceMilestones& m) { return m.firstCollection; });
   for (size_t i = 0; i < kCategoryCount; ++i) {
@@ -110,7 +114,8 @@ std::string FormatBalanceTable(std::span<const BalanceTrace> traces, PlayPolicy 
         [i](const BalanceMilestones& m) { return m.firstOfCategory[i]; });
   }
   for (size_t i = 0; i < kTierCount; ++i) {
-    row(fmt::format("first {} tier", kTierNames[i]), [i](const BalanceMilestones& m) { return m.firstOfTier[i]; });
+    row(fmt::format("first {} tier", kTierNames[i]),
+        [i](const BalanceMilestones& m) { return m.firstOfTier[i]; });
   }
   row("first theft suffered", [](const BalanceMilestones& m) { return m.firstTheftSuffered; });
   row("first table game won", [](const BalanceMilestones& m) { return m.firstTableGameWon; });
@@ -126,7 +131,8 @@ std::string FormatBalanceTable(std::span<const BalanceTrace> traces, PlayPolicy 
     std::vector<std::optional<double>> player, wallets;
     for (const BalanceTrace& trace : traces) {
       player.push_back(CashAt(trace, seconds));
-      for (size_t r = 0; r < rivals; ++r) wallets.push_back(CashAt(trace, seconds, static_cast<int>(r)));
+      for (size_t r = 0; r < rivals; ++r)
+        wallets.push_back(CashAt(trace, seconds, static_cast<int>(r)));
     }
     text += CashRow(fmt::format("player at {:g} min", minutes), player);
     text += CashRow(fmt::format("rival wallet at {:g} min", minutes), wallets);
@@ -140,9 +146,11 @@ std::string FormatBalanceTable(std::span<const BalanceTrace> traces, PlayPolicy 
     std::string missed;
     for (const TargetMiss& miss : misses) {
       if (miss.milestone != target.milestone) continue;
-      missed += fmt::format(" seed {} ({})", miss.seed, miss.reachedAt ? FormatRunTime(miss.reachedAt) : "never");
+      missed += fmt::format(" seed {} ({})", miss.seed,
+                            miss.reachedAt ? FormatRunTime(miss.reachedAt) : "never");
     }
-    text += fmt::format("  {:<40}{}\n", fmt::format("{} within {:g} s", target.milestone, target.withinSeconds),
+    text += fmt::format("  {:<40}{}\n",
+                        fmt::format("{} within {:g} s", target.milestone, target.withinSeconds),
                         missed.empty() ? std::string("ok") : "MISSED:" + missed);
   }
   return text;

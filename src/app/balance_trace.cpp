@@ -9,7 +9,9 @@
 namespace dz {
 namespace {
 
-nlohmann::json Seconds(const std::optional<double>& at) { return at ? nlohmann::json(*at) : nlohmann::json(); }
+nlohmann::json Seconds(const std::optional<double>& at) {
+  return at ? nlohmann::json(*at) : nlohmann::json();
+}
 
 std::optional<double> SecondsFrom(const nlohmann::json& j) {
   if (!j.is_number()) return std::nullopt;

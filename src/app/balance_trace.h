@@ -12,8 +12,8 @@
 
 namespace dz {
 
-inline constexpr int kTierCount = 4;      // Default, Gold, Diamond, Rainbow
-inline constexpr int kCategoryCount = 6;  // Common .. Secret
+inline constexpr int kTierCount = 4;                 // Default, Gold, Diamond, Rainbow
+inline constexpr int kCategoryCount = 6;             // Common .. Secret
 inline constexpr double kBalanceSampleSeconds = 10;  // between two samples of the cash
 
 // Seconds into the run; empty when it never happened.

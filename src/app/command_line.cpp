@@ -167,7 +167,9 @@ std::string CheckBalanceFlags(RunOptions& options) {
   }
   if (balance.isSeedsGiven || balance.isPlotGiven) return "--seeds and --plot need --balance";
   if (balance.isPolicyGiven || !balance.traceFile.empty()) {
-    if (isPlayerChosen) return "--policy chooses who plays; give it without --autopilot or --script";
+    if (isPlayerChosen) {
+      return "--policy chooses who plays; give it without --autopilot or --script";
+    }
     if (options.HasWindowFlags()) return "--policy plays headless, in fixed frames";
     options.isHeadless = true;
   }

@@ -30,11 +30,11 @@
 namespace dz {
 namespace {
 
-constexpr float kSightMetres = 25;       // what it notices on the road
-constexpr float kBuyReachMetres = 3;     // near enough to trust the BUY it sees
-constexpr double kBrowseSeconds = 12;    // one DeduzIzo followed at most this long
-constexpr double kLookAroundSeconds = 2;  // following one it cannot afford, it looks again
-constexpr double kWalkSeconds = 25;      // a walk not ended by then is given up
+constexpr float kSightMetres = 25;          // what it notices on the road
+constexpr float kBuyReachMetres = 3;        // near enough to trust the BUY it sees
+constexpr double kBrowseSeconds = 12;       // one DeduzIzo followed at most this long
+constexpr double kLookAroundSeconds = 2;    // following one it cannot afford, it looks again
+constexpr double kWalkSeconds = 25;         // a walk not ended by then is given up
 constexpr float kStillInsideMetres = 2.5f;  // a slot's trigger may still hold the player
 // Home visits: the first soon after the first purchase (to see it arrive), then now and then.
 constexpr double kFirstVisitAfterPurchase[] = {15, 30};
@@ -51,12 +51,18 @@ enum class Goal { Browse, Wander, Visit, Sell, Steal, CarryHome };
 
 const char* GoalName(Goal goal) {
   switch (goal) {
-    case Goal::Browse: return "browse";
-    case Goal::Wander: return "wander";
-    case Goal::Visit: return "visit the base";
-    case Goal::Sell: return "sell";
-    case Goal::Steal: return "steal";
-    case Goal::CarryHome: return "carry home";
+    case Goal::Browse:
+      return "browse";
+    case Goal::Wander:
+      return "wander";
+    case Goal::Visit:
+      return "visit the base";
+    case Goal::Sell:
+      return "sell";
+    case Goal::Steal:
+      return "steal";
+    case Goal::CarryHome:
+      return "carry home";
   }
   return "wander";
 }
@@ -122,7 +128,9 @@ class NewcomerDriver {
     deadline_ = now_ + seconds;
   }
 
-  bool Near(const Transform& target) const { return IsBeside(player_->position(), target.position()); }
+  bool Near(const Transform& target) const {
+    return IsBeside(player_->position(), target.position());
+  }
 
   bool IsGoalDone() const {
     Transform* target = target_.get();
@@ -131,11 +139,16 @@ class NewcomerDriver {
         auto* d = target ? target->gameObject().GetComponent<DeduzIzoController>() : nullptr;
         return !d || !d->IsRoaming();
       }
-      case Goal::Wander: return GroundDistance(player_->position(), wanderTo_) < 1.5f;
-      case Goal::Visit: return !target || Near(*target);
-      case Goal::Sell: return !probe_->HasPicked && (!target || !SlotOf(*target)->isOccupied);
-      case Goal::Steal: return probe_->HasPicked || !target || !SlotOf(*target)->isOccupied;
-      case Goal::CarryHome: return !probe_->HasPicked;
+      case Goal::Wander:
+        return GroundDistance(player_->position(), wanderTo_) < 1.5f;
+      case Goal::Visit:
+        return !target || Near(*target);
+      case Goal::Sell:
+        return !probe_->HasPicked && (!target || !SlotOf(*target)->isOccupied);
+      case Goal::Steal:
+        return probe_->HasPicked || !target || !SlotOf(*target)->isOccupied;
+      case Goal::CarryHome:
+        return !probe_->HasPicked;
     }
     return true;
   }
@@ -169,7 +182,8 @@ class NewcomerDriver {
     }
     DeduzIzoController* seen = SeenDeduzIzo();
     if (seen && !home_->HasUnreservedSlot()) {
-      if (BaseSlot* poorest = PoorerSlotThan(*seen)) return SetGoal(Goal::Sell, &poorest->transform());
+      if (BaseSlot* poorest = PoorerSlotThan(*seen))
+        return SetGoal(Goal::Sell, &poorest->transform());
     }
     if (now_ >= nextSteal_) {
       nextSteal_ = now_ + kStealEvery;
@@ -280,8 +294,11 @@ class NewcomerDriver {
       case Goal::Sell:
         if (!probe_->HasPicked) ClickIfShown(hud->PickDeduzIzoBtn);
         break;
-      case Goal::Steal: ClickIfShown(hud->StealDeduzIzoBtn); break;
-      default: break;
+      case Goal::Steal:
+        ClickIfShown(hud->StealDeduzIzoBtn);
+        break;
+      default:
+        break;
     }
     if (probe_->HasPicked && !probe_->IsStealing) ClickIfShown(hud->SellDeduzIzoBtn);
     if (now_ >= nextRewardedCash_) {

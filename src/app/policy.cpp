@@ -11,9 +11,12 @@ std::optional<PlayPolicy> ParsePlayPolicy(std::string_view name) {
 
 std::string_view PlayPolicyName(PlayPolicy policy) {
   switch (policy) {
-    case PlayPolicy::Autopilot: return "autopilot";
-    case PlayPolicy::Newcomer: return "newcomer";
-    case PlayPolicy::Idle: return "idle";
+    case PlayPolicy::Autopilot:
+      return "autopilot";
+    case PlayPolicy::Newcomer:
+      return "newcomer";
+    case PlayPolicy::Idle:
+      return "idle";
   }
   return "autopilot";
 }

@@ -25,7 +25,8 @@ bool IsInScene(const Engine& engine, const Component& c) {
 bool IsBeside(Vec3 player, Vec3 target) {
   constexpr float kArrivalMetres = 0.6f;
   constexpr float kSameLevelMetres = 1.5f;
-  return GroundDistance(player, target) <= kArrivalMetres && std::abs(player.y - target.y) < kSameLevelMetres;
+  return GroundDistance(player, target) <= kArrivalMetres &&
+         std::abs(player.y - target.y) < kSameLevelMetres;
 }
 
 BaseSlot* RandomStealableSlot(const Engine& engine, const BaseManager* home, std::mt19937_64& rng,
@@ -44,8 +45,10 @@ BaseSlot* RandomStealableSlot(const Engine& engine, const BaseManager* home, std
   return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng)];
 }
 
-RunResult RunFrameByFrame(Engine& engine, int64_t maxFrames, const std::function<bool()>& isStopRequested,
-                          const std::function<void()>& begin, const std::function<void(double)>& beforeFrame,
+RunResult RunFrameByFrame(Engine& engine, int64_t maxFrames,
+                          const std::function<bool()>& isStopRequested,
+                          const std::function<void()>& begin,
+                          const std::function<void(double)>& beforeFrame,
                           const std::function<void()>& afterFrame) {
   const auto wallStart = std::chrono::steady_clock::now();
   RunResult result = RunHeadless(engine, std::min<int64_t>(1, maxFrames), isStopRequested);

@@ -24,8 +24,10 @@ class Engine;
 // `isStopRequested` returns true: the first frame starts the scene (the hub credits its start
 // cash), then `begin` runs once, and each further frame has `beforeFrame(seconds into the
 // run)` before it and `afterFrame` (when set) after it.
-RunResult RunFrameByFrame(Engine& engine, int64_t maxFrames, const std::function<bool()>& isStopRequested,
-                          const std::function<void()>& begin, const std::function<void(double)>& beforeFrame,
+RunResult RunFrameByFrame(Engine& engine, int64_t maxFrames,
+                          const std::function<bool()>& isStopRequested,
+                          const std::function<void()>& begin,
+                          const std::function<void(double)>& beforeFrame,
                           const std::function<void()>& afterFrame);
 
 // Clicks the button when it is set and shown; true when the click was taken.

@@ -20,7 +20,8 @@ PolicyRunResult RunPolicy(Engine& engine, PlayPolicy policy, uint64_t seed, int6
   }
   switch (policy) {
     case PlayPolicy::Autopilot: {
-      AutopilotRunResult piloted = RunAutopilot(engine, seed, maxFrames, isStopRequested, afterFrame);
+      AutopilotRunResult piloted =
+          RunAutopilot(engine, seed, maxFrames, isStopRequested, afterFrame);
       result.run = piloted.run;
       result.autopilot = piloted.report;
       break;
@@ -30,7 +31,8 @@ PolicyRunResult RunPolicy(Engine& engine, PlayPolicy policy, uint64_t seed, int6
       break;
     case PlayPolicy::Idle:
       // Nobody at the controls; the frames still run one at a time for the probe.
-      result.run = RunFrameByFrame(engine, maxFrames, isStopRequested, [] {}, [](double) {}, afterFrame);
+      result.run = RunFrameByFrame(
+          engine, maxFrames, isStopRequested, [] {}, [](double) {}, afterFrame);
       break;
   }
   if (probe) result.trace = probe->trace();

@@ -11,12 +11,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<BalanceTrace> PlayTraced(const fs::path& folder, const std::string& policy, const std::string& seed,
-                                       const std::string& seconds) {
+std::optional<BalanceTrace> PlayTraced(const fs::path& folder, const std::string& policy,
+                                       const std::string& seed, const std::string& seconds) {
   const fs::path trace = folder / (policy + "-" + seed + ".json");
-  const test::Outcome outcome =
-      test::RunInProcess({"--headless", "--policy", policy, "--seed", seed, "--seconds", seconds, "--data-dir",
-                          (folder / (policy + "-" + seed)).string(), "--balance-trace", trace.string()});
+  const test::Outcome outcome = test::RunInProcess(
+      {"--headless", "--policy", policy, "--seed", seed, "--seconds", seconds, "--data-dir",
+       (folder / (policy + "-" + seed)).string(), "--balance-trace", trace.string()});
   EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
   return ReadTrace(trace);
 }
@@ -39,7 +39,8 @@ TEST(BalanceRunTest, TheIdlePlayerKeepsItsStartCashAndReachesNothing) {
 TEST(BalanceRunTest, TheNewcomerBuysPlaysTheSameWayForASeedAndDifferentlyForAnother) {
   test::TempFolder folder;
   const std::optional<BalanceTrace> first = PlayTraced(folder.Path(), "newcomer", "5", "40");
-  const std::optional<BalanceTrace> again = PlayTraced(folder.Path() / "again", "newcomer", "5", "40");
+  const std::optional<BalanceTrace> again =
+      PlayTraced(folder.Path() / "again", "newcomer", "5", "40");
   const std::optional<BalanceTrace> other = PlayTraced(folder.Path(), "newcomer", "6", "40");
   ASSERT_TRUE(first && again && other);
   ASSERT_TRUE(first->milestones.firstPurchase.has_value());
@@ -54,14 +55,17 @@ TEST(BalanceRunTest, ANewcomerWhoCannotBuyFailsTheRunNamingEachSeed) {
   const fs::path content = folder.Path() / "content";
   test::WriteTestContent(content, {{"GamePlay", test::kPlainScene}});
   const fs::path plot = folder.Path() / "plot.png";
-  const test::ProcessResult result = test::RunDeduzIzoBinary(
-      {"--balance", "--seeds", "4-5", "--seconds", "91", "--content", content.string(), "--plot", plot.string()},
-      folder.Path());
+  const test::ProcessResult result =
+      test::RunDeduzIzoBinary({"--balance", "--seeds", "4-5", "--seconds", "91", "--content",
+                               content.string(), "--plot", plot.string()},
+                              folder.Path());
   EXPECT_EQ(result.exitCode, 1) << result.err;
-  EXPECT_NE(result.out.find("first purchase within 30 s              MISSED: seed 4 (never) seed 5 (never)"),
+  EXPECT_NE(result.out.find(
+                "first purchase within 30 s              MISSED: seed 4 (never) seed 5 (never)"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("first collection within 90 s            MISSED: seed 4 (never) seed 5 (never)"),
+  EXPECT_NE(result.out.find(
+                "first collection within 90 s            MISSED: seed 4 (never) seed 5 (never)"),
             std::string::npos);
   EXPECT_TRUE(fs::exists(plot));
   EXPECT_TRUE(fs::exists(folder.Path() / "plot.svg"));

@@ -19,19 +19,18 @@ TEST(BalanceSummaryTest, PercentilesCountAMilestoneNotReachedAsTheLatest) {
     std::optional<double> expected;
   } cases[] = {
       {{40, 10, 30, 20}, 50, 20},  // nearest rank, whatever the order
-      {{40, 10, 30, 20}, 10, 10},
-      {{40, 10, 30, 20}, 90, 40},
-      {{10, never, never}, 10, 10},
-      {{10, never, never}, 50, never},  // most seeds never got there
-      {{10, 20, never}, 50, 20},
-      {{}, 50, never},
+      {{40, 10, 30, 20}, 10, 10},   {{40, 10, 30, 20}, 90, 40},
+      {{10, never, never}, 10, 10}, {{10, never, never}, 50, never},  // most seeds never got there
+      {{10, 20, never}, 50, 20},    {{}, 50, never},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Percentile(c.values, c.percent), c.expected) << c.percent << "% of " << c.values.size();
+    EXPECT_EQ(Percentile(c.values, c.percent), c.expected)
+        << c.percent << "% of " << c.values.size();
   }
 }
 
-BalanceTrace TraceOf(uint64_t seed, std::vector<BalanceSample> samples, std::optional<double> firstPurchase = {},
+BalanceTrace TraceOf(uint64_t seed, std::vector<BalanceSample> samples,
+                     std::optional<double> firstPurchase = {},
                      std::optional<double> firstCollection = {}) {
   BalanceTrace trace;
   trace.seed = seed;
@@ -42,7 +41,8 @@ BalanceTrace TraceOf(uint64_t seed, std::vector<BalanceSample> samples, std::opt
 }
 
 TEST(BalanceSummaryTest, TheCashAtAMarkIsTheLastSampleBeforeIt) {
-  const BalanceTrace trace = TraceOf(1, {{0, 1000, {500, 600}}, {10, 700, {500, 900}}, {20, 2500, {40, 900}}});
+  const BalanceTrace trace =
+      TraceOf(1, {{0, 1000, {500, 600}}, {10, 700, {500, 900}}, {20, 2500, {40, 900}}});
   EXPECT_EQ(CashAt(trace, 0), 1000);
   EXPECT_EQ(CashAt(trace, 15), 700);
   EXPECT_EQ(CashAt(trace, 20), 2500);

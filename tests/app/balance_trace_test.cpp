@@ -37,8 +37,9 @@ TEST(BalanceTraceTest, ATraceComesBackAsItWasWritten) {
 }
 
 TEST(BalanceTraceTest, ADamagedTraceIsRefusedWithOneErrorLine) {
-  for (const char* text : {"", "{\"seed\": 1", "[]", "{\"samples\": []}", "{\"seed\": -1, \"samples\": []}",
-                           "{\"seed\": 1, \"samples\": [[0, 1000]]}", "{\"seed\": 1, \"samples\": [[0, 1.5, []]]}"}) {
+  for (const char* text :
+       {"", "{\"seed\": 1", "[]", "{\"samples\": []}", "{\"seed\": -1, \"samples\": []}",
+        "{\"seed\": 1, \"samples\": [[0, 1000]]}", "{\"seed\": 1, \"samples\": [[0, 1.5, []]]}"}) {
     LogCapture log;
     EXPECT_EQ(TraceFromJson(text), std::nullopt) << text;
     EXPECT_EQ(log.Records().size(), 1u) << text;
