@@ -9,10 +9,12 @@
 
 #include "ai/rival_census.h"
 #include "app/autopilot.h"
+#include "app/balance_run.h"
 #include "app/command_line.h"
 #include "app/events_listing.h"
 #include "app/exit_code.h"
 #include "app/log_file.h"
+#include "app/policy_run.h"
 #include "app/process_memory.h"
 #include "app/run_loop.h"
 #include "app/script.h"
@@ -87,6 +89,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   }
   RunOptions options = commandLine.options;
   if (options.isEventsListing) return PrintEventLog(options.dataDir, out, err);
+  if (options.balance.isBalance) return RunBalance(options, out, err);
   bool isWindowRun = IsWindowRun(options, err);
   // A player at the window meets the game from its first scene; headless runs keep theirs.
   if (isWindowRun && !options.isSceneGiven) options.scene.clear();
@@ -138,6 +141,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   const std::function<bool()> isStopRequested = [] { return StopSignalGuard::IsStopRequested(); };
   std::optional<ScriptError> scriptError;
   bool isScreenshotMissing = !options.screenshotFile.empty();
+  bool isTraceLost = false;
   if (isWindowRun) {
     if (options.isSecondsGiven) {
       err << "deduzizo: --seconds times headless runs; the window runs until it is closed "
@@ -174,6 +178,20 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
       Log::Message(
           fmt::format("[script] stopped: {}", FormatScriptError(options.scriptFile, *scriptError)));
     }
+  } else if (options.balance.isPolicyGiven || !options.balance.traceFile.empty()) {
+    const BalanceOptions& balance = options.balance;
+    Log::Message(fmt::format("Headless session: scene {}, {}, {:.2f} s, seed {}", options.scene,
+                             PlayPolicyName(balance.policy), options.seconds, options.seed));
+    PolicyRunResult played =
+        RunPolicy(session.engine(), balance.policy, options.seed,
+                  HeadlessFrameCount(options.seconds), isStopRequested, !balance.traceFile.empty());
+    report.run = played.run;
+    report.autopilot = played.autopilot;
+    if (played.trace && !WriteTrace(*played.trace, balance.traceFile)) {
+      err << "deduzizo: the balance trace could not be written to "
+          << balance.traceFile.string() << '\n';
+      isTraceLost = true;
+    }
   } else if (options.isAutopilot) {
     Log::Message(fmt::format("Headless session: scene {}, autopilot, {:.2f} s, seed {}",
                              options.scene, options.seconds, options.seed));
@@ -208,6 +226,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     return ToInt(ExitCode::BadArguments);
   }
   const ExitCode code = ExitCodeFor(report.run, report.stopSignal);
+  if (isTraceLost && code == ExitCode::Ok) return ToInt(ExitCode::Failure);
   if (isScreenshotMissing && code == ExitCode::Ok) {
     err << "deduzizo: no screenshot was written to " << options.screenshotFile.string() << '\n';
     return ToInt(ExitCode::Failure);

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -10,6 +9,7 @@
 
 #include "app/autopilot_rivals.h"
 #include "app/autopilot_menu.h"
+#include "app/policy_controls.h"
 #include "app/steering.h"
 #include "economy/base_lock_trigger.h"
 #include "economy/base_manager.h"
@@ -33,13 +33,11 @@ namespace dz {
 namespace {
 
 constexpr double kGoalTimeoutSeconds = 30;     // a goal not reached by then is given up
-constexpr float kArrivalMetres = 0.6f;         // near enough to a slot or a stand
 constexpr float kCollectAfterSeconds = 30;     // a slot is worth the walk at this much income
 constexpr double kLockEverySeconds = 240;      // locking shuts the player in: rarely
 constexpr double kStealEverySeconds = 75;      // at most one theft attempt this often
 constexpr double kStealChance = 0.5;           // ... and only sometimes
 constexpr double kFirstStealAfterSeconds = 40;
-constexpr float kSameLevelMetres = 1.5f;
 constexpr double kUnreachableSeconds = 90;
 constexpr float kStillInsideMetres = 2.5f;  // a slot's trigger may still hold the player
 constexpr float kSwingMetres = 2.2f;         // near enough to a thief to swing the bat
@@ -61,18 +59,6 @@ const char* GoalName(Goal goal) {
     case Goal::Defend: return "hit the thief";
   }
   return "none";
-}
-
-// What a search of the engine's scene would find of an enabled component: not one being
-// destroyed this frame, nor one of another engine.
-bool IsInScene(const Engine& engine, const Component& c) {
-  const GameObject& go = c.gameObject();
-  return &go.engine() == &engine && !c.IsDestroying() && !go.IsDestroying();
-}
-
-bool ClickIfShown(const Ref<Button>& ref) {
-  Button* button = ref.get();
-  return button && button->gameObject().activeInHierarchy() && button->Click();
 }
 
 class AutopilotDriver {
@@ -179,10 +165,8 @@ class AutopilotDriver {
     deadline_ = now_ + kGoalTimeoutSeconds;
   }
 
-  // Beside it on the same level: standing under a slot of the upper floor is not in it.
   bool Near(const Transform& target) const {
-    return GroundDistance(player_->position(), target.position()) <= kArrivalMetres &&
-           std::abs(player_->position().y - target.position().y) < kSameLevelMetres;
+    return IsBeside(player_->position(), target.position());
   }
 
   bool IsGoalDone() const {
@@ -308,21 +292,7 @@ class AutopilotDriver {
   }
 
   // An occupied slot of a rival base whose door is open; drawn at random among them.
-  BaseSlot* StealableSlot() {
-    std::vector<BaseSlot*>& candidates = stealCandidates_;
-    candidates.clear();
-    for (BaseManager* base : engine_.EnabledOf<BaseManager>()) {
-      if (!IsInScene(engine_, *base) || base == home_ || base->isLocked) continue;
-      for (const BaseFloor& floor : base->floors) {
-        if (floor.isLocked) continue;
-        for (const Ref<BaseSlot>& slot : floor.slots) {
-          if (slot && slot->HoldsDeduzIzo()) candidates.push_back(slot.get());
-        }
-      }
-    }
-    if (candidates.empty()) return nullptr;
-    return candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
-  }
+  BaseSlot* StealableSlot() { return RandomStealableSlot(engine_, home_, rng_, stealCandidates_); }
 
   // The weapon the backpack would show at scene start: the stored choice.
   void ArmWithStoredWeapon() {
@@ -407,24 +377,14 @@ class AutopilotDriver {
 }  // namespace
 
 AutopilotRunResult RunAutopilot(Engine& engine, uint64_t seed, int64_t maxFrames,
-                                const std::function<bool()>& isStopRequested) {
-  const auto wallStart = std::chrono::steady_clock::now();
+                                const std::function<bool()>& isStopRequested,
+                                const std::function<void()>& afterFrame) {
   AutopilotRunResult result;
   AutopilotDriver driver(engine, seed);
-  // The first frame starts the scene (the hub credits its start cash); the driver begins after.
-  result.run = RunHeadless(engine, std::min<int64_t>(1, maxFrames), isStopRequested);
-  driver.Begin();
-  while (result.run.end == RunEnd::TimeUp && result.run.frames < maxFrames) {
-    driver.Tick(static_cast<double>(result.run.frames) * kHeadlessFrameSeconds);
-    const RunResult step = RunHeadless(engine, 1, isStopRequested);
-    result.run.frames += step.frames;
-    result.run.end = step.end;
-    if (step.frames == 0) break;
-  }
+  result.run = RunFrameByFrame(
+      engine, maxFrames, isStopRequested, [&] { driver.Begin(); },
+      [&](double now) { driver.Tick(now); }, afterFrame);
   result.report = driver.Finish();
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-  result.run.wallSeconds = wall.count();
-  result.run.simulatedSeconds = static_cast<double>(result.run.frames) * kHeadlessFrameSeconds;
   return result;
 }
 

@@ -35,9 +35,10 @@ struct AutopilotRunResult {
 };
 
 // Runs at most `maxFrames` headless frames with the autopilot at the controls, until the game
-// quits or `isStopRequested` returns true.
+// quits or `isStopRequested` returns true. `afterFrame`, when set, is called after each frame.
 AutopilotRunResult RunAutopilot(Engine& engine, uint64_t seed, int64_t maxFrames,
-                                const std::function<bool()>& isStopRequested);
+                                const std::function<bool()>& isStopRequested,
+                                const std::function<void()>& afterFrame = {});
 
 // The report's lines, each ending in a line break.
 std::string FormatAutopilotReport(const AutopilotReport& report);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/policy_controls.h"
 #include "flow/ui_handler.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -19,11 +20,6 @@
 namespace dz {
 namespace {
 
-bool ClickIfShown(const Ref<Button>& ref) {
-  Button* button = ref.get();
-  return button && button->gameObject().activeInHierarchy() && button->Click();
-}
-
 Button* EndScreenButton(const Ref<GameObject>& screen) {
   GameObject* go = screen.get();
   if (!go || !go->activeInHierarchy()) return nullptr;
@@ -38,7 +34,7 @@ Button* EndScreenButton(const Ref<GameObject>& screen) {
 void AutopilotTablePlayer::Begin(double now) {
   std::vector<ChairTrigger*> chairs = engine_.FindObjectsOfType<ChairTrigger>();
   if (chairs.empty() || !BoardManager::Instance) {
-    nextGame_ = now + kGameEverySeconds;
+    nextGame_ = now + pace_.gameEverySeconds;
     return;
   }
   chair_ = Ref<ChairTrigger>(chairs[std::uniform_int_distribution<size_t>(0, chairs.size() - 1)(rng_)]);
@@ -51,7 +47,7 @@ void AutopilotTablePlayer::Begin(double now) {
 void AutopilotTablePlayer::Stop(double now) {
   step_ = Step::Idle;
   chair_.reset();
-  nextGame_ = now + kGameEverySeconds;
+  nextGame_ = now + pace_.gameEverySeconds;
 }
 
 bool AutopilotTablePlayer::TapRandom(bool ownBoard) {

@@ -22,15 +22,24 @@ struct TableGameTally {
   int lost = 0;
 };
 
+// How often a simulated player sits down at a table.
+struct TableGamePace {
+  double firstGameAfterSeconds = 45;
+  double gameEverySeconds = 150;
+};
+
 class AutopilotTablePlayer {
  public:
-  static constexpr double kFirstGameAfterSeconds = 45;
-  static constexpr double kGameEverySeconds = 150;
   static constexpr double kGiveUpSeconds = 240;  // a game not ended by then is left
   static constexpr double kTapEverySeconds = 0.6;
 
-  AutopilotTablePlayer(Engine& engine, ScriptedInputSource& input, uint64_t seed)
-      : engine_(engine), input_(input), rng_(seed ^ 0x7ab1e5eedULL) {}
+  AutopilotTablePlayer(Engine& engine, ScriptedInputSource& input, uint64_t seed,
+                       TableGamePace pace = {})
+      : engine_(engine),
+        input_(input),
+        rng_(seed ^ 0x7ab1e5eedULL),
+        pace_(pace),
+        nextGame_(pace.firstGameAfterSeconds) {}
 
   // True while a table game has the controls; `steerTo` is then where to walk (or empty).
   // `canStart`: the rest of the autopilot is free to leave what it does.
@@ -46,10 +55,11 @@ class AutopilotTablePlayer {
   Engine& engine_;
   ScriptedInputSource& input_;
   std::mt19937_64 rng_;
+  TableGamePace pace_;
   TableGameTally tally_;
   Step step_ = Step::Idle;
   Ref<ChairTrigger> chair_;
-  double nextGame_ = kFirstGameAfterSeconds;
+  double nextGame_;
   double startedAt_ = 0;
   double nextTap_ = 0;
   double endedAt_ = 0;

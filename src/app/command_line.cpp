@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 #include "platform/foundation/version.h"
 #include "platform/net/http_client.h"
@@ -14,10 +16,13 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR] "
-    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot] [--help]\n"
+    "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot | --policy P] "
+    "[--help]\n"
     "       deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S] "
     "[--scene NAME] [--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] "
-    "[--content DIR]";
+    "[--content DIR]\n"
+    "       deduzizo --balance [--seeds A-B] [--seconds N] [--policy newcomer|autopilot|idle] "
+    "[--plot FILE]";
 
 constexpr std::string_view kFlagHelp =
     "\n"
@@ -35,6 +40,15 @@ constexpr std::string_view kFlagHelp =
     "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
     "                    --seconds too, the run ends at whichever comes first\n"
     "  --autopilot       let the autopilot play (buy, collect, sell, lock, steal) for --seconds\n"
+    "  --policy P        who plays: autopilot, newcomer (plays as a first-time player) or idle\n"
+    "\n"
+    "  --balance         run the seeds headless side by side (one process per core, each in a\n"
+    "                    temporary data folder), print the first steps of progress and the\n"
+    "                    cash at 1, 5, 10, 30 and 60 minutes, and plot the cash curves; fails\n"
+    "                    when a newcomer misses the first purchase or collection target\n"
+    "  --seeds A-B       the balance run's seeds (default 1-20); --seconds defaults to 3600\n"
+    "  --plot FILE       where the plot goes (default balance.png; an SVG beside it)\n"
+    "  --balance-trace FILE  (one seed of a balance run) write what the run measured to FILE\n"
     "\n"
     "  Without --headless the game opens a 1280 x 720 window when there is a display, and runs\n"
     "  until the window is closed; without a display the autopilot plays headless instead, for\n"
@@ -88,6 +102,10 @@ constexpr KnownFlag kFlags[] = {
     // Adverts.
     {"--ads", ValueKind::Path},        {"--no-ads", ValueKind::None},
     {"--offline", ValueKind::None},
+    // The balance run.
+    {"--balance", ValueKind::None},    {"--seeds", ValueKind::Text},
+    {"--policy", ValueKind::Text},     {"--plot", ValueKind::Path},
+    {"--balance-trace", ValueKind::Path},
 };
 
 // The analytics, remote-configuration and advert flags; false for any other flag.
@@ -110,6 +128,60 @@ bool ApplyServiceFlag(std::string_view name, std::string_view value, RunOptions&
     return false;
   }
   return true;
+}
+
+// "A-B" or "A": the first and last seed.
+std::optional<std::pair<uint64_t, uint64_t>> ParseSeedRange(std::string_view text);
+
+// The balance run's flags: nullopt for any other flag, else the problem ("" when none).
+std::optional<std::string> ApplyBalanceFlag(std::string_view name, std::string_view value,
+                                            BalanceOptions& balance) {
+  if (name == "--balance") {
+    balance.isBalance = true;
+  } else if (name == "--seeds") {
+    const auto range = ParseSeedRange(value);
+    if (!range) return fmt::format("--seeds needs A-B with whole numbers A <= B, got '{}'", value);
+    if (range->second - range->first >= kMaxBalanceSeeds) {
+      return fmt::format("--seeds covers at most {} seeds, got '{}'", kMaxBalanceSeeds, value);
+    }
+    std::tie(balance.firstSeed, balance.lastSeed) = *range;
+    balance.isSeedsGiven = true;
+  } else if (name == "--policy") {
+    const std::optional<PlayPolicy> policy = ParsePlayPolicy(value);
+    if (!policy) return fmt::format("--policy is newcomer, autopilot or idle, got '{}'", value);
+    balance.policy = *policy;
+    balance.isPolicyGiven = true;
+  } else if (name == "--plot") {
+    balance.plotFile = value;
+    balance.isPlotGiven = true;
+  } else if (name == "--balance-trace") {
+    balance.traceFile = value;
+  } else {
+    return std::nullopt;
+  }
+  return std::string();
+}
+
+// The balance flags' combinations with each other and the rest; "" when they fit.
+std::string CheckBalanceFlags(RunOptions& options) {
+  BalanceOptions& balance = options.balance;
+  const bool isPlayerChosen = options.isAutopilot || !options.scriptFile.empty();
+  if (balance.isBalance) {
+    if (isPlayerChosen || options.HasWindowFlags() || !balance.traceFile.empty()) {
+      return "--balance chooses its own players and runs headless; give --policy instead";
+    }
+    if (!options.isSecondsGiven) options.seconds = kBalanceRunSeconds;
+    return {};
+  }
+  if (balance.isSeedsGiven || balance.isPlotGiven) return "--seeds and --plot need --balance";
+  if (balance.isPolicyGiven || !balance.traceFile.empty()) {
+    if (isPlayerChosen) {
+      return "--policy chooses who plays; give it without --autopilot or --script";
+    }
+    if (options.HasWindowFlags()) return "--policy plays headless, in fixed frames";
+    options.isHeadless = true;
+  }
+  return {};
 }
 
 const KnownFlag* FindFlag(std::string_view name) {
@@ -139,12 +211,24 @@ std::optional<uint64_t> ParseSeed(std::string_view text) {
   return value;
 }
 
+std::optional<std::pair<uint64_t, uint64_t>> ParseSeedRange(std::string_view text) {
+  const size_t dash = text.find('-');
+  const std::optional<uint64_t> first = ParseSeed(text.substr(0, dash));
+  const std::optional<uint64_t> last =
+      dash == std::string_view::npos ? first : ParseSeed(text.substr(dash + 1));
+  if (!first || !last || *first > *last) return std::nullopt;
+  return std::pair{*first, *last};
+}
+
 // Stores one flag's value; returns the problem, or an empty string when the value is good.
 std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& options) {
   if (flag.name == "--collector" && !IsHttpAddress(value)) {
     return fmt::format("--collector needs an http:// or https:// address, got '{}'", value);
   }
   if (ApplyServiceFlag(flag.name, value, options)) return {};
+  if (std::optional<std::string> problem = ApplyBalanceFlag(flag.name, value, options.balance)) {
+    return *problem;
+  }
   switch (flag.kind) {
     case ValueKind::None:
       if (flag.name == "--headless") options.isHeadless = true;
@@ -247,6 +331,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     if (std::string problem = Apply(*flag, value, result.options); !problem.empty()) {
       return reject(std::move(problem));
     }
+  }
+  if (std::string problem = CheckBalanceFlags(result.options); !problem.empty()) {
+    return reject(std::move(problem));
   }
   const RunOptions& options = result.options;
   if (options.isAutopilot && !options.scriptFile.empty()) {

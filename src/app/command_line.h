@@ -3,6 +3,8 @@
 //   deduzizo --headless [--scene NAME] [--seconds N] [--seed S] [--data-dir DIR]
 //            [--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot]
 //   deduzizo --events [--data-dir DIR]
+//   deduzizo --balance [--seeds A-B] [--seconds N] [--policy newcomer|autopilot|idle]
+//            [--plot FILE] [--content DIR]
 //   deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S]
 //            [the same set-up flags]
 //
@@ -20,7 +22,25 @@
 #include <string>
 #include <string_view>
 
+#include "app/policy.h"
+
 namespace dz {
+
+// The balance run's flags (app/balance_run.h), and a seed's run of it.
+struct BalanceOptions {
+  bool isBalance = false;  // --balance: run the seeds and print the table
+  uint64_t firstSeed = 1, lastSeed = 20;  // --seeds A-B (or one seed, --seeds A)
+  bool isSeedsGiven = false;
+  PlayPolicy policy = PlayPolicy::Newcomer;  // --policy; with --headless too, for one run
+  bool isPolicyGiven = false;
+  std::filesystem::path plotFile = "balance.png";  // --plot FILE; the SVG goes beside it
+  bool isPlotGiven = false;
+  std::filesystem::path traceFile;  // --balance-trace FILE: one seed's run writes its trace
+};
+
+// A balance run lasts an hour of play unless --seconds says otherwise.
+inline constexpr double kBalanceRunSeconds = 3600;
+inline constexpr uint64_t kMaxBalanceSeeds = 1000;
 
 struct RunOptions {
   bool isHeadless = false;  // without it the window opens, when there is a display
@@ -58,6 +78,8 @@ struct RunOptions {
   std::filesystem::path adsFile;  // --ads FILE: the network's settings (default: content's)
   bool isNoAds = false;           // --no-ads: no advert network and the facade switched off
   bool isOffline = false;         // --offline: the game sees no network connection
+
+  BalanceOptions balance;
 
   bool HasWindowFlags() const {
     return isPhone || isFullscreen || !screenshotFile.empty() || isScreenshotAtGiven ||

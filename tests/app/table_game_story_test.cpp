@@ -38,7 +38,7 @@ wait 10.5
   if (endButton.empty()) return story + "quit\n";
   // The rating panel opens after a minute of play and stands over the end screen until the
   // player rates (three stars: its thanks come up) and closes it.
-  story += "press Star2\nwait_for 2 CloseButton\npress CloseButton\n";
+  story += "wait_for 10 Star2\npress Star2\nwait_for 2 CloseButton\npress CloseButton\n";
   story += "press " + endButton + "\nwait 8\nquit\n";
   return story;
 }

@@ -41,6 +41,8 @@ TEST(ContentTest, CatalogueKeepsItsRules) {
   // Per category, in category order: the cheapest and dearest price.
   std::array<long long, kCategories.size()> lowest{}, highest{};
   lowest.fill(LLONG_MAX);
+  long long previousPrice = 0;  // the kinds come cheapest first
+  double previousPayback = 0;
   for (const nlohmann::json& kind : kinds) {
     const std::string name = kind.value("displayName", "");
     SCOPED_TRACE(name);
@@ -67,8 +69,15 @@ TEST(ContentTest, CatalogueKeepsItsRules) {
     const long long income = kind["moneyGeneratedPerSecond"];
     EXPECT_GE(price, 100);
     EXPECT_LE(price, 99'999'999);
-    EXPECT_GE(income * 20, price) << "earns less than a twentieth of its price per second";
+    // The first hour's curve (docs/BALANCE.md): a kind pays its price back in 10 s to 5 min,
+    // the dearer the slower, so that the top tiers stay a goal rather than a sprint.
+    EXPECT_GE(income * 300, price) << "takes more than five minutes to earn its price";
     EXPECT_LE(income * 10, price) << "earns more than a tenth of its price per second";
+    const double payback = static_cast<double>(price) / static_cast<double>(std::max(income, 1LL));
+    EXPECT_GE(price, previousPrice) << "listed after a dearer kind";
+    EXPECT_GE(payback, previousPayback) << "pays back sooner than a cheaper kind";
+    previousPrice = price;
+    previousPayback = payback;
     const auto slot = static_cast<std::size_t>(categoryAt - kCategories.begin());
     lowest[slot] = std::min(lowest[slot], price);
     highest[slot] = std::max(highest[slot], price);
