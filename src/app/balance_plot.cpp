@@ -11,6 +11,7 @@
 
 #include "app/balance_summary.h"
 #include "economy/money_format.h"
+#include "platform/desktop/font_folder.h"
 #include "platform/desktop/render/label_font.h"
 #include "platform/foundation/log.h"
 
@@ -140,7 +141,7 @@ class Canvas {
   Canvas() : image_{kWidth, kHeight, std::vector<uint8_t>(kWidth * kHeight * 3)} {
     for (int i = 0; i < kWidth * kHeight; ++i) Put(i % kWidth, i / kWidth, kBackground, 1);
     std::string error;
-    hasFont_ = font_.Load(DEDUZIZO_FONT_DIR, error);
+    hasFont_ = font_.Load(desktop::FontFolder().string(), error);
     if (!hasFont_) Log::Warning("The balance plot is drawn without its labels: " + error);
   }
 

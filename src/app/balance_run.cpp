@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -58,8 +60,21 @@ std::vector<std::string> ChildArguments(const fs::path& self, const RunOptions& 
   return args;
 }
 
-// Starts one child with its output in the run's log; 0 when it could not start.
-pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
+// This process's environment with the state folder (where a run keeps its log) set to
+// `stateFolder`, so that the runs' logs stay in their own folders, never the player's.
+std::vector<std::string> ChildEnvironment(const fs::path& stateFolder) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry; ++entry) {
+    if (std::string_view(*entry).starts_with("XDG_STATE_HOME=")) continue;
+    env.emplace_back(*entry);
+  }
+  env.push_back("XDG_STATE_HOME=" + stateFolder.string());
+  return env;
+}
+
+// Starts one child with its output in the run's log and its state folder in its data
+// folder; 0 when it could not start.
+pid_t Start(const std::vector<std::string>& args, const fs::path& log, const fs::path& folder) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -69,8 +84,12 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> env = ChildEnvironment(folder / "state");
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int failed = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+  const int failed = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   return failed ? 0 : pid;
 }
@@ -118,7 +137,7 @@ int RunBalance(const RunOptions& options, std::ostream& out, std::ostream& err) 
   while (next < runs.size() || !running.empty()) {
     while (next < runs.size() && running.size() < parallel) {
       const SeedRun& run = runs[next++];
-      const pid_t pid = Start(ChildArguments(self, options, run), run.log());
+      const pid_t pid = Start(ChildArguments(self, options, run), run.log(), run.folder);
       if (pid == 0) {
         failed.push_back(&run);
       } else {
