@@ -237,9 +237,9 @@ Routine BaseManager::GenerateSaveedDeduzIzos() {
     }
     if (i < saved.size()) {
       Log::Warning(
-          fmt::format("{}: the save lists {} DeduzIzos, more than its {} slots; the "
-                      "last {} stay in the save file unrestored",
-                      baseName, saved.size(), capacity, saved.size() - i));
+          fmt::format("{}: the save lists {} DeduzIzos, more than its open slots hold ({} "
+                      "placed); the last {} stay in the save file unrestored",
+                      baseName, saved.size(), restored, saved.size() - i));
     }
     RestoreIncoming();
   }

@@ -313,7 +313,9 @@ TEST_F(BaseManagerTest, ASaveListingMoreThanTheBaseHoldsRestoresItsSlotsAndKeeps
   // The open floor's two slots are filled; the locked floor's slot waits for it to open.
   EXPECT_EQ(s.engine().FindObjectsOfType<DeduzIzoController>().size(), 2u);
   EXPECT_TRUE(
-      log.Contains(LogLevel::Warning, "the save lists 10 DeduzIzos, more than its 3 slots"));
+      log.Contains(LogLevel::Warning,
+                   "the save lists 10 DeduzIzos, more than its open slots hold (2 placed); the "
+                   "last 8 stay in the save file unrestored"));
   EXPECT_EQ(s.inventory->CurrentIds(), ids);
   s.inventory->MarkDirtyAndMaybeSave();
   EXPECT_EQ(files::ReadText(s.inventory->SavePath()), saved);  // the unrestored ids are kept
