@@ -10,6 +10,10 @@ namespace dz::test {
 
 enum class Planted { Fifo, LinkToVictim, DanglingLink, HardLinkToVictim, Folder };
 
+// What a fresh write replaces: all but a folder, which refuses the write instead.
+inline constexpr Planted kReplacedByAWrite[] = {Planted::Fifo, Planted::LinkToVictim,
+                                                Planted::DanglingLink, Planted::HardLinkToVictim};
+
 inline const char* NameOf(Planted kind) {
   switch (kind) {
     case Planted::Fifo:

@@ -92,8 +92,7 @@ TEST_F(ThisMachineTest, IdentifierFileThatIsNotARegularFileIsReplaced) {
 // The identifier goes through device_id.tmp: whatever is planted there is replaced, never
 // waited on (a FIFO) nor written through (a link to another file).
 TEST_F(ThisMachineTest, WhatIsPlantedAtTheTemporaryNameNeitherHoldsNorTakesTheIdentifier) {
-  for (const test::Planted kind : {test::Planted::Fifo, test::Planted::LinkToVictim,
-                                   test::Planted::DanglingLink, test::Planted::HardLinkToVictim}) {
+  for (const test::Planted kind : test::kReplacedByAWrite) {
     SCOPED_TRACE(NameOf(kind));
     ::dz::test::TempFolder data;
     const fs::path victim = data.Path() / "deduzizo_base.json";

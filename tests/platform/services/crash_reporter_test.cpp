@@ -85,8 +85,7 @@ std::string WholeFile(const std::filesystem::path& file) {
 // The handler makes the report new: a FIFO at its name would hold the dying process for ever,
 // a link would send the report over another file.
 TEST(CrashReporterTest, WhatIsPlantedAtTheReportsNameNeitherHoldsNorTakesTheReport) {
-  for (const test::Planted kind : {test::Planted::Fifo, test::Planted::LinkToVictim,
-                                   test::Planted::DanglingLink, test::Planted::HardLinkToVictim}) {
+  for (const test::Planted kind : test::kReplacedByAWrite) {
     SCOPED_TRACE(NameOf(kind));
     test::TempFolder folder;
     const auto victim = folder.Path() / "deduzizo_base.json";

@@ -126,8 +126,7 @@ TEST(RemoteConfigServiceTest, ALocalFileThatIsNoRegularFileFailsWithoutBlocking)
 // The values are kept through remote_config.json.tmp: what is planted there is replaced, never
 // waited on (a FIFO) nor written through (a link to the base's save).
 TEST(RemoteConfigServiceTest, KeepingTheValuesNeitherHangsOnNorWritesThroughTheTemporaryName) {
-  for (const test::Planted kind : {test::Planted::Fifo, test::Planted::LinkToVictim,
-                                   test::Planted::DanglingLink, test::Planted::HardLinkToVictim}) {
+  for (const test::Planted kind : test::kReplacedByAWrite) {
     SCOPED_TRACE(NameOf(kind));
     test::TempFolder data;
     const auto base = data.Path() / "deduzizo_base.json";
