@@ -34,6 +34,10 @@ void CharacterWeapons::EnableSelectedWeapon(int index) {
   }
 }
 
+void CharacterWeapons::Holster(bool isHolstered) {
+  if (WeaponDamageHandler* weapon = CurrentWeapon.get()) weapon->gameObject().SetActive(!isHolstered);
+}
+
 void CharacterWeapons::EnableWeaponDamage(bool Enable) {
   if (Enable && !damageWindow_) ++swings_;
   damageWindow_ = Enable;

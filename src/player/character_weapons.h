@@ -26,6 +26,9 @@ class CharacterWeapons : public Component {
   // HUD's attack button exactly when the index is valid. An index outside the list shows no
   // weapon and keeps CurrentWeapon.
   void EnableSelectedWeapon(int Selectedweapon);
+  // Hides (true) or shows again the weapon in hand: seated at a table, it would stand between
+  // the camera and the player's own board. The selection is kept.
+  void Holster(bool isHolstered);
   // Opens (true) or closes the damage window; each opening is a new swing.
   void EnableWeaponDamage(bool Enable);
 

@@ -64,6 +64,7 @@ Routine ThirdPersonController::MoveAndSit() {
   SetBodyEnabled(true);
   isSitting = true;
   isSitTransitioning = false;
+  if (dz::CharacterWeapons* weapons = CharacterWeapons.get()) weapons->Holster(true);
   Log::Message("✅ Player Sit Complete (No Jerk)");
   OnSitEnterDone.Invoke();  // isStunned stays set while seated
 }
@@ -81,6 +82,7 @@ void ThirdPersonController::StandUp() {
   isSitting = false;
   isSitTransitioning = true;
   isStunned = false;
+  if (dz::CharacterWeapons* weapons = CharacterWeapons.get()) weapons->Holster(false);
   SetBoolIfChanged(h_IsMove, c_IsMove, true);
   SetBoolIfChanged(h_IsJump, c_IsJump, false);
   StartRoutine(StandUpRoutine());

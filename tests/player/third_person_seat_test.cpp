@@ -103,6 +103,28 @@ TEST_F(SeatTest, StandingUpGoesBackToWhereTheSitBegan) {
   EXPECT_GT(Magnitude(Flat(Position() - before)), 0.5f) << "free to walk again";
 }
 
+// The weapon in hand stood between the table camera and the player's own board: it is put
+// away while seated, and the same one is back in hand on standing up.
+TEST_F(SeatTest, TheWeaponIsPutAwayWhileSeatedAndBackOnStandingUp) {
+  ThirdPersonController& p = Player({2, 0, 3});
+  GameObject& bat = engine.CreateObject("Bat", &p.transform());
+  bat.AddComponent<WeaponDamageHandler>();
+  weapons->Weapons = {Ref<GameObject>(&bat)};
+  weapons->EnableSelectedWeapon(0);
+  ASSERT_TRUE(bat.activeSelf());
+
+  Transform& sitPoint = Chair({3, 1, 3});
+  p.SitAtPoint(&sitPoint, chairRoot);
+  Seconds(0.5);
+  ASSERT_TRUE(p.isSitting);
+  EXPECT_FALSE(bat.activeSelf());
+  p.StandUp();
+  EXPECT_TRUE(bat.activeSelf());
+  Seconds(0.2);
+  EXPECT_TRUE(bat.activeSelf());
+  EXPECT_EQ(weapons->CurrentWeapon.get(), bat.GetComponent<WeaponDamageHandler>());
+}
+
 TEST_F(SeatTest, WithoutASitPointNothingChanges) {
   ThirdPersonController& p = Player();
   LogCapture log;
