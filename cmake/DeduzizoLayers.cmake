@@ -3,7 +3,7 @@
 # front ends (src/app/). A layer's include path is a staging folder in the build tree holding
 # links to only the folders it may see, so an upward include does not even resolve; the
 # layering test (tests/layering/) checks the real dependencies, which catches relative paths.
-set(DEDUZIZO_GAME_FOLDERS economy ai player tablegame flow analytics ads)
+set(DEDUZIZO_GAME_FOLDERS economy ai player tablegame flow analytics ads hud)
 set(DEDUZIZO_STAGING_DIR ${CMAKE_BINARY_DIR}/include)
 
 # The folders directly under `parent`, as absolute paths, without those named in EXCEPT.

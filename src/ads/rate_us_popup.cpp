@@ -4,7 +4,7 @@
 
 #include "ads/ad_controller.h"
 #include "analytics/jorv_analysis_manager.h"
-#include "flow/button_binding.h"
+#include "platform/ui/bind_click.h"
 #include "platform/ads/system_dialogs.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"

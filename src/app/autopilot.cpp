@@ -17,7 +17,7 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
 #include "player/character_weapons.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/game_object.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/policy_controls.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

@@ -17,7 +17,7 @@
 #include "economy/deduzizo_spawner.h"
 #include "economy/detection_handler.h"
 #include "economy/game_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"

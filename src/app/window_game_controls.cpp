@@ -7,7 +7,7 @@
 
 #include "flow/help_page.h"
 #include "flow/pause_panel.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

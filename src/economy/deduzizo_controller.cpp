@@ -7,7 +7,7 @@
 #include "economy/game_manager.h"
 #include "economy/money_format.h"
 #include "economy/pool_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"

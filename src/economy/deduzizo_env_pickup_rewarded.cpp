@@ -6,7 +6,7 @@
 
 #include "economy/deduzizo_controller.h"
 #include "economy/reward_delivery.h"
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"

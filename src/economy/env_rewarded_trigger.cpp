@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "economy/game_manager.h"
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "flow/sound_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/sound_manager.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/ui/text.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "economy/game_manager.h"
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "tablegame/board_manager.h"

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "ads/ads_manager.h"
-#include "flow/ad_calls.h"
-#include "flow/button_binding.h"
+#include "ads/ad_calls.h"
+#include "platform/ui/bind_click.h"
 #include "flow/character_manager.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/character_controller.h"

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "economy/game_manager.h"
-#include "flow/ad_calls.h"
-#include "flow/button_binding.h"
+#include "ads/ad_calls.h"
+#include "platform/ui/bind_click.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/storage/prefs.h"

@@ -1,7 +1,7 @@
 #include "flow/character_selection.h"
 
-#include "flow/ad_calls.h"
-#include "flow/button_binding.h"
+#include "ads/ad_calls.h"
+#include "platform/ui/bind_click.h"
 #include "flow/load_scene_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/storage/prefs.h"

@@ -1,7 +1,7 @@
 #include "flow/help_page.h"
 
-#include "flow/button_binding.h"
-#include "flow/ui_handler.h"
+#include "platform/ui/bind_click.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 

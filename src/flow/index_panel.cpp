@@ -1,6 +1,6 @@
 #include "flow/index_panel.h"
 
-#include "flow/button_binding.h"
+#include "platform/ui/bind_click.h"
 #include "platform/core/component_registry.h"
 
 namespace dz {

@@ -1,10 +1,10 @@
 // The main menu's panel navigation, its button sounds and its button wiring.
-#include "flow/ad_calls.h"
-#include "flow/button_binding.h"
+#include "ads/ad_calls.h"
+#include "platform/ui/bind_click.h"
 #include "flow/character_selection.h"
 #include "flow/load_scene_manager.h"
 #include "flow/settings_panel.h"
-#include "flow/sound_manager.h"
+#include "hud/sound_manager.h"
 #include "tablegame/selection_panels.h"
 #include "platform/core/game_object.h"
 

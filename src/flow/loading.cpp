@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"

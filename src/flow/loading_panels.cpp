@@ -1,6 +1,6 @@
 #include "flow/loading_panels.h"
 
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"

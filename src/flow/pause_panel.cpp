@@ -1,9 +1,9 @@
 #include "flow/pause_panel.h"
 
 #include "ads/ads_manager.h"
-#include "flow/button_binding.h"
+#include "platform/ui/bind_click.h"
 #include "flow/settings_panel.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "economy/game_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"

@@ -1,6 +1,6 @@
 #include "player/character_weapons.h"
 
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 
 namespace dz {

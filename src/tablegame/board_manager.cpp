@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "economy/game_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"

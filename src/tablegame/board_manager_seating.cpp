@@ -1,7 +1,7 @@
 // Sitting down at a table and standing up again, and what leaving does to a game.
 #include <fmt/format.h>
 
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/foundation/log.h"
 #include "platform/core/transform.h"
 #include "player/third_person_controller.h"

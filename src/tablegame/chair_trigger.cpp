@@ -1,6 +1,6 @@
 #include "tablegame/chair_trigger.h"
 
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"

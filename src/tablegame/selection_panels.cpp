@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "flow/ad_calls.h"
-#include "flow/button_binding.h"
+#include "ads/ad_calls.h"
+#include "platform/ui/bind_click.h"
 #include "flow/item_lock_controller.h"
 #include "flow/load_scene_manager.h"
 #include "platform/core/component_registry.h"

@@ -14,7 +14,7 @@
 #include "economy/detection_handler.h"
 #include "economy/env_rewarded_trigger.h"
 #include "economy/game_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/content/json.h"
 #include "platform/core/engine.h"
 #include "platform/foundation/log.h"

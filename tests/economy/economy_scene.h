@@ -35,7 +35,7 @@
 #include "economy/floor_unlock_stand.h"
 #include "economy/game_manager.h"
 #include "economy/pool_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/content/content.h"
 #include "economy/detection_handler.h"
 #include "support/game_world.h"

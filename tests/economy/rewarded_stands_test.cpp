@@ -15,7 +15,7 @@
 #include "economy/env_rewarded_trigger.h"
 #include "economy/game_manager.h"
 #include "economy/reward_delivery.h"
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 #include "flow/menu_test_scene.h"
 #include "flow/rewarded_test_ads.h"
 #include "platform/ui/image.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "economy/deduzizo_data.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/content/json.h"

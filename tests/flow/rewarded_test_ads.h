@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 
 namespace dz::test {
 

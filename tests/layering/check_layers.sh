@@ -13,7 +13,7 @@
 set -euo pipefail
 build=${1:?usage: check_layers.sh BUILD_DIR SOURCE_ROOT [GAME_FOLDERS]}
 root=$(realpath "${2:?usage: check_layers.sh BUILD_DIR SOURCE_ROOT [GAME_FOLDERS]}")
-game=${3:-economy ai player tablegame flow analytics ads}
+game=${3:-economy ai player tablegame flow analytics ads hud}
 
 deps=$(ninja -C "$build" -t deps)
 # One line per dependency: the object's source (its first dependency) and the dependency.

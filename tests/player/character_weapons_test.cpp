@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 

@@ -11,7 +11,7 @@
 
 #include "economy/deduzizo_data.h"
 #include "economy/game_manager.h"
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/camera/camera.h"
 #include "platform/content/content.h"

@@ -1,4 +1,4 @@
-#include "flow/sound_manager.h"
+#include "hud/sound_manager.h"
 
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"

@@ -1,4 +1,4 @@
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 
 #include <fmt/format.h>
 

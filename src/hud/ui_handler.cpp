@@ -1,4 +1,4 @@
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 
 #include <string_view>
 
@@ -9,15 +9,15 @@
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
 #include "economy/game_manager.h"
-#include "flow/button_binding.h"
+#include "platform/ui/bind_click.h"
 #include "flow/settings_panel.h"
-#include "flow/sound_manager.h"
+#include "hud/sound_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
 #include "tablegame/board_manager.h"
 #include "tablegame/rewarded_chip_ad.h"
-#include "flow/ad_calls.h"
+#include "ads/ad_calls.h"
 
 namespace dz {
 namespace {

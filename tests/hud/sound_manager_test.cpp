@@ -1,4 +1,4 @@
-#include "flow/sound_manager.h"
+#include "hud/sound_manager.h"
 #include "platform/content/content.h"
 
 #include <gtest/gtest.h>

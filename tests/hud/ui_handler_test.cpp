@@ -1,4 +1,4 @@
-#include "flow/ui_handler.h"
+#include "hud/ui_handler.h"
 #include "platform/content/content.h"
 
 #include <gtest/gtest.h>
