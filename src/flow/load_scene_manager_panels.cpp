@@ -5,7 +5,7 @@
 #include "flow/load_scene_manager.h"
 #include "flow/settings_panel.h"
 #include "hud/sound_manager.h"
-#include "tablegame/selection_panels.h"
+#include "flow/selection_panels.h"
 #include "platform/core/game_object.h"
 
 namespace dz {

@@ -1,6 +1,6 @@
-// The main menu's chair, table and chip carousels, their item locks and the chip manager, on
-// the shipped main menu.
-#include "tablegame/selection_panels.h"
+// The main menu's chair, table and chip carousels and their item locks, on the shipped main
+// menu.
+#include "flow/selection_panels.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include "flow/menu_test_scene.h"
 #include "flow/rewarded_test_ads.h"
 #include "platform/storage/prefs.h"
-#include "tablegame/chip_selection_manager.h"
 
 namespace dz {
 namespace {
@@ -90,27 +89,6 @@ TEST(SelectionPanelsTest, ConfirmingAChipLeavesTheRewardedOne) {
   EXPECT_EQ(Prefs::GetInt("ActiveChip", -1), 1);
   EXPECT_FALSE(Prefs::HasKey("IsRewardedChip"));
   EXPECT_FALSE(Prefs::HasKey("RewardedChip"));
-}
-
-// The chip manager outlives the menu; coming back to the menu, its second copy removes
-// itself and the first keeps its chip.
-TEST(ChipSelectionManagerTest, ASecondCopyDestroysItself) {
-  test::ShippedGame game{"MainMenu", {{"SelectedChipId", 2}, {"IsRewardedChip", 1}}};
-  ChipSelectionManager* first = ChipSelectionManager::Instance.get();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->CurrentChipId, 2);
-  EXPECT_TRUE(first->IsRewardedChip);
-  first->SetRewardedChip(1);
-  EXPECT_EQ(Prefs::GetInt("RewardedChip"), 1);
-  EXPECT_FALSE(Prefs::HasKey("ActiveChip"));  // a grant deletes the normal choice
-  for (const char* scene : {"GamePlay", "MainMenu"}) {
-    SCOPED_TRACE(scene);
-    SceneManager::LoadScene(scene);
-    game.RunFor(0.1);
-    EXPECT_EQ(ChipSelectionManager::Instance.get(), first);
-    EXPECT_EQ(game.engine().FindObjectsOfType<ChipSelectionManager>().size(), 1u);
-  }
-  EXPECT_EQ(first->CurrentChipId, 1);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ class SelectionPanel : public Component {
 class ChipSelection : public SelectionPanel {
  public:
   std::vector<Ref<GameObject>> chips;
-  Ref<GameObject> chipSelectionPanel;  // not read
   // Leaves the stored rewarded chip; stores the index; an interstitial and its event.
   void CharacterSelect() override;
   static void Fields(FieldList<ChipSelection>& f);
@@ -60,8 +59,7 @@ class ChipSelection : public SelectionPanel {
 class TableSelection : public SelectionPanel {
  public:
   std::vector<Ref<GameObject>> tables;
-  Ref<GameObject> tableSelectionPanel;  // not read
-  void CharacterSelect() override;      // stores the index and starts the game
+  void CharacterSelect() override;  // stores the index and starts the game
   static void Fields(FieldList<TableSelection>& f);
 
  protected:
@@ -73,8 +71,7 @@ class TableSelection : public SelectionPanel {
 class ChairSelection : public SelectionPanel {
  public:
   std::vector<Ref<GameObject>> chaires;
-  Ref<GameObject> chairSelectionPanel;  // not read
-  void CharacterSelect() override;      // stores the index and starts the game
+  void CharacterSelect() override;  // stores the index and starts the game
   static void Fields(FieldList<ChairSelection>& f);
 
  protected:

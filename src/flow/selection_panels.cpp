@@ -1,14 +1,14 @@
-#include "tablegame/selection_panels.h"
+#include "flow/selection_panels.h"
 
 #include <fmt/format.h>
 
 #include "ads/ad_calls.h"
-#include "platform/ui/bind_click.h"
 #include "flow/item_lock_controller.h"
 #include "flow/load_scene_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/storage/prefs.h"
+#include "platform/ui/bind_click.h"
 #include "tablegame/chip_prefs.h"
 
 namespace dz {
@@ -16,6 +16,14 @@ namespace {
 
 ItemLockController* LockOf(GameObject* model) {
   return model ? model->GetComponent<ItemLockController>() : nullptr;
+}
+
+// Every panel's fields: its list of models under `models`, then the buttons they share.
+template <class Panel>
+void PanelFields(FieldList<Panel>& f, const char* models,
+                 std::vector<Ref<GameObject>> Panel::*list) {
+  f(models, list)("Nextbtn", &Panel::Nextbtn)("nextButton", &Panel::nextButton)(
+      "previousButton", &Panel::previousButton)("rewardButton", &Panel::rewardButton);
 }
 
 }  // namespace
@@ -96,21 +104,13 @@ void ChairSelection::CharacterSelect() {
 }
 
 void ChipSelection::Fields(FieldList<ChipSelection>& f) {
-  f("chips", &ChipSelection::chips)("chipSelectionPanel", &ChipSelection::chipSelectionPanel)(
-      "Nextbtn", &ChipSelection::Nextbtn)("nextButton", &ChipSelection::nextButton)(
-      "previousButton", &ChipSelection::previousButton)("rewardButton", &ChipSelection::rewardButton);
+  PanelFields(f, "chips", &ChipSelection::chips);
 }
-
 void TableSelection::Fields(FieldList<TableSelection>& f) {
-  f("tables", &TableSelection::tables)("tableSelectionPanel", &TableSelection::tableSelectionPanel)(
-      "Nextbtn", &TableSelection::Nextbtn)("nextButton", &TableSelection::nextButton)(
-      "previousButton", &TableSelection::previousButton)("rewardButton", &TableSelection::rewardButton);
+  PanelFields(f, "tables", &TableSelection::tables);
 }
-
 void ChairSelection::Fields(FieldList<ChairSelection>& f) {
-  f("chaires", &ChairSelection::chaires)("chairSelectionPanel", &ChairSelection::chairSelectionPanel)(
-      "Nextbtn", &ChairSelection::Nextbtn)("nextButton", &ChairSelection::nextButton)(
-      "previousButton", &ChairSelection::previousButton)("rewardButton", &ChairSelection::rewardButton);
+  PanelFields(f, "chaires", &ChairSelection::chaires);
 }
 
 DZ_REGISTER_COMPONENT(ChipSelection);
