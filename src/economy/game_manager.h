@@ -17,7 +17,6 @@ namespace dz {
 
 class BaseManager;
 class DeduzIzoSpawner;
-class RewardedChipAd;
 
 class GameManager : public Component {
  public:
@@ -82,15 +81,6 @@ class GameManager : public Component {
   void Respawn();
   // Equips the backpack's weapon on the chosen character's weapon set.
   void SelectWeapon(int index);
-
-  // The rewarded-chip pad the player stands on, and the chip dialogue's buttons.
-  Ref<RewardedChipAd> currentRewardedChipAd;
-  RewardedChipAd* CurrentRewardedChipAd() const;
-  void SetCurrentRewardedChip(RewardedChipAd* chair);
-  void ClearRewardedChip(RewardedChipAd* chair);  // only the current pad
-  void WatchAdForRewardedChip();
-  void WatchInterstitialAdForRewardedChip(GameObject* temp);  // grants nothing
-  void OnRewardedAdCompletedForChips();
 
   // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
   // while the break is paused or stopped. Skipped without AdTimerText.

@@ -16,8 +16,6 @@
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
 #include "tablegame/board_manager.h"
-#include "tablegame/rewarded_chip_ad.h"
-#include "ads/ad_calls.h"
 
 namespace dz {
 namespace {
@@ -99,7 +97,6 @@ void UI_Handler::Start() {
   Bind(buttons.closeSettings, [](UI_Handler& hud) { hud.ToggleSettingsPanel(false); });
   Bind(buttons.openPause, [](UI_Handler& hud) { hud.TogglePausePanel(true); });
   Bind(buttons.rewardedCash, [](UI_Handler& hud) { hud.RewardedCashBtn_GamePlay(); });
-  Bind(buttons.watchChipAd, [](UI_Handler& hud) { hud.ShowRewardedAdForChips(); });
   Bind(buttons.openIndex, [](UI_Handler& hud) { hud.ToggleIndexPanel(true); });
   Bind(buttons.closeIndex, [](UI_Handler& hud) { hud.ToggleIndexPanel(false); });
 }
@@ -241,17 +238,6 @@ void UI_Handler::ResumeGame() {
   isPaused = false;
   Show(PausePanel, false);
   Time::set_timeScale(1);
-}
-
-void UI_Handler::ShowRewardedAdForChips() {
-  // The video rewards the pad the hub holds as current when the reward arrives; with none
-  // held no video is requested.
-  GameManager* hub = GameManager::instance.get();
-  if (!hub || !hub->CurrentRewardedChipAd()) return;
-  menu_ads::ShowRewardedAd("rewarded_chip", [] {
-    GameManager* current = GameManager::instance.get();
-    if (RewardedChipAd* pad = current ? current->CurrentRewardedChipAd() : nullptr) pad->OnRewardedAdCompleted();
-  });
 }
 
 void UI_Handler::RewardedCashBtn_GamePlay() {

@@ -35,7 +35,7 @@ struct HudButtons {
   Ref<Button> closeSettings;  // ToggleSettingsPanel(false)
   Ref<Button> openPause;      // TogglePausePanel(true)
   Ref<Button> rewardedCash;   // RewardedCashBtn_GamePlay()
-  Ref<Button> watchChipAd;    // ShowRewardedAdForChips(), in ChipAdDialogue
+  Ref<Button> watchChipAd;    // in ChipAdDialogue; the rewarded-chip pads bind it
   Ref<Button> openIndex;      // ToggleIndexPanel(true)
   Ref<Button> closeIndex;     // ToggleIndexPanel(false)
 
@@ -131,8 +131,7 @@ class UI_Handler : public Component {
   // From the pause panel: as closing it through TogglePausePanel(false), without the click.
   void ResumeGame();
 
-  // Rewarded videos: the chip of the pad the player stands at, and 2000 cash.
-  void ShowRewardedAdForChips();
+  // The rewarded-cash video: 2000 cash.
   void RewardedCashBtn_GamePlay();
   // The rewarded-cash reward: UpdatePlayerCash(2000) of the hub (skipped without one).
   void GiveReward();

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "economy/game_manager.h"
+#include "ads/ad_calls.h"
 #include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
+#include "platform/ui/bind_click.h"
 #include "tablegame/board_manager.h"
 #include "tablegame/chip_prefs.h"
 #include "tablegame/chip_selection_manager.h"
@@ -33,8 +34,30 @@ void InitialiseCurrentTableChips() {
 
 }  // namespace
 
-void RewardedChipAd::Awake() {
-  if (!instance) instance = Ref<RewardedChipAd>(this);
+void RewardedChipAd::SetCurrentRewardedChip(RewardedChipAd* pad) {
+  current_ = Ref<RewardedChipAd>(pad);
+  if (pad) Log::Message("Current Table Set: " + pad->gameObject().name());
+}
+
+void RewardedChipAd::ClearRewardedChip(RewardedChipAd* pad) {
+  if (pad && current_.get() == pad) current_.reset();
+}
+
+void RewardedChipAd::ShowRewardedAdForChips() {
+  if (!CurrentRewardedChipAd()) return;
+  menu_ads::ShowRewardedAd("rewarded_chip", [] {
+    if (RewardedChipAd* pad = CurrentRewardedChipAd()) pad->OnRewardedAdCompleted();
+  });
+}
+
+void RewardedChipAd::Start() {
+  // The HUD knows nothing of the chips, so the pads bind its button; every pad does, and
+  // only the current pad's handler acts, so a click asks for one video.
+  if (UI_Handler* hud = UI_Handler::Instance.get()) {
+    BindClick<RewardedChipAd>(hud->buttons.watchChipAd, *this, [](RewardedChipAd& pad) {
+      if (CurrentRewardedChipAd() == &pad) ShowRewardedAdForChips();
+    });
+  }
 }
 
 void RewardedChipAd::Update() {
@@ -51,7 +74,7 @@ void RewardedChipAd::OnTriggerEnter(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   canRotate = false;
   playerInTrigger = true;
-  if (GameManager* hub = GameManager::instance.get()) hub->SetCurrentRewardedChip(this);
+  SetCurrentRewardedChip(this);
   if (UI_Handler* hud = UI_Handler::Instance.get()) Show(hud->AdFillBar, true);
   SetBar(0);
   StopRoutine(fillRoutine);
@@ -62,7 +85,7 @@ void RewardedChipAd::OnTriggerExit(Collider& other) {
   if (!other.gameObject().CompareTag("Player")) return;
   playerInTrigger = false;
   canRotate = true;
-  if (GameManager* hub = GameManager::instance.get()) hub->ClearRewardedChip(this);
+  ClearRewardedChip(this);
   StopRoutine(fillRoutine);
   currentFill = 0;
   SetBar(0);

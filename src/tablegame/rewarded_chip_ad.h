@@ -1,6 +1,8 @@
 // RewardedChipAd: a pad in the gameplay world that grants a special chip. Standing on it
 // fills the HUD's bar for fillDuration seconds; then a dialogue offers a rewarded video (or
 // says the chip is already held), and the reward makes the pad's chip the table game's.
+// The pad the player stands on is the current one, and the dialogue's watch button asks for
+// its video: the HUD holds the button, the pads bind it.
 #pragma once
 
 #include "platform/core/component.h"
@@ -23,11 +25,19 @@ class RewardedChipAd : public Component {
   float currentFill = 0;
   RoutineHandle fillRoutine;
   Ref<Transform> rewardedChipsParent;
-  static inline Ref<RewardedChipAd> instance;  // the first pad created; not read
 
   static constexpr float kGrantedDialogDelaySeconds = 0.6f;
 
-  void Awake() override;
+  // The pad the player stands on; empty when none, and once its scene has ended.
+  static RewardedChipAd* CurrentRewardedChipAd() { return current_.get(); }
+  static void SetCurrentRewardedChip(RewardedChipAd* pad);
+  static void ClearRewardedChip(RewardedChipAd* pad);  // only the current pad
+  // The watch button: a video whose reward goes to the pad that is current when it
+  // arrives; with no current pad no video is requested.
+  static void ShowRewardedAdForChips();
+
+  // Binds the HUD's watch button; a pad answers it only while it is the current one.
+  void Start() override;
   void Update() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
@@ -47,6 +57,8 @@ class RewardedChipAd : public Component {
   Routine ShowRewardGrantedDialog();
   void OnFillComplete();
   void SetBar(float fill);
+
+  static inline Ref<RewardedChipAd> current_;
 };
 
 }  // namespace dz

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "ads/ad_calls.h"
 #include "flow/menu_test_scene.h"
 #include "flow/rewarded_test_ads.h"
 #include "platform/storage/prefs.h"
@@ -13,6 +17,28 @@
 
 namespace dz {
 namespace {
+
+// Rewarded videos that are asked for but not yet watched: each request is kept until the
+// test delivers its reward.
+class HeldRewards {
+ public:
+  HeldRewards() {
+    menu_ads::SetRewardedProvider([this](std::string_view placement, std::function<void()> reward) {
+      placements.emplace_back(placement);
+      rewards_.push_back(std::move(reward));
+      return true;
+    });
+  }
+  ~HeldRewards() { menu_ads::SetRewardedProvider(nullptr); }
+  HeldRewards(const HeldRewards&) = delete;
+  HeldRewards& operator=(const HeldRewards&) = delete;
+
+  void Deliver(size_t request) { rewards_.at(request)(); }
+  std::vector<std::string> placements;
+
+ private:
+  std::vector<std::function<void()>> rewards_;
+};
 
 class RewardedChipPadTest : public ::testing::Test {
  protected:
@@ -62,6 +88,31 @@ TEST_F(RewardedChipPadTest, SteppingOffRestartsTheFillAndAVideoGrantsThePadsChip
   EXPECT_FALSE(game.Object("Canvas/RewardGrantedDialog/Chip0").activeSelf());
   game.RunFor(0.7);
   EXPECT_TRUE(game.IsShown("Canvas/RewardGrantedDialog"));
+}
+
+// Every pad binds the dialogue's one watch button: a click asks for one video while the
+// player stands on a pad and none once they have stepped off; the reward goes to the pad
+// the player stands on when it arrives.
+TEST_F(RewardedChipPadTest, TheWatchButtonAsksForOneVideoAndItsRewardGoesToTheCurrentPad) {
+  HeldRewards rewards;
+  game.RunFor(0.1);
+  StandOn("RewardedChipPads/Pad1");
+  game.RunFor(5.3);
+  ASSERT_TRUE(game.IsShown("Canvas/ChipAdDialogue"));
+  ASSERT_TRUE(game.Click("Canvas/ChipAdDialogue/WatchButton"));
+  EXPECT_EQ(rewards.placements, std::vector<std::string>{"rewarded_chip"});
+
+  StepOff();
+  game.RunFor(0.2);
+  ASSERT_TRUE(game.Click("Canvas/ChipAdDialogue/WatchButton"));
+  EXPECT_EQ(rewards.placements.size(), 1u);
+
+  StandOn("RewardedChipPads/Pad2");
+  game.RunFor(0.2);
+  rewards.Deliver(0);
+  EXPECT_EQ(Prefs::GetInt("RewardedChip", -1), 2);
+  EXPECT_TRUE(game.Object("Canvas/RewardGrantedDialog/Chip2").activeSelf());
+  EXPECT_FALSE(game.Object("Canvas/RewardGrantedDialog/Chip1").activeSelf());
 }
 
 }  // namespace
