@@ -73,12 +73,13 @@ void BoardManager::OnDisable() {
 }
 
 void BoardManager::RaiseTrapCompleted() {
-  if (OnTrapCompleted.IsEmpty()) {
+  BoardManager* game = Instance.get();
+  if (!game || game->OnTrapCompleted.IsEmpty()) {
     Log::Error("❌ OnTrapCompleted has NO listeners!");
     return;
   }
   Log::Message("✅ OnTrapCompleted Invoked");
-  OnTrapCompleted.Invoke();
+  game->OnTrapCompleted.Invoke();
 }
 
 void BoardManager::NotifyTileResult(bool hasBomb) {
@@ -365,19 +366,9 @@ void BoardManager::ResetHealths() {
   }
 }
 
-void BoardManager::StartPlayerBombPlacement() {
-  SetState(GameState::PlayerBombPlacement);
-  Log::Message("Player Bomb Placement Phase");
-}
-
-void BoardManager::OnPlayerBombPlacementDone() {
-  SetState(GameState::AIBombPlacement);
-  Log::Message("AI Bomb Placement Phase");
-}
-
 void BoardManager::Fields(FieldList<BoardManager>& f) {
-  f("allTiles", &BoardManager::allTiles)("cam", &BoardManager::cam)("playerHearts", &BoardManager::playerHearts)(
-      "aiHearts", &BoardManager::aiHearts)("player", &BoardManager::player)("board", &BoardManager::board);
+  f("cam", &BoardManager::cam)("playerHearts", &BoardManager::playerHearts)("aiHearts", &BoardManager::aiHearts)(
+      "player", &BoardManager::player);
 }
 
 DZ_REGISTER_COMPONENT(BoardManager);

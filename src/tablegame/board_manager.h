@@ -22,7 +22,6 @@
 
 namespace dz {
 
-class BombChipBoard;
 class ChairTrigger;
 class Plane;
 class TableController;
@@ -42,18 +41,20 @@ class BoardManager : public Component {
   GameState CurrentState = GameState::None;
   TurnPhase turnPhase = TurnPhase::Waiting;
   Turn currentTurn = Turn::Player;
-  std::vector<Ref<Plane>> allTiles;  // not used by the game's course
-  Ref<Camera> cam;                   // the round's taps are cast through it; the main camera by default
+  Ref<Camera> cam;  // the round's taps are cast through it; the main camera by default
   int playerHearts = kHearts;
   int aiHearts = kHearts;
   Ref<ThirdPersonController> player;
-  static inline Event<> OnTrapCompleted;
-  static inline Event<bool> OnTossCompleted;
-  Event<bool> OnTossFinished;  // not used
+  // Raised when the player's trap is complete, and with who starts when the toss is done.
+  Event<> OnTrapCompleted;
+  Event<bool> OnTossCompleted;
+  // The scene's table game: set at creation (a second one destroys itself); reads empty
+  // once the scene has ended.
   static inline Ref<BoardManager> Instance;
   bool lastRevealedTileHasBomb = false;
   bool isPlayerSitting = false;
-  Ref<BombChipBoard> board;  // not used
+  // Every bomb hidden on any board of the scene, so that the toss hides them all at once.
+  std::vector<Ref<GameObject>> placedBombTiles;
 
   ChairTrigger* CurrentChai() const;
   TableController* CurrentTable() const;
@@ -63,6 +64,7 @@ class BoardManager : public Component {
   void OnDisable() override;
   void Update() override;
 
+  // Raises the scene's OnTrapCompleted; an error without a listener.
   static void RaiseTrapCompleted();
   void NotifyTileResult(bool hasBomb);
   void DamagePlayer();
@@ -70,13 +72,8 @@ class BoardManager : public Component {
   void Damage(bool isPlayer);
   void ResetHealths();
   void CheckWinLose();
-  void StartPlayerBombPlacement();
-  void OnPlayerBombPlacementDone();
-  void OnAIBombPlacementDone() {}
-  void HighlighTilesFX(Turn /*turn*/) {}
   void HighlightBoard(Turn turn);
   bool IsPlayerSitting() const { return isPlayerSitting; }
-  void SetPlayerSitting(bool sitting) { isPlayerSitting = sitting; }
 
   // Seating.
   void SetCurrentChair(ChairTrigger* chair);

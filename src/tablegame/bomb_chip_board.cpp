@@ -16,6 +16,15 @@
 
 namespace dz {
 
+namespace {
+
+// Into the table game's list of every bomb placed; without a table game nothing keeps it.
+void RecordBomb(GameObject* bomb) {
+  if (BoardManager* game = BoardManager::Instance.get()) game->placedBombTiles.emplace_back(bomb);
+}
+
+}  // namespace
+
 bool PointerPressedThisFrame(Vec2& screenPos) {
   if (Input::touchCount() > 0) {
     const Touch touch = Input::GetTouch(0);
@@ -41,14 +50,14 @@ void BombChipBoard::Update() {
   const TableController* table = game->CurrentTable();
   if (!table || table->chipBoard.get() != this) return;
   Vec2 pos;
-  if (PointerPressedThisFrame(pos)) HandleInput(pos);
+  if (PointerPressedThisFrame(pos)) HandleInput(*game, pos);
 }
 
-void BombChipBoard::HandleInput(Vec2 screenPos) {
+void BombChipBoard::HandleInput(BoardManager& game, Vec2 screenPos) {
   Camera* camera = cam ? cam.get() : Camera::main();
   if (!camera) return;
   RaycastHit hit;
-  if (!CastBoardRay(*camera, screenPos, BoardManager::Instance ? BoardManager::Instance->PlayerBody() : nullptr, hit)) {
+  if (!CastBoardRay(*camera, screenPos, game.PlayerBody(), hit)) {
     Log::Message("❌ Raycast hit nothing");
     return;
   }
@@ -64,7 +73,7 @@ void BombChipBoard::HandleInput(Vec2 screenPos) {
     Log::Message("❌ Plane component missing on Tile");
     return;
   }
-  const TableController* table = BoardManager::Instance ? BoardManager::Instance->CurrentTable() : nullptr;
+  const TableController* table = game.CurrentTable();
   if (table && !table->IsPlayerTile(tile)) {
     Log::Message("⛔ Ignored (Not this board): " + tile->name());
     return;
@@ -73,9 +82,8 @@ void BombChipBoard::HandleInput(Vec2 screenPos) {
     Log::Message("⚠️ Tile already has bomb");
     return;
   }
-  GameObject* bomb = tile->PlaceBomb();
+  RecordBomb(tile->PlaceBomb());
   ++placedBombs;
-  placedBombTiles.emplace_back(bomb);
   Log::Message(fmt::format("💣 Bomb Placed ({}/{})", placedBombs, maxBombs));
   if (placedBombs >= maxBombs) {
     Log::Message("🏁 Trap Making Complete → Game Start");
@@ -116,27 +124,28 @@ bool BombChipBoard::TryPlaceBombOnTile(Plane* tile) {
   GameObject* bomb = tile->PlaceBomb();
   if (bomb) bomb->SetActive(false);
   ++placedBombs;
-  placedBombTiles.emplace_back(bomb);
+  RecordBomb(bomb);
   Log::Message(fmt::format("AI 💣 Bomb Placed on [{}] ({}/{})", tile->name(), placedBombs, maxBombs));
   return true;
 }
 
 void BombChipBoard::HideBombs() {
-  for (const Ref<GameObject>& bomb : placedBombTiles)
+  BoardManager* game = BoardManager::Instance.get();
+  if (!game) return;
+  for (const Ref<GameObject>& bomb : game->placedBombTiles)
     if (GameObject* go = bomb.get()) go->SetActive(false);
 }
 
 void BombChipBoard::ClearBombList() {
-  placedBombTiles.clear();
+  if (BoardManager* game = BoardManager::Instance.get()) game->placedBombTiles.clear();
   placedBombs = 0;
   Log::Message("🧹 Bomb list cleared (no objects destroyed): " + name() + " ");
   if (GameObject* go = effect.get()) go->SetActive(false);
 }
 
 void BombChipBoard::Fields(FieldList<BombChipBoard>& f) {
-  f("autoLayout", &BombChipBoard::autoLayout)("tileTemplate", &BombChipBoard::tileTemplate)(
-      "layoutOrigin", &BombChipBoard::layoutOrigin)("spacing", &BombChipBoard::spacing)("effect", &BombChipBoard::effect)(
-      "rows", &BombChipBoard::rows)("columns", &BombChipBoard::columns)("cam", &BombChipBoard::cam);
+  f("effect", &BombChipBoard::effect)("rows", &BombChipBoard::rows)("columns", &BombChipBoard::columns)(
+      "cam", &BombChipBoard::cam);
 }
 
 DZ_REGISTER_COMPONENT(BombChipBoard);

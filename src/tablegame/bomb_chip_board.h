@@ -1,6 +1,7 @@
 // BombChipBoard: one side's board at a table. During trap making it turns the player's taps
 // on its tiles into hidden bombs; the opponent's board is filled at random. Every bomb placed
-// on any board goes into one shared list, so that the toss can hide them all at once.
+// on any board goes into the table game's one list (BoardManager::placedBombTiles), so that
+// the toss can hide them all at once.
 #pragma once
 
 #include <vector>
@@ -12,17 +13,12 @@
 
 namespace dz {
 
+class BoardManager;
 class Plane;
 
 class BombChipBoard : public Component {
  public:
   static constexpr int kMaxRandomAttempts = 100;
-
-  // Grid layout settings that no operation reads.
-  bool autoLayout = true;
-  Ref<GameObject> tileTemplate;
-  Ref<Transform> layoutOrigin;
-  Vec3 spacing{2, 0, 2};
 
   Ref<GameObject> effect;  // the highlight shown while this board is played
   int rows = 2;
@@ -30,19 +26,20 @@ class BombChipBoard : public Component {
   int maxBombs = 2;  // min(rows, columns), set at creation
   int placedBombs = 0;
   Ref<Camera> cam;  // trap-making taps are cast through it; the main camera by default
-  static inline std::vector<Ref<GameObject>> placedBombTiles;
 
   void Awake() override;
   void Update() override;
 
   void PlaceBombsRandomly(const std::vector<Ref<Plane>>& allTiles);
+  // Both act on the table game's whole list, not only this board's bombs: hides them all;
+  // forgets them all (the bombs stay) and zeroes this board's count.
   void HideBombs();
   void ClearBombList();
 
   static void Fields(FieldList<BombChipBoard>& f);
 
  private:
-  void HandleInput(Vec2 screenPos);
+  void HandleInput(BoardManager& game, Vec2 screenPos);
   bool TryPlaceBombOnTile(Plane* tile);
 };
 

@@ -9,11 +9,14 @@ namespace dz {
 void CameraBlendListener::OnCameraBlendComplete(std::function<void()> callback) {
   CameraBlendListener* listener = watching_.get();
   if (!listener || !listener->blender) {
-    OnBlendComplete = nullptr;
     if (callback) callback();
     return;
   }
-  OnBlendComplete = std::move(callback);
+  listener->pending_ = std::move(callback);
+}
+
+void CameraBlendListener::ClearPending() {
+  if (CameraBlendListener* listener = watching_.get()) listener->pending_ = nullptr;
 }
 
 void CameraBlendListener::OnEnable() { watching_ = Ref<CameraBlendListener>(this); }
@@ -35,20 +38,18 @@ void CameraBlendListener::Awake() {
   blender = Ref<CameraBrain>(brain);
 }
 
-void CameraBlendListener::OnDestroy() { ClearPending(); }
-
 void CameraBlendListener::LateUpdate() {
   CameraBrain* brain = blender.get();
   if (!brain) return;
   if (brain->IsBlending()) {
-    wasBlending = true;
+    wasBlending_ = true;
     return;
   }
-  if (!wasBlending) return;
-  wasBlending = false;
-  if (!OnBlendComplete) return;
-  std::function<void()> pending = std::move(OnBlendComplete);
-  OnBlendComplete = nullptr;
+  if (!wasBlending_) return;
+  wasBlending_ = false;
+  if (!pending_) return;
+  std::function<void()> pending = std::move(pending_);
+  pending_ = nullptr;
   pending();
 }
 

@@ -5,7 +5,7 @@
 
 namespace dz {
 
-enum class GameState { None, TrapMaking, Toss, RoundPlaying, PlayerBombPlacement, AIBombPlacement, Win, Lose };
+enum class GameState { None, TrapMaking, Toss, RoundPlaying, Win, Lose };
 enum class Turn { Player, AI };
 enum class TurnPhase { Waiting, Playing };
 

@@ -32,10 +32,7 @@ Routine TurnPopupUI::PopupRoutine(Turn turn) {
   co_await Fade(0, 1, showTime);
   co_await WaitForSeconds{holdTime};
   co_await Fade(1, 0, hideTime);
-  if (turn == Turn::Player) {
-    ++vibrations;
-    SystemCalls::Vibrate();
-  }
+  if (turn == Turn::Player) SystemCalls::Vibrate();
   gameObject().SetActive(false);
   OnPopupFinished.Invoke();
 }

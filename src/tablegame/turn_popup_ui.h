@@ -23,10 +23,6 @@ class TurnPopupUI : public Component {
   float hideTime = 0.4f;
   Event<> OnPopupFinished;
 
-  // How many times the player's pop-up asked the device to vibrate (the desktop has no
-  // vibrator; the count lets a run show it).
-  static inline int vibrations = 0;
-
   void Awake() override;
   void Show(Turn turn);
   static std::string GetTurnText(Turn turn);

@@ -30,7 +30,8 @@ TEST(TrapMakingTest, TapsOnTheOwnBoardHideBombsAndCompletionStartsOneToss) {
   int opponentBombs = 0;
   for (const Ref<Plane>& tile : t.aiBoardTiles) opponentBombs += tile->hasBomb;
   EXPECT_EQ(opponentBombs, 3);
-  for (const Ref<GameObject>& bomb : BombChipBoard::placedBombTiles) EXPECT_FALSE(bomb->activeSelf());
+  EXPECT_EQ(scene.game().placedBombTiles.size(), 6u);  // both boards' bombs, all hidden
+  for (const Ref<GameObject>& bomb : scene.game().placedBombTiles) EXPECT_FALSE(bomb->activeSelf());
 }
 
 // The board tilts up when the board camera has arrived. A trap finished before that (quick

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/device/system_calls.h"
 #include "platform/storage/prefs.h"
 #include "tablegame/board_animator.h"
 #include "tablegame/table_scene.h"
@@ -77,7 +78,16 @@ TEST(PopupTest, BannerTextsAndGameTime) {
   TurnPopupUI& popup = scene.popup();
   int finished = 0;
   popup.OnPopupFinished.Add([&finished] { ++finished; });
-  const int vibrations = TurnPopupUI::vibrations;
+  struct CountedVibrations {  // the device's vibrator, for as long as the test runs
+    int count = 0;
+    CountedVibrations() {
+      SystemCalls::SetVibrator([this] {
+        ++count;
+        return true;
+      });
+    }
+    ~CountedVibrations() { SystemCalls::SetVibrator(nullptr); }
+  } vibrations;
   popup.Show(Turn::Player);
   Time::set_timeScale(0);
   scene.RunFor(5);
@@ -85,7 +95,7 @@ TEST(PopupTest, BannerTextsAndGameTime) {
   Time::set_timeScale(1);
   scene.RunFor(2.3);
   EXPECT_EQ(finished, 1);
-  EXPECT_EQ(TurnPopupUI::vibrations, vibrations + 1);
+  EXPECT_EQ(vibrations.count, 1);
   EXPECT_FALSE(popup.gameObject().activeSelf());
 }
 
