@@ -2,7 +2,6 @@
 
 #include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
-#include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
 #include "tablegame/board_manager.h"
 #include "tablegame/shown.h"
@@ -31,16 +30,6 @@ void ChairTrigger::OnTriggerExit(Collider& other) {
   BoardManager* game = BoardManager::Instance.get();
   if (game) game->ClearChair(this);
   if (!(game && game->IsPlayerSitting())) ShowPlayButton(false);
-}
-
-void ChairTrigger::EnableTrapCamera(bool state) {
-  if (GameObject* camera = trapCamera.get()) camera->SetActive(state);
-}
-
-Routine ChairTrigger::PlayBoardTrap() {
-  Log::Message("Trap Started");
-  co_await WaitForSeconds{kTrapSeconds};
-  Log::Message("Trap Finished");
 }
 
 DZ_REGISTER_COMPONENT(ChairTrigger);

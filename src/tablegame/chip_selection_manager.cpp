@@ -20,12 +20,6 @@ void ChipSelectionManager::Awake() {
   IsRewardedChip = Prefs::GetInt(CHIP_REWARD_KEY, 0) == 1;
 }
 
-void ChipSelectionManager::SetNormalChip(int chipId) {
-  CurrentChipId = chipId;
-  IsRewardedChip = false;
-  Save();
-}
-
 void ChipSelectionManager::SetRewardedChip(int chipId) {
   ChipPrefs::ClearActive();
   CurrentChipId = chipId;

@@ -17,9 +17,7 @@ class ChipSelectionManager : public Component {
 
   void Awake() override;
 
-  void SetNormalChip(int chipId);
   void SetRewardedChip(int chipId);
-  bool HasSameChipSelected(int chipId) const { return chipId == CurrentChipId; }
   void Save() const;
 };
 

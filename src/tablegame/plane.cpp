@@ -88,15 +88,6 @@ void Plane::PlayAITapFX() {
   Log::Message("✨ AI Tap FX played on " + name());
 }
 
-GameObject* Plane::SpawnChip() {
-  GameObject* prefab = chipPrefab.get();
-  if (!prefab) return nullptr;
-  GameObject* chip = Instantiate(*prefab, transform().position(), Quat::identity(), &transform());
-  chip->SetActive(true);
-  chipObj = Ref<GameObject>(chip);
-  return chip;
-}
-
 void Plane::PlayRevealSound(const AudioClipRef& clip) {
   AudioSource* source = RevealAudioSource.get();
   if (!clip || !source) {
@@ -107,7 +98,7 @@ void Plane::PlayRevealSound(const AudioClipRef& clip) {
 }
 
 void Plane::Fields(FieldList<Plane>& f) {
-  f("ActiveChip", &Plane::ActiveChip)("ActiveChips", &Plane::ActiveChips)("chipsparent", &Plane::chipsparent)(
+  f("ActiveChips", &Plane::ActiveChips)("chipsparent", &Plane::chipsparent)(
       "RewardedChips", &Plane::RewardedChips)("Rewardedparent", &Plane::Rewardedparent)("hasBomb", &Plane::hasBomb)(
       "isRevealed", &Plane::isRevealed)("bombPrefab", &Plane::bombPrefab)("chipPrefab", &Plane::chipPrefab)(
       "RevealAudioSource", &Plane::RevealAudioSource)("chipSound", &Plane::chipSound)("bombSound", &Plane::bombSound)(

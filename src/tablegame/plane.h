@@ -19,7 +19,6 @@ class Plane : public Component {
   static constexpr const char* kRewardedChipKey = "RewardedChip";
   static constexpr float kTapFxSeconds = 1;
 
-  Ref<GameObject> ActiveChip;                // not read
   std::vector<Ref<GameObject>> ActiveChips;  // templates, by chosen chip id
   Ref<Transform> chipsparent;
   std::vector<Ref<GameObject>> RewardedChips;  // templates, by rewarded chip id
@@ -27,7 +26,7 @@ class Plane : public Component {
   bool hasBomb = false;
   bool isRevealed = false;
   Ref<GameObject> bombPrefab;
-  Ref<GameObject> chipPrefab;
+  Ref<GameObject> chipPrefab;  // set by the table templates; the chips come from the lists above
   Ref<AudioSource> RevealAudioSource;
   AudioClipRef chipSound;
   AudioClipRef bombSound;
@@ -48,7 +47,6 @@ class Plane : public Component {
   // Back to idle: no bomb, not revealed, effect hidden.
   void ClearBomb();
   void PlayAITapFX();
-  GameObject* SpawnChip();
   void PlayChipSfx() { PlayRevealSound(chipSound); }
   void PlayBombSfx() { PlayRevealSound(bombSound); }
 

@@ -15,15 +15,9 @@ namespace dz {
 namespace {
 
 // Shows the chosen model of a list and hides the others; an id outside the list shows none.
-GameObject* ShowOnly(const std::vector<Ref<GameObject>>& models, int chosen) {
-  GameObject* shown = nullptr;
-  for (size_t i = 0; i < models.size(); ++i) {
-    GameObject* model = models[i].get();
-    if (!model) continue;
-    model->SetActive(static_cast<int>(i) == chosen);
-    if (static_cast<int>(i) == chosen) shown = model;
-  }
-  return shown;
+void ShowOnly(const std::vector<Ref<GameObject>>& models, int chosen) {
+  for (size_t i = 0; i < models.size(); ++i)
+    if (GameObject* model = models[i].get()) model->SetActive(static_cast<int>(i) == chosen);
 }
 
 void SetTilesFx(const std::vector<Ref<Plane>>& tiles, bool play) {
@@ -58,8 +52,8 @@ void SetEffect(const Ref<BombChipBoard>& board, bool enable) {
 }  // namespace
 
 void TableController::Awake() {
-  if (GameObject* table = ShowOnly(ActiveTables, Prefs::GetInt(kActiveTableKey, 0))) ActiveTable = Ref<GameObject>(table);
-  if (GameObject* chair = ShowOnly(ActiveChaires, Prefs::GetInt(kActiveChairKey, 0))) ActiveChair = Ref<GameObject>(chair);
+  ShowOnly(ActiveTables, Prefs::GetInt(kActiveTableKey, 0));
+  ShowOnly(ActiveChaires, Prefs::GetInt(kActiveChairKey, 0));
 }
 
 void TableController::InitializeBoardChips() {
@@ -76,7 +70,6 @@ void TableController::PlayAITilesFX() { SetTilesFx(aiBoardTiles, true); }
 void TableController::PauseAITilesFX() { SetTilesFx(aiBoardTiles, false); }
 
 Plane* TableController::GetRandomPlayerBoardTile() const { return RandomUnrevealed(playerBoardTiles); }
-Plane* TableController::GetRandomAIBoardTile() const { return RandomUnrevealed(aiBoardTiles); }
 
 void TableController::ResetTilesChips() {
   for (const Ref<Plane>& tile : allPlanes)

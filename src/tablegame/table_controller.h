@@ -26,9 +26,7 @@ class TableController : public Component {
   Ref<VirtualCamera> tossplayCam;
   Ref<BombChipBoard> chipBoard;  // the player's; its object carries the BoardAnimator
   Ref<BombChipBoard> AIchipBoard;
-  Ref<GameObject> ActiveTable;
   std::vector<Ref<GameObject>> ActiveTables;
-  Ref<GameObject> ActiveChair;
   std::vector<Ref<GameObject>> ActiveChaires;
   std::vector<Ref<Plane>> playerBoardTiles;
   std::vector<Ref<Plane>> aiBoardTiles;
@@ -45,15 +43,12 @@ class TableController : public Component {
   void PlayAITilesFX();
   void PauseAITilesFX();
   Plane* GetRandomPlayerBoardTile() const;
-  Plane* GetRandomAIBoardTile() const;
   void ResetTilesChips();
   void ResetTilesBombs();
   void HighlightPlayerBoard(bool enable);
   void HighlightAIBoard(bool enable);
   void ActivateCamera(const Ref<VirtualCamera>& camera);
   void DeactivateCamera(const Ref<VirtualCamera>& camera);
-  void ActivateRoundPlayCamera() { ActivateCamera(roundplayCam); }
-  void DeactivateRoundPlayCamera() { DeactivateCamera(roundplayCam); }
   void PlayBoardAnimation();
   void ResetBoard();
   void ClearBombList();

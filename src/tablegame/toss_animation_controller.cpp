@@ -1,7 +1,6 @@
 #include "tablegame/toss_animation_controller.h"
 
 #include "platform/core/component_registry.h"
-#include "platform/foundation/random.h"
 
 namespace dz {
 
@@ -24,15 +23,6 @@ Routine TossAnimationController::TossRoutine() {
   ShowFaces(false, true);
   co_await WaitForSeconds{kLandedSeconds};
   if (OnTossFinished) OnTossFinished(playerStarts);
-}
-
-void TossAnimationController::SelectPlayer() {
-  const float r = Random::Range(0.0f, 1.0f);
-  ShowFaces(r > 0.5f, r <= 0.5f);
-}
-
-void TossAnimationController::TossSound() {
-  if (AudioSource* source = tossaudioSource.get()) source->Play();
 }
 
 DZ_REGISTER_COMPONENT(TossAnimationController);

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "platform/animation/animator.h"
-#include "platform/audio/audio_source.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
@@ -26,18 +25,14 @@ class TossAnimationController : public Component {
   Ref<GameObject> playerCoinP1;
   Ref<GameObject> aiCoinP2;
   std::function<void(bool)> OnTossFinished;
-  Ref<AudioSource> tossaudioSource;
   bool playerStarts = false;
 
   void OnEnable() override;
-  // Shows one coin face at random; the reported outcome does not change.
-  void SelectPlayer();
-  void TossSound();
 
   static void Fields(FieldList<TossAnimationController>& f) {
     f("animator", &TossAnimationController::animator)("visuals", &TossAnimationController::visuals)(
         "playerCoinP1", &TossAnimationController::playerCoinP1)("aiCoinP2", &TossAnimationController::aiCoinP2)(
-        "tossaudioSource", &TossAnimationController::tossaudioSource)("playerStarts", &TossAnimationController::playerStarts);
+        "playerStarts", &TossAnimationController::playerStarts);
   }
 
  private:
