@@ -212,11 +212,9 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   IdleState& idleState() { return idle_; }
   PatrolState& patrolState() { return patrol_; }
   GoingToBuyState& buyingState() { return buying_; }
-  InspectDoorState& doorState() { return door_; }
   ChaseAttackState& chaseState() { return chase_; }
   HitReactState& hitReactState() { return hitReact_; }
   StealState& stealState() { return steal_; }
-  CarryStolenState& carryState() { return carry_; }
   AttackSwing& swing() { return swing_; }
 
   // prevState again when it may follow `interruption`; otherwise an idle pause.

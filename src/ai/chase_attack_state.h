@@ -26,7 +26,6 @@ class ChaseAttackState final : public RivalState {
   // The thief the base's alarm named, chased for as long as it is stealing.
   void FollowThief(DetectionHandler* thief);
   void ForgetThief();
-  bool IsFollowingThief() const;
   // A swing has ended: a chase of a thief that has stopped stealing ends with it.
   void AfterSwing();
 
@@ -41,6 +40,8 @@ class ChaseAttackState final : public RivalState {
   float ForcedUntil() const { return forcedUntil_; }
 
  private:
+  // The thief the alarm named is still stealing.
+  bool IsFollowingThief() const;
   void End();
   // Back to prevState (or an idle pause), with the weapon off and the chase speed dropped.
   void Leave();

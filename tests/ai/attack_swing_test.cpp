@@ -14,7 +14,9 @@ using State = AI_Player::State;
 
 class AttackSwingTest : public RivalTest {
  protected:
-  CharacterWeapons& WeaponsOf(const Rival& r) { return *r.object->GetComponent<CharacterWeapons>(); }
+  CharacterWeapons& WeaponsOf(const Rival& r) {
+    return *r.object->GetComponent<CharacterWeapons>();
+  }
   static float AttackBlend(const Rival& r) { return r.ai->animator->GetFloat("Blend_Attack_ID"); }
 };
 

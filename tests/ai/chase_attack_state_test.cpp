@@ -100,7 +100,8 @@ TEST_F(ChaseAttackStateTest, ARepeatedAlarmRestartsTheChaseOnlyWhenAlertsOverrid
     s.rival.base->TriggerStealEvent(&first.transform(), 5);
     ASSERT_EQ(r.ai->player.get(), &first.transform());
     s.rival.base->TriggerStealEvent(&second.transform(), 5);
-    EXPECT_EQ(r.ai->player.get(), overrides ? &second.transform() : &first.transform()) << overrides;
+    EXPECT_EQ(r.ai->player.get(), overrides ? &second.transform() : &first.transform())
+        << overrides;
     // A chase restarted from a chase has nothing to go back to.
     EXPECT_EQ(r.ai->prevState, overrides ? State::ChaseAttack : State::Idle) << overrides;
     r.object->SetActive(false);

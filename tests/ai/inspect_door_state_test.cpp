@@ -30,8 +30,9 @@ TEST_F(InspectDoorStateTest, EnteringWalksToTheStandAtBaseSpeed) {
   r.ai->TryStartDoorCheck();
   ASSERT_EQ(r.ai->state, State::InspectDoor);
   EXPECT_FALSE(r.agent->isStopped);
-  EXPECT_LT(HorizontalDistance(r.agent->destination(), scene->rival.freeStand->transform().position()),
-            2.01f);
+  EXPECT_LT(
+      HorizontalDistance(r.agent->destination(), scene->rival.freeStand->transform().position()),
+      2.01f);
   EXPECT_FLOAT_EQ(r.agent->speed, r.ai->baseSpeed);
 }
 

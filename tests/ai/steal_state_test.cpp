@@ -43,7 +43,8 @@ TEST_F(StealStateTest, AFailedWalkPatrolsAndWaitsTheFailureCooldownWhenOneIsUsed
       EXPECT_EQ(r.ai->state, State::Patrol) << which << " " << cooldown;
       EXPECT_EQ(r.ai->CurrentStealSlot.get(), nullptr) << which;
       EXPECT_EQ(r.ai->stealState().TargetBase(), nullptr) << which;
-      EXPECT_NEAR(r.ai->nextStealAllowedAt, cooldown ? Now() + 6 : 0, 1e-4f) << which << " " << cooldown;
+      EXPECT_NEAR(r.ai->nextStealAllowedAt, cooldown ? Now() + 6 : 0, 1e-4f)
+          << which << " " << cooldown;
     }
   }
 }
