@@ -1,25 +1,36 @@
 // AI_Player: a rival on the navigation mesh. It owns a base and a wallet; it wanders around
 // a patrol centre, buys roaming DeduzIzos it can afford, now and then walks to its own lock
 // stand to lock the door and collect its base's money, chases and hits intruders, reacts to
-// hits, and steals from other bases. One state machine runs every frame, with a decision
-// step every thinkEvery seconds and a player scan every scanEvery seconds.
+// hits, and steals from other bases. Its behaviour is one state object at a time
+// (rival_state.h; one file per state); the component holds the data they share, the
+// current state's name and the frame loop, with a decision step every thinkEvery seconds
+// and a player scan every scanEvery seconds.
 //
-// ai_player.cpp: creation, the frame loop, idle, patrol, buying and the door check;
-// ai_player_combat.cpp: the scan, the alarm, chasing, spacing, attacks and hits;
-// ai_player_steal.cpp: choosing a theft, the walk, carrying the loot home.
+// ai_player.cpp: creation, lifetime and the frame loop; ai_player_fields.cpp: the authored
+// fields; ai_player_decision.cpp: the decision step (buy or steal) and the door timer;
+// ai_player_perception.cpp: the player scan and the base's theft alarm.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
+#include "ai/attack_swing.h"
+#include "ai/carry_stolen_state.h"
+#include "ai/chase_attack_state.h"
+#include "ai/going_to_buy_state.h"
+#include "ai/hit_react_state.h"
+#include "ai/idle_state.h"
+#include "ai/inspect_door_state.h"
+#include "ai/patrol_state.h"
+#include "ai/rival_state.h"
+#include "ai/steal_state.h"
 #include "economy/base_manager.h"
 #include "economy/slot_thief.h"
 #include "platform/animation/animator.h"
 #include "platform/core/component.h"
 #include "platform/core/events.h"
 #include "platform/core/fields.h"
-#include "platform/core/routines.h"
 #include "platform/foundation/math.h"
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_agent.h"
@@ -39,12 +50,12 @@ class ThirdPersonController;
 
 class AI_Player : public Component, public HitReceiver, public SlotThief {
  public:
-  enum class State { Idle, Patrol, GoingToBuy, ChaseAttack, InspectDoor, HitReact, Steal, CarryStolen };
+  using State = RivalStateId;
 
   // World references.
   Ref<BaseManager> myBase;
-  Ref<AIWallet> wallet;          // the one on this object when unset
-  Ref<Transform> patrolCenter;   // the rival itself when unset (the centre moves with it)
+  Ref<AIWallet> wallet;         // the one on this object when unset
+  Ref<Transform> patrolCenter;  // the rival itself when unset (the centre moves with it)
 
   // Perception, movement and speed (units, units/s).
   LayerMask deduzizoMask = LayerMask::Layer(3);
@@ -71,7 +82,6 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   bool patrolIdleEnabled = true;
   Vec2 patrolIdleIntervalRange{3, 6};
   float patrolIdleChance = 0.2f;
-  float nextPatrolIdleRollAt = 0;
 
   // Player and combat.
   LayerMask playerMask = LayerMask::Layer(1);
@@ -88,15 +98,12 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   bool allowAttackWhileMoving = true;
   bool microStopDuringActive = false;
   float chaseRepathInterval = 0.1f;
-  float _nextChaseRepathAt = 0;
   float desiredMeleeDistance = 1.6f;
   float minSeparation = 1.1f;
   float circleRepathInterval = 0.2f;
-  float nextCircleRepathAt = 0;
   Event<> onAlerted;
   bool alertOverridesBuying = true;
   float forcedChaseLeashGrace = 3;
-  float forcedChaseUntil = 0;
 
   // Door check.
   Vec2 doorCheckIntervalRange{8, 14};
@@ -119,7 +126,6 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   BaseID playerBaseId = BaseID::PlayerBase;
   float stealArrivalDistance = 1.2f;
   std::vector<Ref<BaseManager>> allBases;  // every base of the scene, cached at creation
-  Ref<BaseManager> stealTargetBase;
   Ref<BaseSlot> CurrentStealSlot;
   bool useStealCooldown = true;
   Vec2 stealDecisionRollRange{5, 9};
@@ -127,21 +133,17 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   float stealCooldownOnFail = 6;
   float nextStealConsiderAt = 0;
   float nextStealAllowedAt = 0;
-  Ref<Transform> carryAnchor;        // authored, not used: the loot hangs from the probe's hands
-  bool autoParentCarriedItem = true;  // authored, not used
   Event<> onBeginCarryStolen;
   Event<> onReachHomeWithStolen;
   Event<> onCarryInterruptedByHit;
   bool isCarryingStolen = false;
-  Ref<Transform> carriedItem;
-  Ref<BaseSlot> carriedFromSlot;
   bool useHoldingAnimation = true;
   std::string BlendIdleParam = "Blend_Idle_ID";
   std::string BlendMoveParam = "Blend_Move_ID";
   int h_BlendIdle = 0;
   int h_BlendMove = 0;
 
-  // Optimisation and runtime state.
+  // Optimisation and runtime state shared by the states.
   static constexpr int kScanBufferSize = 24;
   float scanEvery = 0.15f;
   float nextScanAt = 0;
@@ -151,21 +153,15 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   int attackParamHash = 0;
   int hitParamHash = 0;
   Ref<Rigidbody> rb;
-  float hitRecoverAt = 0;
   Ref<NavMeshAgent> agent;
   float nextThink = 0;
-  float nextBuyAllowed = 0;
-  Ref<DeduzIzoController> target;
+  Ref<DeduzIzoController> target;  // what GoingToBuy walks to
+  // The current state. Setting it directly switches behaviour without the state's entry
+  // work (the tests and benchmarks put a rival on patrol so).
   State state = State::Idle;
-  State prevState = State::Idle;
-  float idleUntil = 0;
-  Ref<Transform> player;
-  Ref<ThirdPersonController> playerTPC;
-  float nextAttackAt = 0;
+  State prevState = State::Idle;  // what a chase or a hit interrupted
+  Ref<Transform> player;          // the player being chased
   bool isAttacking = false;
-  bool _damageLockActive = false;
-  Ref<DetectionHandler> _stealDetection;
-  bool _stealPursuitActive = false;
 
   // What this rival did in this run, for the session report.
   struct Tally {
@@ -184,88 +180,79 @@ class AI_Player : public Component, public HitReceiver, public SlotThief {
   void OnDestroy() override;
   void Update() override;
 
-  // Operations (ai_player.cpp).
-  Transform* HomeCollectionPoint() const;
-  void EnterIdle(float duration);
-  float RandomIdleDuration() const;
-  void ScheduleNextPatrolIdleRoll();
-  void ScheduleNextDoorCheck();
-  Vec3 RandomPointNear(Vec3 center, float radius) const;
-  Vec3 SnapToNavMesh(Vec3 point, float maxDistance, Vec3 fallback) const;
-  void SetChaseSpeed(bool chasing);
-  void UpdateAnimatorMoveBool();
-  DeduzIzoController* FindNearestAffordableDeduzizo();
-  bool CanBuy(const DeduzIzoController& deduzIzo) const;
-  void TryBuyTarget();
-  void CollectGeneratedMoney(int money);
-  bool IsDoorUnlocked_Safe() const;
-  void TryStartDoorCheck();
+  // The decision step and the door timer (ai_player_decision.cpp).
   void DecideNextAction_Neutral();
-
-  // Fighting (ai_player_combat.cpp).
-  void ScanForPlayer();
-  void AlertChasePlayer(Transform* intruder, float forceSeconds);
-  void ChaseAttackTick();
-  void ApplyHit(int damage, Vec3 hitOrigin, float forceScale) override;
-  bool IsStealPursuitOngoing() const;
-  void SetWeaponDamage(bool on);
-  void FaceTarget(Vec3 point);
-  void MaintainCombatSpacing(Vec3 targetPosition);
-  Vec3 GetPointOnRingNearMe(Vec3 targetPosition, float radius) const;
-  bool HasCompletePath(Vec3 point);
-  void RestorePrevStateOrIdle();
-  void ResetAttackBool();
-
-  // Stealing (ai_player_steal.cpp).
   bool TryFindStealTarget(BaseManager*& chosenBase, BaseSlot*& chosenSlot) const;
   void RollNextStealConsider();
-  void StartSteal(BaseManager* targetBase, BaseSlot* slot);
-  void StealTick();
-  void CarryStolenTick();
-  void BeginCarryStolen() override;
-  void ConfirmArrivedAtCollectionPoint();
-  void ClearCarryPayload(bool keepVisual);
-  void SetHoldingAnimation(bool isHolding);
+  void TryStartDoorCheck();
+  void ScheduleNextDoorCheck();
+
+  // Noticing the player (ai_player_perception.cpp).
+  void ScanForPlayer();
+  void AlertChasePlayer(Transform* intruder, float forceSeconds);
+
+  // Entries from outside the rival's own loop.
+  void StartSteal(BaseManager* targetBase, BaseSlot* slot) { steal_.Enter(targetBase, slot); }
+  void ApplyHit(int damage, Vec3 hitOrigin, float forceScale) override {
+    hitReact_.Enter(damage, hitOrigin, forceScale);
+  }
+  void CollectGeneratedMoney(int money);
 
   // SlotThief.
   bool IsOutStealing() const override { return state == State::Steal; }
   BaseSlot* ChosenStealSlot() const override;
+  void BeginCarryStolen() override { carry_.Enter(); }
 
   // The interaction probe on this object, which carries the loot; null when none.
   DetectionHandler* Probe() const;
 
+  // The states, and what they share.
+  RivalState& StateObject(State id);
+  RivalState& CurrentState() { return StateObject(state); }
+  IdleState& idleState() { return idle_; }
+  PatrolState& patrolState() { return patrol_; }
+  GoingToBuyState& buyingState() { return buying_; }
+  ChaseAttackState& chaseState() { return chase_; }
+  HitReactState& hitReactState() { return hitReact_; }
+  StealState& stealState() { return steal_; }
+  AttackSwing& swing() { return swing_; }
+
+  // prevState again when it may follow `interruption`; otherwise an idle pause.
+  void ResumeOrIdle(State interruption);
+  // After a purchase walk, a theft or a carry: a pause when idleAfterBuy, else on patrol.
+  void RestAfterTask();
+  float RandomIdleDuration() const;
+  float Now() const;
+  static float Uniform(Vec2 range);
+  bool AgentReady() const;
+  float DistanceTo(Vec3 point) const;
+  Vec3 SnapToNavMesh(Vec3 point, float maxDistance, Vec3 fallback) const;
+  void SetChaseSpeed(bool chasing);
+  void FaceTarget(Vec3 point);
+  // Switches the weapon's damage; "off" waits while a swing's damage window is open.
+  void SetWeaponDamage(bool on);
+  void SetHoldingAnimation(bool isHolding);
+
   static void Fields(FieldList<AI_Player>& f);
 
  private:
-  void IdleTick();
-  void PatrolTick();
-  void GoingToBuyTick();
-  void InspectDoorTick();
-  void RunStateTick();
-  // After a purchase walk, a theft or a carry: a pause when idleAfterBuy, else on patrol.
-  void RestAfterTask();
-  void StartChase(Transform& intruder, ThirdPersonController* controller);
-  void EndChase();
-  void ClearStealPursuit();
-  bool AgentReady() const;
-  float Now() const;
-  static float Uniform(Vec2 range);
-  float StoppingDistance() const;
-  float DistanceTo(Vec3 point) const;
-  Routine AttackRoutine();
-  Routine HitReactRoutine(Vec3 direction, float force, bool usedRb);
-  Routine WaitSeconds(float seconds);
-  void FacePlayerIfAny();
-  void SetAttackAnimation(bool on);
+  DeduzIzoController* FindNearestAffordableDeduzizo();
+  bool CanBuy(const DeduzIzoController& deduzIzo) const;
+  bool HasCompletePath(Vec3 point);
+  void UpdateAnimatorMoveBool();
   void Subscribe();
   void Unsubscribe();
 
   Ref<BaseManager> subscribedBase_;
-  RoutineHandle attackCo_;
-  RoutineHandle hitCo_;
+  IdleState idle_{*this};
+  PatrolState patrol_{*this};
+  GoingToBuyState buying_{*this};
+  InspectDoorState door_{*this};
+  ChaseAttackState chase_{*this};
+  HitReactState hitReact_{*this};
+  StealState steal_{*this};
+  CarryStolenState carry_{*this};
+  AttackSwing swing_{*this};
 };
-
-// The state's name as the log lines write it ("Patrol").
-const char* StateName(AI_Player::State state);
 
 }  // namespace dz

@@ -10,18 +10,7 @@ namespace {
 
 using State = AI_Player::State;
 
-class AIPlayerCombatTest : public RivalTest {
- protected:
-  // A rival that only patrols: no buying, stealing or door checks of its own.
-  Rival Guard(Vec3 at, BaseManager* home = nullptr) {
-    Rival r = AddRival(home ? *home : *scene->rival.base, at);
-    r.ai->enableStealing = false;
-    r.ai->nextDoorCheckAt = 1e9f;
-    r.wallet->money = 0;
-    scene->Step(2);  // on the mesh
-    return r;
-  }
-};
+using AIPlayerCombatTest = RivalTest;
 
 TEST_F(AIPlayerCombatTest, ScanChasesAReachablePlayerWithinTheAggroDistanceOnly) {
   Ready();

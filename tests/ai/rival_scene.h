@@ -74,6 +74,16 @@ class RivalTest : public EconomyTest {
     return r;
   }
 
+  // A rival that only patrols: no buying, stealing or door checks of its own; on the mesh.
+  Rival Guard(Vec3 at, BaseManager* home = nullptr) {
+    Rival r = AddRival(home ? *home : *scene->rival.base, at);
+    r.ai->enableStealing = false;
+    r.ai->nextDoorCheckAt = 1e9f;
+    r.wallet->money = 0;
+    scene->Step(2);  // on the mesh
+    return r;
+  }
+
   // A stand-in player: a capsule body on the player layer with a controller that stays still
   // (switched off: the level has no solid ground); hits still stun it.
   ThirdPersonController& AddPlayer(Vec3 at) {
