@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "ads/ad_types.h"
+#include "analytics/ad_kinds.h"
 #include "analytics/remote_config_data.h"
 #include "platform/core/component.h"
 #include "platform/core/events.h"

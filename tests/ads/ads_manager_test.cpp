@@ -4,6 +4,7 @@
 
 #include "ads/ads_world.h"
 #include "ads/game_pause.h"
+#include "analytics/ads_startup_signal.h"
 #include "platform/foundation/log.h"
 
 namespace dz::test {
@@ -283,6 +284,26 @@ TEST(AdBreak, OverlappingFlowsGiveBackTheScaleSetWhileTheyHeldTheGame) {
     EXPECT_FLOAT_EQ(Time::timeScale(), isButtonPressed ? 1.f : 0.001f);
     Time::set_timeScale(1);
   }
+}
+
+// The facade answers the analytics start-up: the second SDK starts on the first step, and
+// the mediation controller on the second, with the switches it is handed.
+TEST(AdsManagerStartUp, TheFacadeStartsBothSdksWhenTheAnalyticsStartUpSaysSo) {
+  AdsWorld ads;
+  ads.Facade();
+  AdsStartupSignal::secondSdkDue.Invoke();
+  EXPECT_TRUE(JorvAdmob::Instance);
+  EXPECT_FALSE(AdController::HasInstance());
+  AdSwitches switches;
+  switches.showInterstitialAd = false;
+  AdsStartupSignal::mediationDue.Invoke(switches);
+  ASSERT_TRUE(AdController::HasInstance());
+  AdController& controller = *AdController::instance;
+  EXPECT_EQ(controller.switches, switches);
+  ads.RunFor(3);
+  EXPECT_TRUE(controller.isSdkInitialized);
+  EXPECT_TRUE(controller.IsRewardedAdAvailable());
+  EXPECT_FALSE(controller.IsInterstitialAdAvailable()) << "switched off on this device";
 }
 
 }  // namespace
