@@ -11,179 +11,158 @@
 #include "ads/ads_ids.h"
 #include "ads/ads_manager.h"
 #include "ads/game_pause.h"
+#include "ads/main_thread_listener.h"
 #include "analytics/jorv_analysis_manager.h"
+#include "analytics/jorv_remote_config.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
-#include "platform/core/main_thread_queue.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/foundation/log.h"
 #include "platform/storage/prefs.h"
-#include "analytics/jorv_remote_config.h"
 
 namespace dz {
 
 DZ_REGISTER_COMPONENT(AdController);
 
-// One row a format: its unit, switch, flags and counters, the steps its transitions add to
-// the common ones, and its log lines. A null step or line: the format has none there.
-struct AdController::FormatRules {
-  AdFormat format;
-  std::string (*unitId)();
+// What differs between the formats, one table per aspect, by AdFormat. A null step or line:
+// the format has none there.
+
+namespace {
+using C = AdController;
+}  // namespace
+
+// The format's unit, the switch that allows it, and its kind in analytics' impressions.
+struct AdController::FormatUnit {
+  std::string (*id)();
   bool AdSwitches::*isSwitchedOn;
   bool needsAdsOn;  // false: removing adverts keeps the format (rewarded videos)
+  const char* revenueName;
+};
+
+const AdController::FormatUnit& AdController::UnitOf(AdFormat format) {
+  static const FormatUnit kUnits[kAdFormatCount] = {
+      {&AdsIds::BannerAdUnitId, &AdSwitches::showBannerAd, true, "Banner"},
+      {&AdsIds::MRECBannerAdUnitId, &AdSwitches::showNativeBannerAd, true, "Native"},
+      {&AdsIds::InterstitialAdUnitId, &AdSwitches::showInterstitialAd, true, "Interstitial"},
+      {&AdsIds::RewardedAdUnitId, &AdSwitches::showRewardedAd, false, "Rewarded"},
+      {&AdsIds::AppOpenAdUnitId_MAX, &AdSwitches::showMediationAppOpen, true, "App_Open"},
+  };
+  return kUnits[static_cast<int>(format)];
+}
+
+// The controller's fields that hold the format's state.
+struct AdController::FormatState {
   bool AdController::*isLoading;
   int AdController::*retryAttempt;
   bool AdController::*isShowing;  // banner and MREC: on screen once loaded
   double AdController::*stamp;    // full-screen: when it was last started or closed
-  const char* watchdogName;       // the delayed call that times out a load
-  void (AdController::*load)();
-  const char* loadName;             // the delayed call that retries a failed load
-  bool retriesFailedLoads;          // false: the next request loads again (MREC)
-  bool resetsRetriesOnLoad;         // false: the series is never reset (app-open)
-  std::optional<BannerAdTypes> loadReport;  // reported to analytics when loaded
+};
+
+const AdController::FormatState& AdController::StateOf(AdFormat format) {
+  static const FormatState kStates[kAdFormatCount] = {
+      {&C::isBannerAdisbeingLoaded, &C::bannerRetryAttempt, &C::isBannerAdShowing, nullptr},
+      {&C::isMRECBannerAdisbeingLoaded, &C::mRecRetryAttempt, &C::isMRECBannerAdShowing, nullptr},
+      {&C::isInterstitialAdisbeingLoaded, &C::interstitialRetryAttempt, nullptr,
+       &C::currentTime_Interstitial},
+      {&C::isRewardedAdisbeingLoaded, &C::rewardedRetryAttempt, nullptr, &C::currentTime_Rewarded},
+      {&C::isAppOpenAdisbeingLoaded, &C::appOpenRetryAttempt, nullptr, &C::currentTime_AppOpenAd},
+  };
+  return kStates[static_cast<int>(format)];
+}
+
+// The steps the format adds to the common transitions.
+struct AdController::FormatSteps {
+  void (AdController::*load)();  // also retries a failed load; none: the next request does
   void (AdController::*onLoadAnswered)(bool isLoaded);
-  bool logsLoadAnswerLast;  // the answer's line comes after its extra step
   void (AdController::*onDisplayFailed)();
   void (AdController::*onHidden)();
-  const char* revenueName;  // the impression's kind in analytics
+};
+
+const AdController::FormatSteps& AdController::StepsOf(AdFormat format) {
+  static const FormatSteps kSteps[kAdFormatCount] = {
+      {&C::LoadBanner, &C::OnBannerLoadAnswered, nullptr, nullptr},
+      {nullptr, nullptr, nullptr, nullptr},
+      {&C::LoadInterstitial, nullptr, &C::EndInterstitial, &C::OnInterstitialHidden},
+      {&C::LoadRewardedAd, nullptr, &C::OnRewardedDisplayFailed, &C::OnRewardedHidden},
+      {&C::reloadAppOpen, &C::OnAppOpenLoadAnswered, &C::OnAppOpenDisplayFailed,
+       &C::OnAppOpenHidden},
+  };
+  return kSteps[static_cast<int>(format)];
+}
+
+// How a load's answer differs.
+struct AdController::FormatAnswer {
+  bool resetsRetriesOnLoad;  // false: the series is never reset (app-open)
+  bool logsAnswerLast;       // the answer's line comes after the format's step
+  std::optional<BannerAdTypes> loadReport;  // what analytics is told of a load
+};
+
+const AdController::FormatAnswer& AdController::AnswerOf(AdFormat format) {
+  static const FormatAnswer kAnswers[kAdFormatCount] = {
+      {true, false, BannerAdTypes::BANNER},
+      {true, false, BannerAdTypes::NATIVE},
+      {true, false, std::nullopt},
+      {true, false, std::nullopt},
+      {false, true, std::nullopt},  // after six failures every retry waits 64 s
+  };
+  return kAnswers[static_cast<int>(format)];
+}
+
+// The lines the format logs; {} stands for the error code.
+struct AdController::FormatLines {
   const char* loaded;
-  const char* loadFailed;     // {}: the error code
-  const char* displayFailed;  // {}: the error code
+  const char* loadFailed;
+  const char* displayFailed;
   const char* displayed;
   const char* rewardReceived;
   const char* revenuePaid;
 };
 
-const AdController::FormatRules& AdController::RulesOf(AdFormat format) {
-  static const FormatRules kRules[kAdFormatCount] = {
-      {.format = AdFormat::Banner,
-       .unitId = &AdsIds::BannerAdUnitId,
-       .isSwitchedOn = &AdSwitches::showBannerAd,
-       .needsAdsOn = true,
-       .isLoading = &AdController::isBannerAdisbeingLoaded,
-       .retryAttempt = &AdController::bannerRetryAttempt,
-       .isShowing = &AdController::isBannerAdShowing,
-       .stamp = nullptr,
-       .watchdogName = "resetBannerAdisbeingLoaded",
-       .load = &AdController::LoadBanner,
-       .loadName = "LoadBanner",
-       .retriesFailedLoads = true,
-       .resetsRetriesOnLoad = true,
-       .loadReport = BannerAdTypes::BANNER,
-       .onLoadAnswered = &AdController::OnBannerLoadAnswered,
-       .logsLoadAnswerLast = false,
-       .onDisplayFailed = nullptr,
-       .onHidden = nullptr,
-       .revenueName = "Banner",
-       .loaded = "-------- Banner ad loaded --------",
-       .loadFailed = "-------- Banner ad failed to load with error code: {} --------",
-       .displayFailed = nullptr,
-       .displayed = nullptr,
-       .rewardReceived = nullptr,
-       .revenuePaid = "-------- Banner ad revenue paid --------"},
-      {.format = AdFormat::MRec,
-       .unitId = &AdsIds::MRECBannerAdUnitId,
-       .isSwitchedOn = &AdSwitches::showNativeBannerAd,
-       .needsAdsOn = true,
-       .isLoading = &AdController::isMRECBannerAdisbeingLoaded,
-       .retryAttempt = &AdController::mRecRetryAttempt,
-       .isShowing = &AdController::isMRECBannerAdShowing,
-       .stamp = nullptr,
-       .watchdogName = "resetMRecAdisbeingLoaded",
-       .load = &AdController::LoadMRec,
-       .loadName = "LoadMRec",
-       .retriesFailedLoads = false,
-       .resetsRetriesOnLoad = true,
-       .loadReport = BannerAdTypes::NATIVE,
-       .onLoadAnswered = nullptr,
-       .logsLoadAnswerLast = false,
-       .onDisplayFailed = nullptr,
-       .onHidden = nullptr,
-       .revenueName = "Native",
-       .loaded = "-------- MRec ad loaded --------",
-       .loadFailed = "-------- MRec ad failed to load with error code: {} --------",
-       .displayFailed = nullptr,
-       .displayed = nullptr,
-       .rewardReceived = nullptr,
-       .revenuePaid = "-------- MRec ad revenue paid --------"},
-      {.format = AdFormat::Interstitial,
-       .unitId = &AdsIds::InterstitialAdUnitId,
-       .isSwitchedOn = &AdSwitches::showInterstitialAd,
-       .needsAdsOn = true,
-       .isLoading = &AdController::isInterstitialAdisbeingLoaded,
-       .retryAttempt = &AdController::interstitialRetryAttempt,
-       .isShowing = nullptr,
-       .stamp = &AdController::currentTime_Interstitial,
-       .watchdogName = "resetInterstitialAdisbeingLoaded",
-       .load = &AdController::LoadInterstitial,
-       .loadName = "LoadInterstitial",
-       .retriesFailedLoads = true,
-       .resetsRetriesOnLoad = true,
-       .loadReport = std::nullopt,
-       .onLoadAnswered = nullptr,
-       .logsLoadAnswerLast = false,
-       .onDisplayFailed = &AdController::EndInterstitial,
-       .onHidden = &AdController::OnInterstitialHidden,
-       .revenueName = "Interstitial",
-       .loaded = "-------- Interstitial loaded --------",
-       .loadFailed = "-------- Interstitial failed to load with error code: {} --------",
-       .displayFailed = "-------- Interstitial failed to display with error code: {} --------",
-       .displayed = "-------- Interstitial Display Event --------",
-       .rewardReceived = nullptr,
-       .revenuePaid = "-------- Interstitial revenue paid --------"},
-      {.format = AdFormat::Rewarded,
-       .unitId = &AdsIds::RewardedAdUnitId,
-       .isSwitchedOn = &AdSwitches::showRewardedAd,
-       .needsAdsOn = false,
-       .isLoading = &AdController::isRewardedAdisbeingLoaded,
-       .retryAttempt = &AdController::rewardedRetryAttempt,
-       .isShowing = nullptr,
-       .stamp = &AdController::currentTime_Rewarded,
-       .watchdogName = "resetRewardedAdisbeingLoaded",
-       .load = &AdController::LoadRewardedAd,
-       .loadName = "LoadRewardedAd",
-       .retriesFailedLoads = true,
-       .resetsRetriesOnLoad = true,
-       .loadReport = std::nullopt,
-       .onLoadAnswered = nullptr,
-       .logsLoadAnswerLast = false,
-       .onDisplayFailed = &AdController::OnRewardedDisplayFailed,
-       .onHidden = &AdController::OnRewardedHidden,
-       .revenueName = "Rewarded",
-       .loaded = "-------- Rewarded ad loaded --------",
-       .loadFailed = "-------- Rewarded ad failed to load with error code: {} --------",
-       .displayFailed = "-------- Rewarded ad failed to display with error code: {} --------",
-       .displayed = "-------- Rewarded ad displayed --------",
-       .rewardReceived = "-------- Rewarded ad received reward --------",
-       .revenuePaid = "-------- Rewarded ad revenue paid --------"},
-      {.format = AdFormat::AppOpen,
-       .unitId = &AdsIds::AppOpenAdUnitId_MAX,
-       .isSwitchedOn = &AdSwitches::showMediationAppOpen,
-       .needsAdsOn = true,
-       .isLoading = &AdController::isAppOpenAdisbeingLoaded,
-       .retryAttempt = &AdController::appOpenRetryAttempt,
-       .isShowing = nullptr,
-       .stamp = &AdController::currentTime_AppOpenAd,
-       .watchdogName = "resetAppOpenAdisbeingLoaded",
-       .load = &AdController::reloadAppOpen,
-       .loadName = "reloadAppOpen",
-       .retriesFailedLoads = true,
-       .resetsRetriesOnLoad = false,  // after six failures every retry waits 64 s
-       .loadReport = std::nullopt,
-       .onLoadAnswered = &AdController::OnAppOpenLoadAnswered,
-       .logsLoadAnswerLast = true,
-       .onDisplayFailed = &AdController::OnAppOpenDisplayFailed,
-       .onHidden = &AdController::OnAppOpenHidden,
-       .revenueName = "App_Open",
-       .loaded = "=============> Loaded App Open Ads <===============",
-       .loadFailed = "=============> Load Failed App Open Ads <===============",
-       .displayFailed = "=============> Display Failed App Open Ads <===============",
-       .displayed = "=============> Display App Open Ads <===============",
-       .rewardReceived = nullptr,
-       .revenuePaid = "=============> App Open Ads Renevue Paid <==============="},
+const AdController::FormatLines& AdController::LinesOf(AdFormat format) {
+  static const FormatLines kLines[kAdFormatCount] = {
+      {
+          "-------- Banner ad loaded --------",
+          "-------- Banner ad failed to load with error code: {} --------",
+          nullptr,
+          nullptr,
+          nullptr,
+          "-------- Banner ad revenue paid --------",
+      },
+      {
+          "-------- MRec ad loaded --------",
+          "-------- MRec ad failed to load with error code: {} --------",
+          nullptr,
+          nullptr,
+          nullptr,
+          "-------- MRec ad revenue paid --------",
+      },
+      {
+          "-------- Interstitial loaded --------",
+          "-------- Interstitial failed to load with error code: {} --------",
+          "-------- Interstitial failed to display with error code: {} --------",
+          "-------- Interstitial Display Event --------",
+          nullptr,
+          "-------- Interstitial revenue paid --------",
+      },
+      {
+          "-------- Rewarded ad loaded --------",
+          "-------- Rewarded ad failed to load with error code: {} --------",
+          "-------- Rewarded ad failed to display with error code: {} --------",
+          "-------- Rewarded ad displayed --------",
+          "-------- Rewarded ad received reward --------",
+          "-------- Rewarded ad revenue paid --------",
+      },
+      {
+          "=============> Loaded App Open Ads <===============",
+          "=============> Load Failed App Open Ads <===============",
+          "=============> Display Failed App Open Ads <===============",
+          "=============> Display App Open Ads <===============",
+          nullptr,
+          "=============> App Open Ads Renevue Paid <===============",
+      },
   };
-  return kRules[static_cast<int>(format)];
+  return kLines[static_cast<int>(format)];
 }
 
 double AdController::Now() { return Time::S().realtimeSinceStartup; }
@@ -242,19 +221,8 @@ void AdController::StartAdController() {
   appOpenSplashCall = Prefs::GetInt("AppOpenSplash", 0);
   Prefs::SetInt("AppOpenSplash", 1);
   showMaxOpenAdOnSplashSecondTime = appOpenSplashCall != 0 || JorvRemoteConfig::ApOpn_first_time;
-  AdNetwork* sdk = Sdk();
-  if (!sdk) {
-    Log::Message("No advert network in this run: adverts are off");
-    return;
-  }
-  // Answers come on the network's thread; only a weak handle crosses over.
-  sdk->SetListener([self = Ref<AdController>(this)](const AdEvent& e) {
-    MainThreadQueue::Post([self, e] {
-      if (AdController* c = self.get()) c->OnAdEvent(e);
-    });
-  });
-  isListening_ = true;
-  sdk->Initialize();
+  isListening_ = StartNetwork(Sdk(), *this, &AdController::OnAdEvent,
+                              "No advert network in this run: adverts are off");
 }
 
 void AdController::OnSdkInitialized() {
@@ -273,107 +241,124 @@ void AdController::OnAdEvent(const AdEvent& e) {
     OnSdkInitialized();
     return;
   }
-  OnFormatEvent(RulesOf(e.format), e);
+  OnFormatEvent(e);
 }
 
-void AdController::OnFormatEvent(const FormatRules& r, const AdEvent& e) {
+void AdController::OnFormatEvent(const AdEvent& e) {
+  const FormatLines& lines = LinesOf(e.format);
+  const FormatSteps& steps = StepsOf(e.format);
   switch (e.kind) {
     case AdEventKind::Loaded:
-    case AdEventKind::LoadFailed: {
-      const bool isLoaded = e.kind == AdEventKind::Loaded;
-      if (isLoaded && r.loadReport) {
-        if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(*r.loadReport);
-      }
-      const std::string line =
-          isLoaded ? r.loaded : fmt::format(fmt::runtime(r.loadFailed), AdErrorCodeName(e.error));
-      if (!r.logsLoadAnswerLast) Log::Message(line);
-      this->*r.isLoading = false;
-      CancelInvoke(r.watchdogName);
-      if (r.isShowing) this->*r.isShowing = isLoaded;
-      int& attempts = this->*r.retryAttempt;
-      if (isLoaded) {
-        if (r.resetsRetriesOnLoad) attempts = 0;
-      } else {
-        ++attempts;
-        if (r.retriesFailedLoads) {
-          Invoke(r.loadName, static_cast<float>(RetryDelay(attempts)),
-                 [this, load = r.load] { (this->*load)(); });
-        }
-      }
-      if (r.onLoadAnswered) (this->*r.onLoadAnswered)(isLoaded);
-      if (r.logsLoadAnswerLast) Log::Message(line);
+    case AdEventKind::LoadFailed:
+      OnLoadAnswered(e);
       break;
-    }
     case AdEventKind::DisplayFailed:
-      if (r.displayFailed) {
-        Log::Message(fmt::format(fmt::runtime(r.displayFailed), AdErrorCodeName(e.error)));
+      if (lines.displayFailed) {
+        Log::Message(fmt::format(fmt::runtime(lines.displayFailed), AdErrorCodeName(e.error)));
       }
-      if (r.onDisplayFailed) (this->*r.onDisplayFailed)();
+      if (steps.onDisplayFailed) (this->*steps.onDisplayFailed)();
       break;
     case AdEventKind::Displayed:
-      if (!r.displayed) break;
-      Log::Message(r.displayed);
+      if (!lines.displayed) break;
+      Log::Message(lines.displayed);
       ++fullScreenShown;
       break;
     case AdEventKind::RewardReceived:
-      if (!r.rewardReceived) break;
-      Log::Message(r.rewardReceived);
+      if (!lines.rewardReceived) break;
+      Log::Message(lines.rewardReceived);
       sawRewarded = true;
       break;
     case AdEventKind::Hidden:
-      if (r.onHidden) (this->*r.onHidden)();
+      if (steps.onHidden) (this->*steps.onHidden)();
       break;
     case AdEventKind::RevenuePaid:
-      Log::Message(r.revenuePaid);
-      TrackAdRevenue(r.revenueName, e.impression);
+      Log::Message(lines.revenuePaid);
+      TrackAdRevenue(UnitOf(e.format).revenueName, e.impression);
       break;
     case AdEventKind::Initialised:
       break;
   }
 }
 
+void AdController::OnLoadAnswered(const AdEvent& e) {
+  const FormatAnswer& answer = AnswerOf(e.format);
+  const FormatState& state = StateOf(e.format);
+  const FormatSteps& steps = StepsOf(e.format);
+  const bool isLoaded = e.kind == AdEventKind::Loaded;
+  if (isLoaded && answer.loadReport) {
+    if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(*answer.loadReport);
+  }
+  const FormatLines& lines = LinesOf(e.format);
+  const std::string line = isLoaded ? lines.loaded
+                                    : fmt::format(fmt::runtime(lines.loadFailed),
+                                                  AdErrorCodeName(e.error));
+  if (!answer.logsAnswerLast) Log::Message(line);
+  this->*state.isLoading = false;
+  CancelInvoke(WatchdogName(e.format));
+  if (state.isShowing) this->*state.isShowing = isLoaded;
+  int& attempts = this->*state.retryAttempt;
+  if (isLoaded) {
+    if (answer.resetsRetriesOnLoad) attempts = 0;
+  } else {
+    ++attempts;
+    if (steps.load) {
+      Invoke(RetryName(e.format), static_cast<float>(RetryDelay(attempts)),
+             [this, load = steps.load] { (this->*load)(); });
+    }
+  }
+  if (steps.onLoadAnswered) (this->*steps.onLoadAnswered)(isLoaded);
+  if (answer.logsAnswerLast) Log::Message(line);
+}
+
 bool AdController::IsAllowed(AdFormat format) const {
-  const FormatRules& r = RulesOf(format);
-  return !r.unitId().empty() && (!r.needsAdsOn || AdConstants::shouldDisplayAds()) &&
-         switches.*r.isSwitchedOn && isSdkInitialized;
+  const FormatUnit& unit = UnitOf(format);
+  return !unit.id().empty() && (!unit.needsAdsOn || AdConstants::shouldDisplayAds()) &&
+         switches.*unit.isSwitchedOn && isSdkInitialized;
 }
 
 bool AdController::IsIdle(AdFormat format) const {
-  return IsAllowed(format) && !(this->*RulesOf(format).isLoading);
+  return IsAllowed(format) && !(this->*StateOf(format).isLoading);
 }
 
 bool AdController::IsReadyToShow(AdFormat format) const {
   const double minimumAge = format == AdFormat::Rewarded ? kRewardedAdDelay : switches.adDelay;
   return IsAllowed(format) && Sdk() && Sdk()->IsReady(format) &&
-         Now() - this->*RulesOf(format).stamp >= minimumAge;
+         Now() - this->*StateOf(format).stamp >= minimumAge;
 }
 
 void AdController::BeginLoad(AdFormat format) {
-  this->*RulesOf(format).isLoading = true;
+  this->*StateOf(format).isLoading = true;
   WatchLoad(format);
 }
 
 void AdController::LoadFullScreen(AdFormat format) {
   BeginLoad(format);
-  if (AdNetwork* sdk = Sdk()) sdk->Load(format, RulesOf(format).unitId());
+  if (AdNetwork* sdk = Sdk()) sdk->Load(format, UnitOf(format).id());
 }
 
 void AdController::InitializeFullScreen(AdFormat format, const char* line) {
   if (!IsIdle(format)) return;
-  const FormatRules& r = RulesOf(format);
   Log::Message(line);
-  this->*r.stamp = Now();
-  (this->*r.load)();
+  this->*StateOf(format).stamp = Now();
+  (this->*StepsOf(format).load)();
 }
 
 void AdController::PutOnScreen(AdFormat format, AdType report, const std::string& placement) {
   if (JorvAnalysisManager* a = JorvAnalysisManager::Instance.get()) a->AdAnalysis(report);
   AdConstants::IsAdWasShowing = true;
-  Sdk()->Show(format, RulesOf(format).unitId(), placement);
+  Sdk()->Show(format, UnitOf(format).id(), placement);
+}
+
+std::string AdController::WatchdogName(AdFormat format) {
+  return fmt::format("{} load timeout", AdFormatName(format));
+}
+
+std::string AdController::RetryName(AdFormat format) {
+  return fmt::format("{} load retry", AdFormatName(format));
 }
 
 void AdController::WatchLoad(AdFormat format) {
-  const char* name = RulesOf(format).watchdogName;
+  const std::string name = WatchdogName(format);
   CancelInvoke(name);  // the newest request's time counts
   Invoke(name, kLoadTimeoutSeconds, [this, format] { OnLoadTimedOut(format); });
 }

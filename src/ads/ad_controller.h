@@ -4,8 +4,8 @@
 // rewards, and reports every shown advert and paid impression to analytics.
 //
 // Every format runs through one state machine (OnFormatEvent); what differs between them,
-// their log lines, flags, retries and the extra steps of a few transitions, is one row of a
-// table (FormatRules).
+// their units, state fields, log lines and the extra steps of a few transitions, is a row
+// of the format tables (FormatUnit, FormatState, FormatSteps, FormatAnswer, FormatLines).
 //
 // The network answers on its own worker thread; every answer is posted to the main-thread
 // queue and handled there, so the handlers may change game state directly. Time stamps are
@@ -34,7 +34,6 @@ class AdController : public Component {
 
   bool useBannerAd = true;
   bool showBannerOnIntialization = false;
-  bool customMrecPosition = false;
   CustomMrecPos MrecPosition = CustomMrecPos::Top;
   bool useBannerHeightForMrecOffset = false;
   float mrecOffset = 70;
@@ -44,23 +43,20 @@ class AdController : public Component {
   bool isSdkInitialized = false;
   // The device settings' switches, handed over at start-up; the launch values allow all.
   AdSwitches switches;
-  int bannerRetryAttempt = 0;
-  int mRecRetryAttempt = 0;
-  int interstitialRetryAttempt = 0;
-  int rewardedRetryAttempt = 0;
-  int appOpenRetryAttempt = 0;
-  double currentTime_Interstitial = kEarliestTime;
-  double currentTime_Rewarded = kEarliestTime;
-  double currentTime_AppOpenAd = kEarliestTime;
+  // Each format's state, named by the format tables in ad_controller.cpp: whether a load is
+  // in flight, its run of failed loads, whether the view is on screen (banner, MREC), and
+  // when the full-screen advert was last started or closed.
+  bool isBannerAdisbeingLoaded = false, isMRECBannerAdisbeingLoaded = false,
+       isInterstitialAdisbeingLoaded = false, isRewardedAdisbeingLoaded = false,
+       isAppOpenAdisbeingLoaded = false;
+  int bannerRetryAttempt = 0, mRecRetryAttempt = 0, interstitialRetryAttempt = 0,
+      rewardedRetryAttempt = 0, appOpenRetryAttempt = 0;
+  bool isBannerAdShowing = false, isMRECBannerAdShowing = false;
+  double currentTime_Interstitial = kEarliestTime, currentTime_Rewarded = kEarliestTime,
+         currentTime_AppOpenAd = kEarliestTime;
+  // The caps: no interstitial or app-open advert until adDelayTime_sdk after these.
   double appOpenCappingTime = kEarliestTime;
   double interstitialCappingTime = kEarliestTime;
-  bool isBannerAdShowing = false;
-  bool isMRECBannerAdShowing = false;
-  bool isBannerAdisbeingLoaded = false;
-  bool isMRECBannerAdisbeingLoaded = false;
-  bool isInterstitialAdisbeingLoaded = false;
-  bool isRewardedAdisbeingLoaded = false;
-  bool isAppOpenAdisbeingLoaded = false;
   bool isIntersitialOpened = false;
   bool sawRewarded = false;  // the current rewarded advert reported its reward
   int appOpenSplashCall = 0;
@@ -146,22 +142,30 @@ class AdController : public Component {
   static inline int rewardsPaid = 0;
 
   static void Fields(FieldList<AdController>& f) {
-    f("useBannerAd", &AdController::useBannerAd)("showBannerOnIntialization",
-                                                 &AdController::showBannerOnIntialization)(
-        "customMrecPosition", &AdController::customMrecPosition)("mrecOffset",
-                                                                 &AdController::mrecOffset);
+    f("useBannerAd", &AdController::useBannerAd)(
+        "showBannerOnIntialization", &AdController::showBannerOnIntialization)(
+        "mrecOffset", &AdController::mrecOffset);
   }
 
  private:
-  struct FormatRules;
-  static const FormatRules& RulesOf(AdFormat format);
+  struct FormatUnit;
+  struct FormatState;
+  struct FormatSteps;
+  struct FormatAnswer;
+  struct FormatLines;
+  static const FormatUnit& UnitOf(AdFormat format);
+  static const FormatState& StateOf(AdFormat format);
+  static const FormatSteps& StepsOf(AdFormat format);
+  static const FormatAnswer& AnswerOf(AdFormat format);
+  static const FormatLines& LinesOf(AdFormat format);
 
   static double Now();
   static double RetryDelay(int attempts);
   AdNetwork* Sdk() const;
   void OnSdkInitialized();
-  // The one state machine: a network answer for the format of `rules`.
-  void OnFormatEvent(const FormatRules& rules, const AdEvent& e);
+  // The one state machine: a network answer, by the tables' rows of its format.
+  void OnFormatEvent(const AdEvent& e);
+  void OnLoadAnswered(const AdEvent& e);
 
   // The format may be asked for: its unit exists, its switches allow it, the network is up.
   bool IsAllowed(AdFormat format) const;
@@ -194,6 +198,9 @@ class AdController : public Component {
   void OnAppOpenHidden();
   void DecideForReward();
 
+  // The names of the format's delayed calls: the time-out of a load, the retry of a failure.
+  static std::string WatchdogName(AdFormat format);
+  static std::string RetryName(AdFormat format);
   // Arms the time-out of a format's load (again, for a new request).
   void WatchLoad(AdFormat format);
   void OnLoadTimedOut(AdFormat format);

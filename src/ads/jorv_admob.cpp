@@ -7,6 +7,7 @@
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
+#include "ads/main_thread_listener.h"
 #include "analytics/jorv_remote_config.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
@@ -17,6 +18,20 @@
 namespace dz {
 
 DZ_REGISTER_COMPONENT(JorvAdmob);
+
+namespace {
+
+// The height of a banner of a fixed size, in density-independent units.
+int StandardHeightDp(BannerType size) {
+  switch (size) {
+    case BannerType::MediumRectangleBanner: return 250;
+    case BannerType::IABBanner: return 60;
+    case BannerType::leaderBoardBanner: return 90;
+    default: return 50;
+  }
+}
+
+}  // namespace
 
 JorvAdmob& JorvAdmob::FindOrCreate() {
   if (JorvAdmob* j = Instance.get()) return *j;
@@ -52,19 +67,8 @@ void JorvAdmob::Enqueue(void (JorvAdmob::*operation)()) {
 }
 
 void JorvAdmob::Init() {
-  AdNetwork* sdk = Sdk();
-  if (!sdk) {
-    Log::Message("No second advert network in this run");
-    return;
-  }
-  // The answers come on the network's thread; only a weak handle crosses over.
-  sdk->SetListener([self = Ref<JorvAdmob>(this)](const AdEvent& e) {
-    MainThreadQueue::Post([self, e] {
-      if (JorvAdmob* live = self.get()) live->OnAdEvent(e);
-    });
-  });
-  isListening_ = true;
-  sdk->Initialize();
+  isListening_ =
+      StartNetwork(Sdk(), *this, &JorvAdmob::OnAdEvent, "No second advert network in this run");
 }
 
 void JorvAdmob::LoadBanner() { Enqueue(&JorvAdmob::RequestBanner); }
@@ -77,30 +81,14 @@ void JorvAdmob::RequestBanner() {
   AdNetwork* sdk = Sdk();
   if (!sdk) return;
   sdk->Hide(AdFormat::Banner);
-  switch (bannerSize) {
-    case BannerType::MediumRectangleBanner:
-      bannerHeightDp = 250;
-      break;
-    case BannerType::IABBanner:
-      bannerHeightDp = 60;
-      break;
-    case BannerType::leaderBoardBanner:
-      bannerHeightDp = 90;
-      break;
-    case BannerType::AnchoredBannerAutoHeight:
-      bannerHeightDp = 50;
-      break;
-    case BannerType::AnchoredBannerCustomHeight: {
-      const int pixels = GetBannerHeightDp(static_cast<int>(anchoredBannerHeight));
-      Log::Message(fmt::format("Final Height: {}", pixels));
-      // The size takes density-independent units: the pixels go back through the density,
-      // or a dense screen would get a banner that covers the HUD.
-      bannerHeightDp = static_cast<int>(std::nearbyint(static_cast<float>(pixels) / screenDensity));
-      break;
-    }
-    default:
-      bannerHeightDp = 50;
-      break;
+  if (bannerSize == BannerType::AnchoredBannerCustomHeight) {
+    const int pixels = GetBannerHeightDp(static_cast<int>(anchoredBannerHeight));
+    Log::Message(fmt::format("Final Height: {}", pixels));
+    // The size takes density-independent units: the pixels go back through the density,
+    // or a dense screen would get a banner that covers the HUD.
+    bannerHeightDp = static_cast<int>(std::nearbyint(static_cast<float>(pixels) / screenDensity));
+  } else {
+    bannerHeightDp = StandardHeightDp(bannerSize);
   }
   Log::Message(bannerId);
   sdk->Show(AdFormat::Banner, bannerId, "Banner");
