@@ -187,9 +187,6 @@ AdController& AdController::FindOrCreate() {
 void AdController::ResetStatics() {
   instance.reset();
   noRewardedVideoMethod.RemoveAll();
-  gaveRewardAction = nullptr;
-  showMrecAfterAppOpen = false;
-  mrecPlacement.clear();
   fullScreenShown = rewardsPaid = 0;
 }
 

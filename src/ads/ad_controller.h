@@ -37,7 +37,6 @@ class AdController : public Component {
   CustomMrecPos MrecPosition = CustomMrecPos::Top;
   bool useBannerHeightForMrecOffset = false;
   float mrecOffset = 70;
-  bool shouldResetIntersititialTimeOnReward = false;
   bool dontDestroyOnLoad = true;
   bool showMaxOpenAdOnSplashSecondTime = false;
   bool isSdkInitialized = false;
@@ -62,9 +61,6 @@ class AdController : public Component {
   int appOpenSplashCall = 0;
   static inline Ref<AdController> instance;
   static inline Event<> noRewardedVideoMethod;
-  static inline std::function<void()> gaveRewardAction;
-  static inline bool showMrecAfterAppOpen = false;
-  static inline std::string mrecPlacement;
 
   // Where the MREC sits (density-independent units) when the custom rule is on.
   struct MrecPoint {
@@ -98,7 +94,7 @@ class AdController : public Component {
   void HideMRec();
   void LoadMRec();
   bool IsBannerAdReadyToLoad() const;
-  bool IsMRecBannerAdReadToLoad() const;
+  // An app-open advert takes the MREC down while it is up and puts it back when it closes.
   static void HideMrecForAppOpen();
   static void ShowMrecAfterAppOpen();
   // d: screen density; width, height: the safe area in pixels; bannerHeight as reported.
@@ -207,6 +203,9 @@ class AdController : public Component {
   // After a full-screen advert: the game runs again, unless it is paused or held by a flow.
   void ResumeGameAfterAdvert();
   bool isListening_ = false;
+  std::function<void()> rewardAction_;  // paid when the current rewarded advert earns
+  bool isMrecWanted_ = false;  // an MREC was asked for and not hidden: an app-open puts it back
+  std::string mrecPlacement_;
 };
 
 }  // namespace dz

@@ -131,7 +131,7 @@ void AdController::LoadRewardedAd() {
 
 void AdController::ShowRewardedAd(std::function<void()> rewardAction,
                                   const std::string& adPlacement) {
-  gaveRewardAction = std::move(rewardAction);
+  rewardAction_ = std::move(rewardAction);
   sawRewarded = false;
   if (IsRewardedAdAvailable()) {
     PutOnScreen(AdFormat::Rewarded, AdType::REWARDED, adPlacement);
@@ -169,13 +169,9 @@ void AdController::DecideForReward() {
   }
   // Paid once: the flag is spent, so a second close (or a late event) pays nothing more.
   sawRewarded = false;
-  if (shouldResetIntersititialTimeOnReward) {
-    ResetInterstitialTime();
-    interstitialCappingTime = Now();
-  }
   Log::Message("-------- Gave Reward --------");
   ++rewardsPaid;
-  if (gaveRewardAction) gaveRewardAction();
+  if (rewardAction_) rewardAction_();
 }
 
 // ---- app-open ----

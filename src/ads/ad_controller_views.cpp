@@ -9,7 +9,6 @@
 namespace dz {
 
 bool AdController::IsBannerAdReadyToLoad() const { return IsAllowed(AdFormat::Banner); }
-bool AdController::IsMRecBannerAdReadToLoad() const { return IsAllowed(AdFormat::MRec); }
 
 void AdController::ShowBannerAd(BannerAdTypes type, const std::string& placement) {
   if (!AdConstants::shouldDisplayAds() || !useBannerAd) return;
@@ -41,18 +40,18 @@ void AdController::LoadBanner() {
 }
 
 void AdController::ShowMRec(const std::string& placement) {
-  mrecPlacement = placement;
+  mrecPlacement_ = placement;
   if (AdsIds::MRECBannerAdUnitId().empty()) return;
   isMRECBannerAdShowing = false;
   BeginLoad(AdFormat::MRec);
-  showMrecAfterAppOpen = true;
+  isMrecWanted_ = true;
   Log::Warning("$$Tag: Showing MRec ");
   if (AdNetwork* sdk = Sdk()) sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), placement);
 }
 
 void AdController::HideMRec() {
   isMRECBannerAdShowing = false;
-  showMrecAfterAppOpen = false;
+  isMrecWanted_ = false;
   if (AdNetwork* sdk = Sdk()) sdk->Hide(AdFormat::MRec);
 }
 
@@ -61,18 +60,19 @@ void AdController::LoadMRec() {
   isMRECBannerAdShowing = false;
   BeginLoad(AdFormat::MRec);
   if (AdNetwork* sdk = Sdk())
-    sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), mrecPlacement);
+    sdk->Show(AdFormat::MRec, AdsIds::MRECBannerAdUnitId(), mrecPlacement_);
 }
 
 void AdController::HideMrecForAppOpen() {
-  if (!showMrecAfterAppOpen) return;
-  if (AdController* c = instance.get()) c->HideMRec();
-  showMrecAfterAppOpen = true;
+  AdController* c = instance.get();
+  if (!c || !c->isMrecWanted_) return;
+  c->HideMRec();
+  c->isMrecWanted_ = true;  // hidden for the advert only
 }
 
 void AdController::ShowMrecAfterAppOpen() {
-  if (!showMrecAfterAppOpen) return;
-  if (AdController* c = instance.get()) c->ShowMRec(mrecPlacement);
+  AdController* c = instance.get();
+  if (c && c->isMrecWanted_) c->ShowMRec(c->mrecPlacement_);
 }
 
 AdController::MrecPoint AdController::CustomMrecPosition(float d, float width, float height,

@@ -219,16 +219,6 @@ void AdsManager::ReleaseHeldGame() {
   Log::Message("An advert flow was cut short: the game gets its time back");
 }
 
-void AdsManager::ResetTimerAd() {
-  PauseAdBreakAds = true;
-  adBreakTimerCheck = static_cast<float>(JorvRemoteConfig::timerAdDelay);
-}
-
-Routine AdsManager::AdClosedCallbackWithDelay(std::function<void()> callBack) {
-  co_await WaitForSeconds{2.5f};
-  if (callBack) callBack();
-}
-
 void AdsManager::ShowRewardedAd(const std::string& placeholder,
                                 std::function<void()> onRewardComplete) {
   AdController* c = AdController::instance.get();
@@ -248,11 +238,6 @@ bool AdsManager::HasAdvertNetwork() { return AdNetwork::Current() != nullptr; }
 void AdsManager::TellNoRewardedAd() {
   AdController::NoAdAvailable();
   if (AdController* c = AdController::instance.get()) c->LoadRewardedAd();
-}
-
-bool AdsManager::IsInterstitialReady() const {
-  AdController* c = AdController::Instance();
-  return c && c->IsInterstitialAdAvailable();
 }
 
 void AdsManager::LoadInterstitial() {

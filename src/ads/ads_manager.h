@@ -56,9 +56,7 @@ class AdsManager : public Component {
                           std::function<void()> onInterComplete = nullptr);
   void ShowRewardedAd(const std::string& placeholder, std::function<void()> onRewardComplete);
   void StartAdBreak();
-  void ResetTimerAd();
   void ContinueADBreak();
-  Routine AdClosedCallbackWithDelay(std::function<void()> callBack);
   // Whether ShowRewardedAd would put a video on screen now.
   bool IsRewardedAdReady() const;
   // False in a run without an advert network (adverts off): no video will ever be shown.
@@ -66,7 +64,6 @@ class AdsManager : public Component {
   // For a rewarded button that found no video: tells the player so (the controller's
   // "Try Later" notice) and asks for one to load, so that a later press may find it.
   void TellNoRewardedAd();
-  bool IsInterstitialReady() const;
   void LoadInterstitial();
   void RemoveAds();
 

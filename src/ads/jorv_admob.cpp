@@ -106,15 +106,6 @@ void JorvAdmob::HideBannerNow() {
   if (AdNetwork* sdk = Sdk()) sdk->Hide(AdFormat::Banner);
 }
 
-void JorvAdmob::SetHeight(const std::string& height) {
-  try {
-    anchoredBannerHeight = std::stof(height);
-  } catch (const std::exception&) {
-    Log::Warning("Banner height '" + height + "' is not a number; kept " +
-                 std::to_string(anchoredBannerHeight));
-  }
-}
-
 bool JorvAdmob::IsAppOpenAvailable() const { return Sdk() && Sdk()->IsReady(AdFormat::AppOpen); }
 
 void JorvAdmob::LoadAppOpenAd() { Enqueue(&JorvAdmob::LoadAppOpenNow); }

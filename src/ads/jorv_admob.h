@@ -49,7 +49,6 @@ class JorvAdmob : public Component {
   int GetBannerHeightDp(int desiredDp) const;  // in pixels, despite its name
   void ShowBanner();
   void HideBanner();
-  void SetHeight(const std::string& height);
   bool IsAppOpenAvailable() const;
   void LoadAppOpenAd();
   void ShowAppOpenAd();

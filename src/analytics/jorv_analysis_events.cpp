@@ -6,7 +6,6 @@
 
 #include "platform/foundation/log.h"
 #include "platform/services/analytics_service.h"
-#include "platform/storage/prefs.h"
 
 namespace dz {
 
@@ -91,13 +90,6 @@ void JorvAnalysisManager::PaidAdAnalytics(std::string_view /*adString*/, const A
   const std::string text = params.dump();
   SendEvent("ad_impression", text);
   Log::Message("ad_impression" + text);
-}
-
-void JorvAnalysisManager::setAdValue(const std::string& str, const std::string& val) {
-  Prefs::SetString("tROAS" + str, val);
-}
-std::string JorvAnalysisManager::getAdValue(const std::string& str) {
-  return Prefs::GetString("tROAS" + str, "0");
 }
 
 }  // namespace dz

@@ -35,8 +35,4 @@ void JorvAnalysisManager::Start() {
   SetupPluginRemoteData();
 }
 
-void JorvAnalysisManager::OnTokenReceived(const std::string& token) {
-  Log::Message("Received Registration Token: " + token);
-}
-
 }  // namespace dz

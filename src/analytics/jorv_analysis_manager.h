@@ -61,16 +61,12 @@ class JorvAnalysisManager : public Component {
   void AdAnalysis(AdType adType);
   void AdAnalysis(std::string_view adType);
   void PaidAdAnalytics(std::string_view adString, const AdInfo& info);
-  static void setAdValue(const std::string& str, const std::string& val);
-  static std::string getAdValue(const std::string& str);
 
   void FetchRemoteConfig();
   Routine StartAdsInitilization();
 
   // How many times the advert controllers were started (once per run of the chain).
   int adsInitialisations() const { return adsInitialisations_; }
-
-  void OnTokenReceived(const std::string& token);
 
   static void Fields(FieldList<JorvAnalysisManager>& f) {
     f("adController", &JorvAnalysisManager::adController)("analyticsType",
