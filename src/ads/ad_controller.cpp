@@ -1,5 +1,5 @@
 // The controller's life, its start on the network, and the one state machine every format's
-// answers run through, with the table of what differs between the formats.
+// answers run through, with the tables of what differs between the formats.
 #include "ads/ad_controller.h"
 
 #include <fmt/format.h>

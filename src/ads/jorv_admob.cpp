@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <cmath>
-#include <exception>
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"

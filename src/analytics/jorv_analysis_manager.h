@@ -1,7 +1,10 @@
 // JorvAnalysisManager: the game's one door to analytics, crash reporting and messaging.
 // When its scene starts it sets consent, waits for the service's dependency check, switches
-// crash reports on, fetches and applies the remote values, and then starts the advert
-// controllers. Events sent before the service is ready are dropped, as the game always did.
+// crash reports on, fetches and applies the remote values, and then asks the adverts to
+// start (AdsStartupSignal, answered by the ads side above). Events sent before the service is
+// ready are dropped, as the game always did. Its jobs live in files of their own:
+// jorv_analysis_startup.cpp (consent, dependency check), jorv_analysis_remote_fetch.cpp,
+// jorv_analysis_events.cpp and jorv_analysis_ads_startup.cpp.
 #pragma once
 
 #include <memory>
@@ -38,7 +41,6 @@ class JorvAnalysisManager : public Component {
 
   static inline Ref<JorvAnalysisManager> Instance;
 
-  Ref<GameObject> adController;  // the mediation controller's object, once adverts exist
   AnalyticsType analyticsType = AnalyticsType::ENGINE_ANALYTICS;
   std::unique_ptr<RemoteConfigData> remote_adsSettings;    // "Device_Settings"
   std::unique_ptr<RemoteConfigData> remote_LowEndDevices;  // "LowEndDevices"
@@ -65,12 +67,11 @@ class JorvAnalysisManager : public Component {
   void FetchRemoteConfig();
   Routine StartAdsInitilization();
 
-  // How many times the advert controllers were started (once per run of the chain).
+  // How many times the chain asked the adverts to start (once per run of the chain).
   int adsInitialisations() const { return adsInitialisations_; }
 
   static void Fields(FieldList<JorvAnalysisManager>& f) {
-    f("adController", &JorvAnalysisManager::adController)("analyticsType",
-                                                           &JorvAnalysisManager::analyticsType);
+    f("analyticsType", &JorvAnalysisManager::analyticsType);
   }
 
  private:

@@ -286,6 +286,24 @@ TEST(AdBreak, OverlappingFlowsGiveBackTheScaleSetWhileTheyHeldTheGame) {
   }
 }
 
+// The hub's count-down text is cleared through the facade's event: when the break's advert
+// comes, and again once the break is over.
+TEST(AdBreak, TheCountDownTextIsClearedWhenTheBreaksAdvertComesAndWhenItEnds) {
+  BreakWorld w(60);
+  int cleared = 0;
+  const auto token = AdsManager::AdBreakTimerCleared.Add([&cleared] { ++cleared; });
+  w.facade->StartAdBreak();
+  w.ads.RunFor(59.5);
+  EXPECT_EQ(cleared, 0);
+  w.ads.RunFor(1);
+  EXPECT_TRUE(w.facade->isBreakPanelShown());
+  EXPECT_EQ(cleared, 1);
+  w.facade->ContinueADBreak();
+  w.ads.RunFor(4);
+  EXPECT_EQ(cleared, 2);
+  AdsManager::AdBreakTimerCleared.Remove(token);
+}
+
 // The facade answers the analytics start-up: the second SDK starts on the first step, and
 // the mediation controller on the second, with the switches it is handed.
 TEST(AdsManagerStartUp, TheFacadeStartsBothSdksWhenTheAnalyticsStartUpSaysSo) {
