@@ -6,14 +6,7 @@
 namespace dz {
 
 void AdConstants::ResetSwitches() {
-  currentState = States::OnGameOver;
-  isLowEndDevice = limitAds = false;
-  showBannerAd = showAdaptiveBannerAd = showNativeBannerAd = showStaticAd = true;
-  showInterstitialAd = showRewardedAd = showRewardedInterstitialAd = true;
-  showMediationAppOpen = showAdmobAppOpen = true;
-  adDelay = 1;
-  AdDelayReward = 2;
-  sawRewarded = resumeFromAds = IsAdWasShowing = false;
+  IsAdWasShowing = false;
   firstAppOpenSession = 2;
 }
 
@@ -36,8 +29,6 @@ void AdConstants::userHasRatedApp() {
   Prefs::SetInt("RATE_KEY", 0);
   Prefs::Save();
 }
-
-bool AdConstants::shouldDisplayCPMenu() { return Prefs::GetInt("CP_Menu", 1) == 1; }
 
 int AdConstants::getGameSession() { return Prefs::GetInt("GameSession", 0); }
 

@@ -1,7 +1,6 @@
-// The advert switches and flags that the mediation controller tests before every load and
-// show, and the stored choices: adverts removed, rated, the launch count. The device-settings
-// rules set the switches once at start-up; their values at launch allow everything. The
-// switches are read at each test, never cached, so a change takes effect at the next request.
+// The stored advert choices (adverts removed, rated, the launch count) and the one flag that
+// the mediation controller, the second SDK and the permission prompt share. The switches of
+// each format are the device settings' (AdSwitches), copied into the controller at start-up.
 #pragma once
 
 #include <string>
@@ -10,37 +9,9 @@
 namespace dz {
 
 struct AdConstants {
-  enum class States {
-    OnGameOver,
-    OnPlaying,
-    OnBecomeActive,
-    OnPause,
-    OnMainMenu,
-    OnMoreGames,
-    OnHalfSummaryMenu,
-    Default,
-    OnRewarded,
-    OnRewardedInterstitial,
-  };
-  enum class RewardedAdsShowState { None, Rewarded, RewardedInterstitial };
-
-  static inline States currentState = States::OnGameOver;
-  static inline bool isLowEndDevice = false;
-  static inline bool limitAds = false;
-  static inline bool showBannerAd = true;
-  static inline bool showAdaptiveBannerAd = true;
-  static inline bool showNativeBannerAd = true;
-  static inline bool showStaticAd = true;
-  static inline bool showInterstitialAd = true;
-  static inline bool showRewardedAd = true;
-  static inline bool showRewardedInterstitialAd = true;
-  static inline bool showMediationAppOpen = true;
-  static inline bool showAdmobAppOpen = true;
-  static inline int adDelay = 1;        // seconds an interstitial or app-open stamp must age
-  static inline int AdDelayReward = 2;  // the same for rewarded adverts
-  static inline bool sawRewarded = false;     // the current rewarded advert reported its reward
-  static inline bool resumeFromAds = false;   // an interstitial or rewarded advert is on screen
-  static inline bool IsAdWasShowing = false;  // consumed by the next app-open attempt
+  // A full-screen advert or system prompt has just been up: the next app-open attempt is
+  // skipped (and clears it), so coming back from it does not bring another advert.
+  static inline bool IsAdWasShowing = false;
   static inline int firstAppOpenSession = 2;
 
   // Back to the values at launch (a new run; tests).
@@ -51,7 +22,6 @@ struct AdConstants {
   static void disableAds();  // also takes the banner down
   static bool shouldDisplayRateMenu();
   static void userHasRatedApp();
-  static bool shouldDisplayCPMenu();
   static int getGameSession();
   static void CountGameSession();
   static bool CanShowFirstAppOpen();

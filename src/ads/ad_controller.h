@@ -3,6 +3,10 @@
 // cap interstitial and app-open adverts, shows and hides adverts on request, decides and pays
 // rewards, and reports every shown advert and paid impression to analytics.
 //
+// Every format runs through one state machine (OnFormatEvent); what differs between them,
+// their units, state fields, log lines and the extra steps of a few transitions, is a row
+// of the format tables (FormatUnit, FormatState, FormatSteps, FormatAnswer, FormatLines).
+//
 // The network answers on its own worker thread; every answer is posted to the main-thread
 // queue and handled there, so the handlers may change game state directly. Time stamps are
 // taken from the engine's real-time clock, retries and the rewarded watchdog run on game time.
@@ -11,7 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "ads/ad_types.h"
+#include "analytics/ad_kinds.h"
+#include "analytics/ad_switches.h"
 #include "platform/ads/ad_network.h"
 #include "platform/core/component.h"
 #include "platform/core/events.h"
@@ -19,72 +24,54 @@
 
 namespace dz {
 
-struct AdInfo;
-
 class AdController : public Component {
  public:
-  enum class AdStatus { Test, Live };
   enum class CustomMrecPos { Top, Bottom };
-  enum class ViewPosition { TopCenter, BottomCenter, Centered };
 
   static constexpr double kEarliestTime = -1e18;
+  // Seconds a rewarded advert's stamp must age (the others' age is the switches' adDelay).
+  static constexpr int kRewardedAdDelay = 2;
 
-  AdStatus adStatus = AdStatus::Test;
   bool useBannerAd = true;
-  bool isSmartBanner = false;
-  bool isAdaptiveBanner = false;
   bool showBannerOnIntialization = false;
-  bool shouldHaveBannerBg = false;
-  ViewPosition bannerPosition = ViewPosition::BottomCenter;
-  bool customMrecPosition = false;
-  ViewPosition NativeBannerPos = ViewPosition::TopCenter;
   CustomMrecPos MrecPosition = CustomMrecPos::Top;
   bool useBannerHeightForMrecOffset = false;
   float mrecOffset = 70;
-  bool shouldResetIntersititialTimeOnReward = false;
   bool dontDestroyOnLoad = true;
   bool showMaxOpenAdOnSplashSecondTime = false;
   bool isSdkInitialized = false;
-  int bannerRetryAttempt = 0;
-  int mRecRetryAttempt = 0;
-  int interstitialRetryAttempt = 0;
-  int rewardedRetryAttempt = 0;
-  double currentTime_Interstitial = kEarliestTime;
-  double currentTime_Rewarded = kEarliestTime;
-  double currentTime_AppOpenAd = kEarliestTime;
+  // The device settings' switches, handed over at start-up; the launch values allow all.
+  AdSwitches switches;
+  // Each format's state, named by the format tables in ad_controller.cpp: whether a load is
+  // in flight, its run of failed loads, whether the view is on screen (banner, MREC), and
+  // when the full-screen advert was last started or closed.
+  bool isBannerAdisbeingLoaded = false, isMRECBannerAdisbeingLoaded = false,
+       isInterstitialAdisbeingLoaded = false, isRewardedAdisbeingLoaded = false,
+       isAppOpenAdisbeingLoaded = false;
+  int bannerRetryAttempt = 0, mRecRetryAttempt = 0, interstitialRetryAttempt = 0,
+      rewardedRetryAttempt = 0, appOpenRetryAttempt = 0;
+  bool isBannerAdShowing = false, isMRECBannerAdShowing = false;
+  double currentTime_Interstitial = kEarliestTime, currentTime_Rewarded = kEarliestTime,
+         currentTime_AppOpenAd = kEarliestTime;
+  // The caps: no interstitial or app-open advert until adDelayTime_sdk after these.
   double appOpenCappingTime = kEarliestTime;
   double interstitialCappingTime = kEarliestTime;
-  bool isBannerAdShowing = false;
-  bool isMRECBannerAdShowing = false;
-  bool isBannerAdisbeingLoaded = false;
-  bool isMRECBannerAdisbeingLoaded = false;
-  bool isInterstitialAdisbeingLoaded = false;
-  bool isRewardedAdisbeingLoaded = false;
-  bool isAppOpenAdisbeingLoaded = false;
+  bool isIntersitialOpened = false;
+  bool sawRewarded = false;  // the current rewarded advert reported its reward
+  int appOpenSplashCall = 0;
   static inline Ref<AdController> instance;
   static inline Event<> noRewardedVideoMethod;
-  static inline Event<> cancelRewardedAdMethod;
-  static inline Event<> reviewDialogMethod;
-  static inline Event<bool> updateGameSoundMethod;
-  static inline Event<> sdkInitializationAddition;
-  static inline std::function<void()> gaveRewardAction;
-  int appOpenSplashCall = 0;
-  static inline bool showMrecAfterAppOpen = false;
-  static inline std::string mrecPlacement;
-  int appOpenRetryAttempt = 0;
-  bool isIntersitialOpened = false;
 
   // Where the MREC sits (density-independent units) when the custom rule is on.
   struct MrecPoint {
     float x = 0;
     float y = 0;
   };
-  MrecPoint mrecPoint;
 
   // The controller, or null after logging that it is missing.
   static AdController* Instance();
   static bool HasInstance() { return static_cast<bool>(instance); }
-  // The object the start-up chain makes when the scene holds no controller.
+  // The object the start-up makes when the scene holds no controller.
   static AdController& FindOrCreate();
   // Back to the values at launch of the statics (a new run; tests).
   static void ResetStatics();
@@ -106,19 +93,13 @@ class AdController : public Component {
   void ShowMRec(const std::string& placement);
   void HideMRec();
   void LoadMRec();
-  void ToggleBannerVisibility(bool show);
-  void ToggleMRecVisibility(bool show);
   bool IsBannerAdReadyToLoad() const;
-  bool IsBannerAdAvailable() const;
-  bool IsMRecBannerAdReadToLoad() const;
-  bool IsMRecBannerAdAvailable() const;
+  // An app-open advert takes the MREC down while it is up and puts it back when it closes.
   static void HideMrecForAppOpen();
   static void ShowMrecAfterAppOpen();
   // d: screen density; width, height: the safe area in pixels; bannerHeight as reported.
   MrecPoint CustomMrecPosition(float d, float width, float height, float bannerHeight) const;
   void TrackAdRevenue(const std::string& adString, const PaidImpression& info);
-  void PromptRateMenu(bool ratePopUp);
-  void UpdateGameSound(bool status);
 
   // Full-screen formats.
   void ShowAd(AdType type, const std::string& adPlacement, std::function<void()> rewardAction);
@@ -129,23 +110,16 @@ class AdController : public Component {
   void LoadInterstitial();
   void LoadRewardedAd();
   void reloadAppOpen();
-  void InitializeBannerAds();
-  void InitializeMRecAds();
-  void InitializeInterstitialAds();
-  void InitializeRewardedAds();
-  void InitializeAppOpenAds();
   bool IsInterTimeComplete() const;
   bool IsAppOpenTimeComplete() const;
   bool IsInterstitialAdAvailable() const;
   bool IsRewardedAdAvailable() const;
-  bool IsAppOpenAdAvailable() const;
   bool IsInterstitialReadyToLoad() const;
   bool IsRewardedAdReadyToLoad() const;
   bool IsAppOpenAdReadyToLoad() const;
   void ResetInterstitialTime();
   void ResetRewardedTime();
   void ResetAppOpenTime();
-  void resetRewardedAdisbeingLoaded() { isRewardedAdisbeingLoaded = false; }
   // Every load gets an answer or times out: a request not answered within this many seconds
   // of game time counts as a failed load (NetworkTimeout), which clears the format's loading
   // flag and retries as a failure does.
@@ -164,29 +138,74 @@ class AdController : public Component {
   static inline int rewardsPaid = 0;
 
   static void Fields(FieldList<AdController>& f) {
-    f("useBannerAd", &AdController::useBannerAd)("showBannerOnIntialization",
-                                                 &AdController::showBannerOnIntialization)(
-        "customMrecPosition", &AdController::customMrecPosition)("mrecOffset",
-                                                                 &AdController::mrecOffset);
+    f("useBannerAd", &AdController::useBannerAd)(
+        "showBannerOnIntialization", &AdController::showBannerOnIntialization)(
+        "mrecOffset", &AdController::mrecOffset);
   }
 
  private:
+  struct FormatUnit;
+  struct FormatState;
+  struct FormatSteps;
+  struct FormatAnswer;
+  struct FormatLines;
+  static const FormatUnit& UnitOf(AdFormat format);
+  static const FormatState& StateOf(AdFormat format);
+  static const FormatSteps& StepsOf(AdFormat format);
+  static const FormatAnswer& AnswerOf(AdFormat format);
+  static const FormatLines& LinesOf(AdFormat format);
+
   static double Now();
   static double RetryDelay(int attempts);
   AdNetwork* Sdk() const;
   void OnSdkInitialized();
-  void OnBannerEvent(const AdEvent& e);
-  void OnMRecEvent(const AdEvent& e);
-  void OnInterstitialEvent(const AdEvent& e);
-  void OnRewardedEvent(const AdEvent& e);
-  void OnAppOpenEvent(const AdEvent& e);
+  // The one state machine: a network answer, by the tables' rows of its format.
+  void OnFormatEvent(const AdEvent& e);
+  void OnLoadAnswered(const AdEvent& e);
+
+  // The format may be asked for: its unit exists, its switches allow it, the network is up.
+  bool IsAllowed(AdFormat format) const;
+  // Allowed, and no load of it is in flight.
+  bool IsIdle(AdFormat format) const;
+  // A full-screen format that the network holds ready and whose stamp has aged enough.
+  bool IsReadyToShow(AdFormat format) const;
+  // Marks the format loading and arms its time-out; the caller then asks the network.
+  void BeginLoad(AdFormat format);
+  // Begins a full-screen format's load and asks the network for it.
+  void LoadFullScreen(AdFormat format);
+  // A full-screen advert goes on screen, reported to analytics as `report`.
+  void PutOnScreen(AdFormat format, AdType report, const std::string& placement);
+  // Stamps a full-screen format (its first advert waits out the minimum age) and loads it.
+  void InitializeFullScreen(AdFormat format, const char* line);
+  void InitializeBannerAds();
+  void InitializeMRecAds();
+  void InitializeInterstitialAds();
+  void InitializeRewardedAds();
+  void InitializeAppOpenAds();
+
+  // The extra steps of some formats' transitions (rows of the table).
+  void OnBannerLoadAnswered(bool isLoaded);
+  void OnAppOpenLoadAnswered(bool isLoaded);
+  void EndInterstitial();
+  void OnInterstitialHidden();
+  void OnRewardedDisplayFailed();
+  void OnRewardedHidden();
+  void OnAppOpenDisplayFailed();
+  void OnAppOpenHidden();
   void DecideForReward();
+
+  // The names of the format's delayed calls: the time-out of a load, the retry of a failure.
+  static std::string WatchdogName(AdFormat format);
+  static std::string RetryName(AdFormat format);
   // Arms the time-out of a format's load (again, for a new request).
   void WatchLoad(AdFormat format);
   void OnLoadTimedOut(AdFormat format);
   // After a full-screen advert: the game runs again, unless it is paused or held by a flow.
   void ResumeGameAfterAdvert();
   bool isListening_ = false;
+  std::function<void()> rewardAction_;  // paid when the current rewarded advert earns
+  bool isMrecWanted_ = false;  // an MREC was asked for and not hidden: an app-open puts it back
+  std::string mrecPlacement_;
 };
 
 }  // namespace dz

@@ -6,15 +6,11 @@
 namespace dz {
 
 struct AdsIds {
-  static std::string SDKKey() {
-    return "tEsTkEy-0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-0123456789_ab";
-  }
   static std::string InterstitialAdUnitId() { return "3f1c2a9b7d4e5f60"; }
   static std::string RewardedAdUnitId() { return "9a8b7c6d5e4f3a21"; }
   static std::string BannerAdUnitId() { return "0b1c2d3e4f5a6b7c"; }
   static std::string MRECBannerAdUnitId() { return "7c6b5a4f3e2d1c0b"; }
   static std::string AppOpenAdUnitId_MAX() { return "5e4d3c2b1a0f9e8d"; }
-  static std::string AttributionKey() { return "TESTATTRIBUTIONKEY0123456789ABCD"; }
 };
 
 }  // namespace dz

@@ -4,8 +4,8 @@
 #include "ads/ad_controller.h"
 #include "ads/game_pause.h"
 #include "ads/jorv_admob.h"
+#include "analytics/ads_startup_signal.h"
 #include "analytics/jorv_remote_config.h"
-#include "economy/game_manager.h"
 #include "platform/ads/ad_network.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
@@ -26,11 +26,23 @@ AdsManager& AdsManager::FindOrCreate() {
 void AdsManager::Awake() {
   DontDestroyOnLoad(gameObject());
   instance = Ref<AdsManager>(this);
+  AdsStartupSignal::secondSdkDue.Add(this, &AdsManager::StartSecondSdk);
+  AdsStartupSignal::mediationDue.Add(this, &AdsManager::StartMediationController);
+}
+
+void AdsManager::StartSecondSdk() { JorvAdmob::FindOrCreate().Init(); }
+
+void AdsManager::StartMediationController(const AdSwitches& switches) {
+  AdController& controller = AdController::FindOrCreate();
+  controller.switches = switches;
+  controller.StartAdController();
 }
 
 void AdsManager::OnDisable() { ReleaseHeldGame(); }
 
 void AdsManager::OnDestroy() {
+  AdsStartupSignal::secondSdkDue.Remove(this, &AdsManager::StartSecondSdk);
+  AdsStartupSignal::mediationDue.Remove(this, &AdsManager::StartMediationController);
   ReleaseHeldGame();
   if (instance.get() == this) instance.reset();
 }
@@ -207,16 +219,6 @@ void AdsManager::ReleaseHeldGame() {
   Log::Message("An advert flow was cut short: the game gets its time back");
 }
 
-void AdsManager::ResetTimerAd() {
-  PauseAdBreakAds = true;
-  adBreakTimerCheck = static_cast<float>(JorvRemoteConfig::timerAdDelay);
-}
-
-Routine AdsManager::AdClosedCallbackWithDelay(std::function<void()> callBack) {
-  co_await WaitForSeconds{2.5f};
-  if (callBack) callBack();
-}
-
 void AdsManager::ShowRewardedAd(const std::string& placeholder,
                                 std::function<void()> onRewardComplete) {
   AdController* c = AdController::instance.get();
@@ -238,11 +240,6 @@ void AdsManager::TellNoRewardedAd() {
   if (AdController* c = AdController::instance.get()) c->LoadRewardedAd();
 }
 
-bool AdsManager::IsInterstitialReady() const {
-  AdController* c = AdController::Instance();
-  return c && c->IsInterstitialAdAvailable();
-}
-
 void AdsManager::LoadInterstitial() {
   if (AdController* c = AdController::Instance()) c->LoadAd(AdType::INTERSTITIAL);
 }
@@ -259,8 +256,6 @@ void AdsManager::SetBreakPanel(bool shown) {
   if (GameObject* panel = AdBreakPanel.get()) panel->SetActive(shown);
 }
 
-void AdsManager::ClearTimerText() {
-  if (GameManager* hub = GameManager::instance.get()) hub->ResetAdTimerUI();
-}
+void AdsManager::ClearTimerText() { AdBreakTimerCleared.Invoke(); }
 
 }  // namespace dz

@@ -6,11 +6,15 @@
 // A flow that stops the game gives it back the time scale it found when it ends, or when it
 // is cut short (a new ad break, the facade going away), with its panel hidden and the sound
 // on: no advert leaves the game frozen, and none un-pauses a game the player paused.
+//
+// The facade also answers the analytics start-up (AdsStartupSignal): it starts the second
+// SDK, then hands the device's switches to the mediation controller and starts it.
 #pragma once
 
 #include <functional>
 #include <string>
 
+#include "analytics/ad_switches.h"
 #include "platform/core/component.h"
 #include "platform/core/events.h"
 #include "platform/core/fields.h"
@@ -27,6 +31,8 @@ class AdsManager : public Component {
   bool StopAdBreakAds = true;
   bool PauseAdBreakAds = true;
   static inline Event<> AdBreakTimerTick;
+  // The ad break's count-down text is to be cleared (the break's advert is on its way).
+  static inline Event<> AdBreakTimerCleared;
   float adBreakTimerCheck = 60;
   std::string _placeholder;
   // Headless runs answer the break panel themselves after this many real seconds; below 0
@@ -50,9 +56,7 @@ class AdsManager : public Component {
                           std::function<void()> onInterComplete = nullptr);
   void ShowRewardedAd(const std::string& placeholder, std::function<void()> onRewardComplete);
   void StartAdBreak();
-  void ResetTimerAd();
   void ContinueADBreak();
-  Routine AdClosedCallbackWithDelay(std::function<void()> callBack);
   // Whether ShowRewardedAd would put a video on screen now.
   bool IsRewardedAdReady() const;
   // False in a run without an advert network (adverts off): no video will ever be shown.
@@ -60,7 +64,6 @@ class AdsManager : public Component {
   // For a rewarded button that found no video: tells the player so (the controller's
   // "Try Later" notice) and asks for one to load, so that a later press may find it.
   void TellNoRewardedAd();
-  bool IsInterstitialReady() const;
   void LoadInterstitial();
   void RemoveAds();
 
@@ -82,6 +85,8 @@ class AdsManager : public Component {
   Routine ContinueAdBreakFlow();
   Routine AutoContinue();
   void ShowInterWithBreak(const std::string& placeholder);
+  void StartSecondSdk();
+  void StartMediationController(const AdSwitches& switches);
   void SetLoadingPanel(bool shown);
   void SetBreakPanel(bool shown);
   void ClearTimerText();

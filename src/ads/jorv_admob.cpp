@@ -2,20 +2,35 @@
 
 #include <fmt/format.h>
 #include <cmath>
-#include <exception>
 
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
+#include "ads/main_thread_listener.h"
 #include "analytics/jorv_remote_config.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/time.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
 
 DZ_REGISTER_COMPONENT(JorvAdmob);
+
+namespace {
+
+// The height of a banner of a fixed size, in density-independent units.
+int StandardHeightDp(BannerType size) {
+  switch (size) {
+    case BannerType::MediumRectangleBanner: return 250;
+    case BannerType::IABBanner: return 60;
+    case BannerType::leaderBoardBanner: return 90;
+    default: return 50;
+  }
+}
+
+}  // namespace
 
 JorvAdmob& JorvAdmob::FindOrCreate() {
   if (JorvAdmob* j = Instance.get()) return *j;
@@ -28,8 +43,6 @@ void JorvAdmob::Awake() {
   if (!Instance) Instance = Ref<JorvAdmob>(this);
 }
 
-void JorvAdmob::Start() { StartRoutine(TickUpdate()); }
-
 void JorvAdmob::Update() {
   if (AdNetwork* sdk = Sdk()) sdk->Advance(Time::S().realtimeSinceStartup);
 }
@@ -40,55 +53,24 @@ void JorvAdmob::OnDestroy() {
   if (Instance.get() == this) Instance.reset();
 }
 
-Routine JorvAdmob::TickUpdate() {
-  while (true) {
-    std::function<void()> action;
-    {
-      std::lock_guard lock(queueMutex_);
-      if (!mainThreadQueue_.empty()) {
-        action = std::move(mainThreadQueue_.front());
-        mainThreadQueue_.pop_front();
-      }
-    }
-    if (action) {
-      try {
-        action();
-      } catch (const std::exception& e) {
-        Log::Error(fmt::format("A queued advert action failed: {}", e.what()));
-      }
-    }
-    co_await WaitForSecondsRealtime{updateDelay};
-  }
-}
-
 void JorvAdmob::EnqueueOnMainThread(std::function<void()> action) {
-  std::lock_guard lock(queueMutex_);
-  mainThreadQueue_.push_back(std::move(action));
+  MainThreadQueue::Post([self = Ref<JorvAdmob>(this), action = std::move(action)] {
+    if (self.get()) action();
+  });
 }
 
-size_t JorvAdmob::QueuedCount() {
-  std::lock_guard lock(queueMutex_);
-  return mainThreadQueue_.size();
+void JorvAdmob::Enqueue(void (JorvAdmob::*operation)()) {
+  MainThreadQueue::Post([self = Ref<JorvAdmob>(this), operation] {
+    if (JorvAdmob* live = self.get()) (live->*operation)();
+  });
 }
 
 void JorvAdmob::Init() {
-  AdNetwork* sdk = Sdk();
-  if (!sdk) {
-    Log::Message("No second advert network in this run");
-    return;
-  }
-  // The answers come on the network's thread and wait in the queue like every other action.
-  // The network delivers only while this object's Update advances it (the main thread waits
-  // meanwhile), and OnDestroy takes the listener away, so `this` is alive for every call;
-  // queued actions run in this object's own routine.
-  sdk->SetListener([this](const AdEvent& e) { EnqueueOnMainThread([this, e] { OnAdEvent(e); }); });
-  isListening_ = true;
-  sdk->Initialize();
+  isListening_ =
+      StartNetwork(Sdk(), *this, &JorvAdmob::OnAdEvent, "No second advert network in this run");
 }
 
-void JorvAdmob::LoadBanner() {
-  EnqueueOnMainThread([this] { RequestBanner(); });
-}
+void JorvAdmob::LoadBanner() { Enqueue(&JorvAdmob::RequestBanner); }
 
 int JorvAdmob::GetBannerHeightDp(int desiredDp) const {
   return static_cast<int>(std::nearbyint(screenDensity * static_cast<float>(desiredDp)));
@@ -98,82 +80,57 @@ void JorvAdmob::RequestBanner() {
   AdNetwork* sdk = Sdk();
   if (!sdk) return;
   sdk->Hide(AdFormat::Banner);
-  switch (bannerSize) {
-    case BannerType::MediumRectangleBanner:
-      bannerHeightDp = 250;
-      break;
-    case BannerType::IABBanner:
-      bannerHeightDp = 60;
-      break;
-    case BannerType::leaderBoardBanner:
-      bannerHeightDp = 90;
-      break;
-    case BannerType::AnchoredBannerAutoHeight:
-      bannerHeightDp = 50;
-      break;
-    case BannerType::AnchoredBannerCustomHeight: {
-      const int pixels = GetBannerHeightDp(static_cast<int>(anchoredBannerHeight));
-      Log::Message(fmt::format("Final Height: {}", pixels));
-      // The size takes density-independent units: the pixels go back through the density,
-      // or a dense screen would get a banner that covers the HUD.
-      bannerHeightDp = static_cast<int>(std::nearbyint(static_cast<float>(pixels) / screenDensity));
-      break;
-    }
-    default:
-      bannerHeightDp = 50;
-      break;
+  if (bannerSize == BannerType::AnchoredBannerCustomHeight) {
+    const int pixels = GetBannerHeightDp(static_cast<int>(anchoredBannerHeight));
+    Log::Message(fmt::format("Final Height: {}", pixels));
+    // The size takes density-independent units: the pixels go back through the density,
+    // or a dense screen would get a banner that covers the HUD.
+    bannerHeightDp = static_cast<int>(std::nearbyint(static_cast<float>(pixels) / screenDensity));
+  } else {
+    bannerHeightDp = StandardHeightDp(bannerSize);
   }
   Log::Message(bannerId);
   sdk->Show(AdFormat::Banner, bannerId, "Banner");
 }
 
-void JorvAdmob::ShowBanner() {
-  EnqueueOnMainThread([this] {
-    if (AdNetwork* sdk = Sdk()) sdk->Show(AdFormat::Banner, bannerId, "Banner");
-  });
+void JorvAdmob::ShowBanner() { Enqueue(&JorvAdmob::ShowBannerNow); }
+
+void JorvAdmob::ShowBannerNow() {
+  if (AdNetwork* sdk = Sdk()) sdk->Show(AdFormat::Banner, bannerId, "Banner");
 }
 
-void JorvAdmob::HideBanner() {
-  EnqueueOnMainThread([this] {
-    if (AdNetwork* sdk = Sdk()) sdk->Hide(AdFormat::Banner);
-  });
-}
+void JorvAdmob::HideBanner() { Enqueue(&JorvAdmob::HideBannerNow); }
 
-void JorvAdmob::SetHeight(const std::string& height) {
-  try {
-    anchoredBannerHeight = std::stof(height);
-  } catch (const std::exception&) {
-    Log::Warning("Banner height '" + height + "' is not a number; kept " +
-                 std::to_string(anchoredBannerHeight));
-  }
+void JorvAdmob::HideBannerNow() {
+  if (AdNetwork* sdk = Sdk()) sdk->Hide(AdFormat::Banner);
 }
 
 bool JorvAdmob::IsAppOpenAvailable() const { return Sdk() && Sdk()->IsReady(AdFormat::AppOpen); }
 
-void JorvAdmob::LoadAppOpenAd() {
-  EnqueueOnMainThread([this] {
-    Log::Message(appOpenID);
-    Log::Message("Loading the app open ad.");
-    if (AdNetwork* sdk = Sdk()) sdk->Load(AdFormat::AppOpen, appOpenID);
-  });
+void JorvAdmob::LoadAppOpenAd() { Enqueue(&JorvAdmob::LoadAppOpenNow); }
+
+void JorvAdmob::LoadAppOpenNow() {
+  Log::Message(appOpenID);
+  Log::Message("Loading the app open ad.");
+  if (AdNetwork* sdk = Sdk()) sdk->Load(AdFormat::AppOpen, appOpenID);
 }
 
-void JorvAdmob::ShowAppOpenAd() {
-  EnqueueOnMainThread([this] {
-    if (IsAppOpenAvailable()) {
-      Log::Message("Showing app open ad.");
-      AdController::HideMrecForAppOpen();
-      Sdk()->Show(AdFormat::AppOpen, appOpenID, "AppOpen");
-    } else {
-      Log::Message("App open ad is not ready yet.");
-      LoadAppOpenAd();
-    }
-  });
+void JorvAdmob::ShowAppOpenAd() { Enqueue(&JorvAdmob::ShowAppOpenNow); }
+
+void JorvAdmob::ShowAppOpenNow() {
+  if (IsAppOpenAvailable()) {
+    Log::Message("Showing app open ad.");
+    AdController::HideMrecForAppOpen();
+    Sdk()->Show(AdFormat::AppOpen, appOpenID, "AppOpen");
+  } else {
+    Log::Message("App open ad is not ready yet.");
+    LoadAppOpenAd();
+  }
 }
 
-Routine JorvAdmob::DelayAction(std::function<void()> action, float delay) {
-  co_await WaitForSecondsRealtime{delay};
-  if (action) action();
+Routine JorvAdmob::RetryAppOpenAfter(float delaySeconds) {
+  co_await WaitForSecondsRealtime{delaySeconds};
+  LoadAppOpenAd();
 }
 
 void JorvAdmob::OnAdEvent(const AdEvent& e) {
@@ -183,27 +140,34 @@ void JorvAdmob::OnAdEvent(const AdEvent& e) {
     if (JorvRemoteConfig::use_admob_appOpen) LoadAppOpenAd();
     return;
   }
-  if (e.format == AdFormat::Banner) {
-    switch (e.kind) {
-      case AdEventKind::Loaded:
-        AdsManager::HideMaxBanner();
-        Log::Message("Banner loaded");
-        Log::Message(fmt::format("Banner Height in pixels: {}", GetBannerHeightDp(bannerHeightDp)));
-        break;
-      case AdEventKind::LoadFailed:
-        Log::Message("Banner failed to load");
-        AdsManager::ShowMaxBanner();
-        Log::Message(fmt::format(
-            "Banner load failed with code {}, domain TestNetwork, adapter TestNetworkAdapter",
-            AdErrorCodeName(e.error)));
-        Invoke("LoadBanner", 5, [this] { LoadBanner(); });
-        break;
-      default:
-        break;
-    }
-    return;
+  if (e.format == AdFormat::Banner) OnBannerEvent(e);
+  if (e.format == AdFormat::AppOpen) OnAppOpenEvent(e);
+}
+
+void JorvAdmob::OnBannerEvent(const AdEvent& e) {
+  switch (e.kind) {
+    case AdEventKind::Loaded:
+      AdsManager::HideMaxBanner();
+      Log::Message("Banner loaded");
+      Log::Message(fmt::format("Banner Height in pixels: {}", GetBannerHeightDp(bannerHeightDp)));
+      break;
+    case AdEventKind::LoadFailed:
+      Log::Message("Banner failed to load");
+      AdsManager::ShowMaxBanner();
+      Log::Message(fmt::format(
+          "Banner load failed with code {}, domain TestNetwork, adapter TestNetworkAdapter",
+          AdErrorCodeName(e.error)));
+      // Asked again on this object's own game-time timer, which goes with it.
+      Invoke("LoadBanner", 5, [self = Ref<JorvAdmob>(this)] {
+        if (JorvAdmob* live = self.get()) live->LoadBanner();
+      });
+      break;
+    default:
+      break;
   }
-  if (e.format != AdFormat::AppOpen) return;
+}
+
+void JorvAdmob::OnAppOpenEvent(const AdEvent& e) {
   switch (e.kind) {
     case AdEventKind::Loaded:
       Log::Message("App open ad loaded with response : TestNetwork");
@@ -232,7 +196,7 @@ void JorvAdmob::OnAdEvent(const AdEvent& e) {
       ++appOpenRetryCount;
       const float delay = std::pow(2.f, static_cast<float>(appOpenRetryCount));
       Log::Message(fmt::format("  Retrying app open in {0}s...", delay));
-      StartRoutine(DelayAction([this] { LoadAppOpenAd(); }, delay));
+      StartRoutine(RetryAppOpenAfter(delay));
       break;
     }
     default:

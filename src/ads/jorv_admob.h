@@ -1,12 +1,11 @@
 // JorvAdmob: the second ads SDK, serving a banner (in place of the mediation banner while the
-// remote values say so) and an app-open advert. Every operation on its adverts is queued and
-// run on the main thread by a routine that takes one action every 0.05 s of real time,
-// whichever thread queued it; the SDK's answers arrive on its worker thread and are queued.
+// remote values say so) and an app-open advert. Every operation on its adverts, and every
+// answer the SDK gives on its worker thread, goes through the engine's main-thread queue and
+// runs at the start of the next frame; each holds a weak handle, so one that finds the
+// object gone does nothing.
 #pragma once
 
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "platform/ads/ad_network.h"
@@ -31,7 +30,6 @@ class JorvAdmob : public Component {
   std::string bannerId = "ca-test-banner-0000";
   BannerType bannerSize = BannerType::SimpleBanner;
   float anchoredBannerHeight = 100;  // density-independent units
-  float updateDelay = 0.05f;         // real seconds between two queued actions
   std::string appOpenID = "ca-test-appopen-0000";
   int appOpenRetryCount = 0;
   float screenDensity = 1;  // pixels per density-independent unit of this screen
@@ -40,24 +38,20 @@ class JorvAdmob : public Component {
   static JorvAdmob& FindOrCreate();
 
   void Awake() override;
-  void Start() override;
   void Update() override;
   void OnDestroy() override;
 
   void Init();
-  // Any thread.
+  // Any thread: runs `action` on the main thread while this object lives.
   void EnqueueOnMainThread(std::function<void()> action);
-  size_t QueuedCount();
   void LoadBanner();
   void RequestBanner();
   int GetBannerHeightDp(int desiredDp) const;  // in pixels, despite its name
   void ShowBanner();
   void HideBanner();
-  void SetHeight(const std::string& height);
   bool IsAppOpenAvailable() const;
   void LoadAppOpenAd();
   void ShowAppOpenAd();
-  Routine DelayAction(std::function<void()> action, float delay);
 
   static void Fields(FieldList<JorvAdmob>& f) {
     f("bannerId", &JorvAdmob::bannerId)("anchoredBannerHeight", &JorvAdmob::anchoredBannerHeight)(
@@ -65,11 +59,17 @@ class JorvAdmob : public Component {
   }
 
  private:
-  Routine TickUpdate();
   void OnAdEvent(const AdEvent& e);
+  void OnBannerEvent(const AdEvent& e);
+  void OnAppOpenEvent(const AdEvent& e);
+  // Queues one of this object's own operations for the main thread.
+  void Enqueue(void (JorvAdmob::*operation)());
+  void ShowBannerNow();
+  void HideBannerNow();
+  void LoadAppOpenNow();
+  void ShowAppOpenNow();
+  Routine RetryAppOpenAfter(float delaySeconds);
   AdNetwork* Sdk() const { return AdNetwork::Second(); }
-  std::mutex queueMutex_;
-  std::deque<std::function<void()>> mainThreadQueue_;
   bool isListening_ = false;
 };
 

@@ -80,13 +80,6 @@ void NativePopups::Answer(const std::string& id, bool isPositive, const std::str
   });
 }
 
-void NativePopups::ShowToast(const std::string& message, bool longDuration) {
-  if (SystemDialogs* dialogs = SystemDialogs::Current()) {
-    dialogs->Show(SystemDialog{SystemDialogKind::Toast, {}, message, {}, {}}, nullptr);
-  }
-  Log::Message(fmt::format("Toast ({}): {}", longDuration ? "long" : "short", message));
-}
-
 std::string NativePopups::ShowAlert(const std::string& title, const std::string& message,
                                     const std::string& okText, std::function<void()> onOk) {
   const std::string id = Register(Req{std::move(onOk), nullptr, nullptr});
@@ -108,11 +101,6 @@ std::string NativePopups::ShowPrompt(const std::string& title, const std::string
   const std::string id = Register(Req{nullptr, nullptr, std::move(onResult)});
   Show(SystemDialog{SystemDialogKind::Prompt, title, hint, okText, cancelText}, id);
   return id;
-}
-
-NativePopups& NativePopups::Bootstrap() {
-  if (NativePopups* p = _instance.get()) return *p;
-  return Engine::Current().CreateObject(BridgeGoName).AddComponent<NativePopups>();
 }
 
 void NativePopups::Awake() {

@@ -22,7 +22,6 @@ class NativePopups : public Component {
     std::function<void(bool, const std::string&)> onBoolString;
   };
 
-  static void ShowToast(const std::string& message, bool longDuration);
   // The dialogs return their request's id (the key a native plugin answers with).
   static std::string ShowAlert(const std::string& title, const std::string& message,
                                const std::string& okText, std::function<void()> onOk);
@@ -32,7 +31,6 @@ class NativePopups : public Component {
   static std::string ShowPrompt(const std::string& title, const std::string& hint,
                                 const std::string& okText, const std::string& cancelText,
                                 std::function<void(bool, const std::string&)> onResult);
-  static NativePopups& Bootstrap();
 
   void Awake() override;
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "ads/ad_constants.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
@@ -17,17 +16,17 @@ DZ_REGISTER_COMPONENT(DeviceSettingsManager);
 
 namespace {
 
-void CopySwitches(const AdsControl& c) {
-  AdConstants::showBannerAd = c.banner;
-  AdConstants::showAdaptiveBannerAd = c.adaptiveBanner;
-  AdConstants::showNativeBannerAd = c.native;
-  AdConstants::showStaticAd = c.staticAd;
-  AdConstants::showInterstitialAd = c.interstitialAd;
-  AdConstants::showRewardedAd = c.RewardedAd;
-  AdConstants::showRewardedInterstitialAd = c.RewardedInterstitialAd;
-  AdConstants::showMediationAppOpen = c.MediationAppOpenAd;
-  AdConstants::showAdmobAppOpen = c.AdmobAppOpenAd;
-  AdConstants::adDelay = c.AdDelay;
+void CopySwitches(const AdsControl& c, AdSwitches& to) {
+  to.showBannerAd = c.banner;
+  to.showAdaptiveBannerAd = c.adaptiveBanner;
+  to.showNativeBannerAd = c.native;
+  to.showStaticAd = c.staticAd;
+  to.showInterstitialAd = c.interstitialAd;
+  to.showRewardedAd = c.RewardedAd;
+  to.showRewardedInterstitialAd = c.RewardedInterstitialAd;
+  to.showMediationAppOpen = c.MediationAppOpenAd;
+  to.showAdmobAppOpen = c.AdmobAppOpenAd;
+  to.adDelay = c.AdDelay;
 }
 
 }  // namespace
@@ -123,13 +122,11 @@ void DeviceSettingsManager::CheckDevice(const DeviceSettings& settings, const De
       const std::string name = GetAndroidOSName(entry.os);
       if (name.empty() || device.operatingSystem.find(name) == std::string::npos) continue;
       Log::Message("========== " + name + " Detected =============");
-      currentAndroidDevice = entry;
       applied |= TestEntry(name, entry.deviceHardware, device, settings);
     }
     if (!applied) {
       for (const AndroidDevice& entry : *settings.androidSettings) {
         if (entry.os != AndroidOS::Any) continue;
-        currentAndroidDevice = entry;
         TestEntry("Any", entry.deviceHardware, device, settings);
       }
     }
@@ -139,54 +136,47 @@ void DeviceSettingsManager::CheckDevice(const DeviceSettings& settings, const De
     ApplyLowMemorySettings(DeviceLowMemorySettings{.lowEndDevice = true, .limitAds = false},
                            settings);
   }
-  if (!(AdConstants::isLowEndDevice && AdConstants::limitAds)) ApplyAllAdsSettings(settings);
-  ShowReadOnlyProperties();
+  if (!(switches_.isLowEndDevice && switches_.limitAds)) ApplyAllAdsSettings(settings);
+  LogSwitches();
 }
 
 void DeviceSettingsManager::ApplyLowMemorySettings(const DeviceLowMemorySettings& s,
                                                    const DeviceSettings& settings) {
-  if (s.lowEndDevice) AdConstants::isLowEndDevice = true;
-  if (s.limitAds) AdConstants::limitAds = true;
-  if (AdConstants::isLowEndDevice) {
+  if (s.lowEndDevice) switches_.isLowEndDevice = true;
+  if (s.limitAds) switches_.limitAds = true;
+  if (switches_.isLowEndDevice) {
     Log::Message("========== Applying Low End Settings =============");
-    CopySwitches(settings.lowEndDeviceSettings);
+    CopySwitches(settings.lowEndDeviceSettings, switches_);
   }
-  if (AdConstants::limitAds) {
+  if (switches_.limitAds) {
     Log::Message("========== Applying limit Ads Settings =============");
-    CopySwitches(settings.limitadsettings);
+    CopySwitches(settings.limitadsettings, switches_);
   }
 }
 
 void DeviceSettingsManager::ApplyAllAdsSettings(const DeviceSettings& settings) {
   Log::Message("applying all settings");
   // Every switch but the adaptive banner and the second SDK's app-open advert.
-  const bool adaptiveBanner = AdConstants::showAdaptiveBannerAd;
-  const bool admobAppOpen = AdConstants::showAdmobAppOpen;
-  CopySwitches(settings.allDevicesSettings);
-  AdConstants::showAdaptiveBannerAd = adaptiveBanner;
-  AdConstants::showAdmobAppOpen = admobAppOpen;
+  const bool adaptiveBanner = switches_.showAdaptiveBannerAd;
+  const bool admobAppOpen = switches_.showAdmobAppOpen;
+  CopySwitches(settings.allDevicesSettings, switches_);
+  switches_.showAdaptiveBannerAd = adaptiveBanner;
+  switches_.showAdmobAppOpen = admobAppOpen;
   Log::Message("applied all settings");
 }
 
-void DeviceSettingsManager::ShowReadOnlyProperties() {
+void DeviceSettingsManager::LogSwitches() {
   showProperity = true;
-  lowEndDeviceSettings = AdConstants::isLowEndDevice;
-  LimitAdsDeviceSettings = AdConstants::limitAds;
-  ShowBanner = AdConstants::showBannerAd;
-  ShowNativeBanner = AdConstants::showNativeBannerAd;
-  ShowStatic = AdConstants::showStaticAd;
-  ShowInterstitial = AdConstants::showInterstitialAd;
-  ShowRewarded = AdConstants::showRewardedAd;
-  ShowRewardedInterstitial = AdConstants::showRewardedInterstitialAd;
-  showAppOpenAd = AdConstants::showMediationAppOpen;
+  const AdSwitches& s = switches_;
+  constexpr bool kIsLowMemoryAds = false;  // no rule sets it; the line has always shown it
   Log::Message(fmt::format(
       "<================ Current Ads Settings ================>\nIs Low End: {0}\nIs Limit Ads: "
       "{1}\nIs Low Memory Ads: {2}\nShow Banner Ads: {3}\nshow Native Banner Ad: {4}\nShow "
       "Static Ad: {5}\nShow Interstitial Ad: {6}\nShow Rewarded Ad: {7}\nShow Rewarded "
       "Interstitial Ad: {8}\nShow App Open Ad: {9}\n<================ End ================>",
-      lowEndDeviceSettings, LimitAdsDeviceSettings, LowMemoryAdsSettings, ShowBanner,
-      ShowNativeBanner, ShowStatic, ShowInterstitial, ShowRewarded, ShowRewardedInterstitial,
-      showAppOpenAd));
+      s.isLowEndDevice, s.limitAds, kIsLowMemoryAds, s.showBannerAd, s.showNativeBannerAd,
+      s.showStaticAd, s.showInterstitialAd, s.showRewardedAd, s.showRewardedInterstitialAd,
+      s.showMediationAppOpen));
 }
 
 }  // namespace dz

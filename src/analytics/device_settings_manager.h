@@ -1,12 +1,12 @@
 // DeviceSettingsManager: turns the device's memory, graphics memory and battery, compared
-// with the thresholds of its OS entry, into the advert switches of AdConstants; a device whose
-// model is in the low-end list counts as low-end. Applied once, when the advert controllers
-// start.
+// with the thresholds of its OS entry, into advert switches; a device whose model is in the
+// low-end list counts as low-end. Applied once, just before the mediation controller starts,
+// which takes a copy of the switches.
 #pragma once
 
-#include <optional>
 #include <string>
 
+#include "analytics/ad_switches.h"
 #include "analytics/ads_settings.h"
 #include "analytics/device_settings.h"
 #include "platform/core/component.h"
@@ -21,22 +21,8 @@ class DeviceSettingsManager : public Component {
   Ref<GameObject> _adsSettingsPrefab;  // a template holding an AdsSettings
   Ref<AdsSettings> _adsSettings;       // the live copy, under this object
   std::string deviceSettingsJson;      // the remote "Device_Settings" text, when fetched
-  std::optional<AndroidDevice> currentAndroidDevice;
-  std::optional<IOSDevice> currentIosDevice;
   LowEndDevicesRoot lowendDevices;
-
-  // Read-only mirror of the applied switches, for display.
-  bool showProperity = false;
-  bool lowEndDeviceSettings = false;
-  bool LimitAdsDeviceSettings = false;
-  bool LowMemoryAdsSettings = false;
-  bool ShowBanner = false;
-  bool ShowNativeBanner = false;
-  bool ShowStatic = false;
-  bool ShowInterstitial = false;
-  bool ShowRewarded = false;
-  bool ShowRewardedInterstitial = false;
-  bool showAppOpenAd = false;
+  bool showProperity = false;  // the applied switches have been logged
 
   void ApplyDeviceSettings();
   // Takes the fetched "LowEndDevices" text ({"Devices": [model names]}) as the list in force,
@@ -44,6 +30,9 @@ class DeviceSettingsManager : public Component {
   void ApplyLowEndDevices(const std::string& json);
   // The rules on their own, against a device (public for tests).
   void CheckDevice(const DeviceSettings& settings, const DeviceInfo& device);
+
+  // The switches as the rules have left them (the launch values until they are applied).
+  const AdSwitches& switches() const { return switches_; }
 
   static const char* GetAndroidOSName(AndroidOS os);  // "Android OS 10"; "" for Any
 
@@ -57,10 +46,11 @@ class DeviceSettingsManager : public Component {
                  const DeviceInfo& device, const DeviceSettings& settings);
   void ApplyLowMemorySettings(const DeviceLowMemorySettings& s, const DeviceSettings& settings);
   void ApplyAllAdsSettings(const DeviceSettings& settings);
-  void ShowReadOnlyProperties();
+  void LogSwitches();
   bool IsListedLowEndDevice(const DeviceInfo& device) const;
 
   bool hasFetchedLowEndDevices_ = false;
+  AdSwitches switches_;
 };
 
 }  // namespace dz

@@ -1,14 +1,17 @@
 // JorvAnalysisManager: the game's one door to analytics, crash reporting and messaging.
 // When its scene starts it sets consent, waits for the service's dependency check, switches
-// crash reports on, fetches and applies the remote values, and then starts the advert
-// controllers. Events sent before the service is ready are dropped, as the game always did.
+// crash reports on, fetches and applies the remote values, and then asks the adverts to
+// start (AdsStartupSignal, answered by the ads side above). Events sent before the service is
+// ready are dropped, as the game always did. Its jobs live in files of their own:
+// jorv_analysis_startup.cpp (consent, dependency check), jorv_analysis_remote_fetch.cpp,
+// jorv_analysis_events.cpp and jorv_analysis_ads_startup.cpp.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "ads/ad_types.h"
+#include "analytics/ad_kinds.h"
 #include "analytics/remote_config_data.h"
 #include "platform/core/component.h"
 #include "platform/core/events.h"
@@ -38,7 +41,6 @@ class JorvAnalysisManager : public Component {
 
   static inline Ref<JorvAnalysisManager> Instance;
 
-  Ref<GameObject> adController;  // the mediation controller's object, once adverts exist
   AnalyticsType analyticsType = AnalyticsType::ENGINE_ANALYTICS;
   std::unique_ptr<RemoteConfigData> remote_adsSettings;    // "Device_Settings"
   std::unique_ptr<RemoteConfigData> remote_LowEndDevices;  // "LowEndDevices"
@@ -61,20 +63,15 @@ class JorvAnalysisManager : public Component {
   void AdAnalysis(AdType adType);
   void AdAnalysis(std::string_view adType);
   void PaidAdAnalytics(std::string_view adString, const AdInfo& info);
-  static void setAdValue(const std::string& str, const std::string& val);
-  static std::string getAdValue(const std::string& str);
 
   void FetchRemoteConfig();
   Routine StartAdsInitilization();
 
-  // How many times the advert controllers were started (once per run of the chain).
+  // How many times the chain asked the adverts to start (once per run of the chain).
   int adsInitialisations() const { return adsInitialisations_; }
 
-  void OnTokenReceived(const std::string& token);
-
   static void Fields(FieldList<JorvAnalysisManager>& f) {
-    f("adController", &JorvAnalysisManager::adController)("analyticsType",
-                                                           &JorvAnalysisManager::analyticsType);
+    f("analyticsType", &JorvAnalysisManager::analyticsType);
   }
 
  private:

@@ -31,7 +31,6 @@ void AtomicEvent::Invoke() const {
   for (const auto& entry : *list) entry.second();
 }
 
-bool AtomicEvent::HasSubscribers() const { return !list_.load()->empty(); }
 
 namespace {
 

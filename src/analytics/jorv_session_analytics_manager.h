@@ -27,7 +27,6 @@ class AtomicEvent {
   Token Subscribe(Callback callback);
   void Unsubscribe(Token token);
   void Invoke() const;
-  bool HasSubscribers() const;
 
  private:
   using List = std::vector<std::pair<Token, Callback>>;

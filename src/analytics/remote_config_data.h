@@ -13,9 +13,7 @@ struct RemoteConfigData {
 
   std::string name;  // the remote key
   DataType type = DataType::NUMBER;
-  int DefaultValue_Number = 0;
   std::string DefaultValue_String;
-  bool DefaultValue_Boolean = false;
   std::string DefaultValue_Json;
   Event<const RemoteConfigData&> onFetched;  // nothing in the game raises it
 };

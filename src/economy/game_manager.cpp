@@ -119,9 +119,11 @@ void GameManager::ShowAdTimer(float secondsLeft, bool pausedOrStopped) {
 
 void GameManager::OnEnable() {
   AdsManager::AdBreakTimerTick.Add(this, &GameManager::UpdateAdTimerUI);
+  AdsManager::AdBreakTimerCleared.Add(this, &GameManager::ResetAdTimerUI);
 }
 void GameManager::OnDisable() {
   AdsManager::AdBreakTimerTick.Remove(this, &GameManager::UpdateAdTimerUI);
+  AdsManager::AdBreakTimerCleared.Remove(this, &GameManager::ResetAdTimerUI);
   SaveIfRequested();
 }
 

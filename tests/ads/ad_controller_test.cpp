@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <thread>
 
 #include "ads/ads_world.h"
@@ -321,6 +322,105 @@ TEST(AdControllerLoads, AFailedDisplayLeavesInterstitialsLoading) {
     ads.RunFor(2 + JorvRemoteConfig::adDelayTime_sdk);
   }
   EXPECT_EQ(AdController::fullScreenShown, 4);
+}
+
+// Every format runs through one state machine; a row says what each transition logs and
+// does to the format's counters. A transition without a line does nothing for that format.
+TEST(AdControllerStateMachine, EachFormatAnswersEachTransitionByItsRow) {
+  struct Row {
+    AdFormat format;
+    int AdController::*retries;
+    bool AdController::*isLoading;
+    bool AdController::*isShowing;  // banner and MREC
+    bool resetsRetriesOnLoad;
+    std::map<AdEventKind, const char*> lines;
+  };
+  const Row rows[] = {
+      {AdFormat::Banner, &AdController::bannerRetryAttempt, &AdController::isBannerAdisbeingLoaded,
+       &AdController::isBannerAdShowing, true,
+       {{AdEventKind::Loaded, "-------- Banner ad loaded --------"},
+        {AdEventKind::LoadFailed, "-------- Banner ad failed to load with error code: NoFill --------"},
+        {AdEventKind::RevenuePaid, "-------- Banner ad revenue paid --------"}}},
+      {AdFormat::MRec, &AdController::mRecRetryAttempt, &AdController::isMRECBannerAdisbeingLoaded,
+       &AdController::isMRECBannerAdShowing, true,
+       {{AdEventKind::Loaded, "-------- MRec ad loaded --------"},
+        {AdEventKind::LoadFailed, "-------- MRec ad failed to load with error code: NoFill --------"},
+        {AdEventKind::RevenuePaid, "-------- MRec ad revenue paid --------"}}},
+      {AdFormat::Interstitial, &AdController::interstitialRetryAttempt,
+       &AdController::isInterstitialAdisbeingLoaded, nullptr, true,
+       {{AdEventKind::Loaded, "-------- Interstitial loaded --------"},
+        {AdEventKind::LoadFailed, "-------- Interstitial failed to load with error code: NoFill --------"},
+        {AdEventKind::Displayed, "-------- Interstitial Display Event --------"},
+        {AdEventKind::DisplayFailed,
+         "-------- Interstitial failed to display with error code: NoFill --------"},
+        {AdEventKind::Hidden, "-------- Interstitial dismissed --------"},
+        {AdEventKind::RevenuePaid, "-------- Interstitial revenue paid --------"}}},
+      {AdFormat::Rewarded, &AdController::rewardedRetryAttempt,
+       &AdController::isRewardedAdisbeingLoaded, nullptr, true,
+       {{AdEventKind::Loaded, "-------- Rewarded ad loaded --------"},
+        {AdEventKind::LoadFailed, "-------- Rewarded ad failed to load with error code: NoFill --------"},
+        {AdEventKind::Displayed, "-------- Rewarded ad displayed --------"},
+        {AdEventKind::DisplayFailed,
+         "-------- Rewarded ad failed to display with error code: NoFill --------"},
+        {AdEventKind::RewardReceived, "-------- Rewarded ad received reward --------"},
+        {AdEventKind::Hidden, "-------- Rewarded ad dismissed --------"},
+        {AdEventKind::RevenuePaid, "-------- Rewarded ad revenue paid --------"}}},
+      {AdFormat::AppOpen, &AdController::appOpenRetryAttempt,
+       &AdController::isAppOpenAdisbeingLoaded, nullptr, false,
+       {{AdEventKind::Loaded, "=============> Loaded App Open Ads <==============="},
+        {AdEventKind::LoadFailed, "=============> Load Failed App Open Ads <==============="},
+        {AdEventKind::Displayed, "=============> Display App Open Ads <==============="},
+        {AdEventKind::DisplayFailed, "=============> Display Failed App Open Ads <==============="},
+        {AdEventKind::Hidden, "=============> Closed App Open Ads <==============="},
+        {AdEventKind::RevenuePaid, "=============> App Open Ads Renevue Paid <==============="}}},
+  };
+  const AdEventKind transitions[] = {AdEventKind::Loaded,        AdEventKind::LoadFailed,
+                                     AdEventKind::Displayed,     AdEventKind::DisplayFailed,
+                                     AdEventKind::RewardReceived, AdEventKind::Hidden,
+                                     AdEventKind::RevenuePaid};
+  for (const Row& row : rows) {
+    for (const AdEventKind kind : transitions) {
+      SCOPED_TRACE(std::string(AdFormatName(row.format)) + " " + std::to_string(static_cast<int>(kind)));
+      // A network that never answers, so that only the event below moves the controller.
+      AdsWorld ads(json{{"banner", {{"failure", "NoAnswer"}, {"fill", 0}}},
+                        {"mrec", {{"failure", "NoAnswer"}, {"fill", 0}}},
+                        {"interstitial", {{"failure", "NoAnswer"}, {"fill", 0}}},
+                        {"rewarded", {{"failure", "NoAnswer"}, {"fill", 0}}},
+                        {"appOpen", {{"failure", "NoAnswer"}, {"fill", 0}}}});
+      AdController& controller = ads.StartController();
+      ads.RunFor(0.1);
+      controller.*row.retries = 2;
+      // A load in flight for its answers; none for the close, which loads again.
+      const bool wasLoading = kind == AdEventKind::Loaded || kind == AdEventKind::LoadFailed;
+      controller.*row.isLoading = wasLoading;
+      const int shownBefore = AdController::fullScreenShown;
+      LogCapture log;
+      AdEvent e;
+      e.kind = kind;
+      e.format = row.format;
+      e.error = AdErrorCode::NoFill;
+      controller.OnAdEvent(e);
+
+      const auto line = row.lines.find(kind);
+      if (line == row.lines.end()) {
+        EXPECT_TRUE(log.Records().empty()) << (log.Records().empty() ? "" : log.Records()[0].text);
+        EXPECT_EQ(controller.*row.retries, 2);
+        EXPECT_EQ(controller.*row.isLoading, wasLoading);
+        EXPECT_EQ(AdController::fullScreenShown, shownBefore);
+        continue;
+      }
+      EXPECT_EQ(log.Count(line->second), 1);
+      EXPECT_EQ(AdController::fullScreenShown, shownBefore + (kind == AdEventKind::Displayed));
+      if (kind == AdEventKind::Loaded || kind == AdEventKind::LoadFailed) {
+        EXPECT_FALSE(controller.*row.isLoading);
+        const int expected = kind == AdEventKind::LoadFailed ? 3 : row.resetsRetriesOnLoad ? 0 : 2;
+        EXPECT_EQ(controller.*row.retries, expected);
+        if (row.isShowing) {
+          EXPECT_EQ(controller.*row.isShowing, kind == AdEventKind::Loaded);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

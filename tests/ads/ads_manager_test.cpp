@@ -4,6 +4,7 @@
 
 #include "ads/ads_world.h"
 #include "ads/game_pause.h"
+#include "analytics/ads_startup_signal.h"
 #include "platform/foundation/log.h"
 
 namespace dz::test {
@@ -283,6 +284,44 @@ TEST(AdBreak, OverlappingFlowsGiveBackTheScaleSetWhileTheyHeldTheGame) {
     EXPECT_FLOAT_EQ(Time::timeScale(), isButtonPressed ? 1.f : 0.001f);
     Time::set_timeScale(1);
   }
+}
+
+// The hub's count-down text is cleared through the facade's event: when the break's advert
+// comes, and again once the break is over.
+TEST(AdBreak, TheCountDownTextIsClearedWhenTheBreaksAdvertComesAndWhenItEnds) {
+  BreakWorld w(60);
+  int cleared = 0;
+  const auto token = AdsManager::AdBreakTimerCleared.Add([&cleared] { ++cleared; });
+  w.facade->StartAdBreak();
+  w.ads.RunFor(59.5);
+  EXPECT_EQ(cleared, 0);
+  w.ads.RunFor(1);
+  EXPECT_TRUE(w.facade->isBreakPanelShown());
+  EXPECT_EQ(cleared, 1);
+  w.facade->ContinueADBreak();
+  w.ads.RunFor(4);
+  EXPECT_EQ(cleared, 2);
+  AdsManager::AdBreakTimerCleared.Remove(token);
+}
+
+// The facade answers the analytics start-up: the second SDK starts on the first step, and
+// the mediation controller on the second, with the switches it is handed.
+TEST(AdsManagerStartUp, TheFacadeStartsBothSdksWhenTheAnalyticsStartUpSaysSo) {
+  AdsWorld ads;
+  ads.Facade();
+  AdsStartupSignal::secondSdkDue.Invoke();
+  EXPECT_TRUE(JorvAdmob::Instance);
+  EXPECT_FALSE(AdController::HasInstance());
+  AdSwitches switches;
+  switches.showInterstitialAd = false;
+  AdsStartupSignal::mediationDue.Invoke(switches);
+  ASSERT_TRUE(AdController::HasInstance());
+  AdController& controller = *AdController::instance;
+  EXPECT_EQ(controller.switches, switches);
+  ads.RunFor(3);
+  EXPECT_TRUE(controller.isSdkInitialized);
+  EXPECT_TRUE(controller.IsRewardedAdAvailable());
+  EXPECT_FALSE(controller.IsInterstitialAdAvailable()) << "switched off on this device";
 }
 
 }  // namespace

@@ -10,29 +10,36 @@ namespace {
 
 using nlohmann::json;
 
-TEST(JorvAdmob, QueuedActionsRunOnePerTickOnTheMainThread) {
+// Actions queued from any thread run on the main thread at the next frame, in the order they
+// were queued; those still waiting when the object goes are dropped.
+TEST(JorvAdmob, QueuedActionsRunInOrderOnTheMainThreadWhileTheObjectLives) {
   AdsWorld ads;
   JorvAdmob& second = ads.StartSecondSdk(json::object());
   ads.RunFor(0.5);  // started; the banner request of the start is through
-  std::vector<double> ranAt;
+  std::vector<int> ran;
   const std::thread::id main = std::this_thread::get_id();
   bool wasOffMain = false;
   std::thread other([&] {
     for (int i = 0; i < 3; ++i) {
-      second.EnqueueOnMainThread([&] {
-        ranAt.push_back(Time::S().realtimeSinceStartup);
+      second.EnqueueOnMainThread([&, i] {
+        ran.push_back(i);
         wasOffMain = wasOffMain || std::this_thread::get_id() != main;
       });
     }
   });
   other.join();
-  ads.RunFor(0.5);
-  ASSERT_EQ(ranAt.size(), 3u);
+  EXPECT_TRUE(ran.empty()) << "nothing runs on the thread that queued it";
+  ads.engine().Step(1.0 / 60);
+  EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(wasOffMain);
-  for (size_t i = 1; i < ranAt.size(); ++i) {
-    EXPECT_GE(ranAt[i] - ranAt[i - 1], 0.05 - 1e-6);
-    EXPECT_LT(ranAt[i] - ranAt[i - 1], 0.05 + 1.0 / 60 + 1e-6);
-  }
+
+  // Queued in the frame at whose end the object goes: the next frame finds it gone.
+  MainThreadQueue::Post([&] {
+    second.EnqueueOnMainThread([&] { ran.push_back(3); });
+    ads.engine().Destroy(&second.gameObject());
+  });
+  ads.RunFor(0.5);
+  EXPECT_EQ(ran.size(), 3u) << "an action of a destroyed object ran";
 }
 
 TEST(JorvAdmob, ItsBannerStandsInForTheMediationOneAndHandsOverWhileFailing) {

@@ -1,13 +1,12 @@
 // A game world with the analytics services of a run: an event log in the world's folder and
 // a remote-configuration service (from a URL, or from values the test gives), both made
-// current for the facade, and the remote values and advert switches back at their defaults.
+// current for the facade, and the remote values back at their defaults.
 #pragma once
 
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "ads/ad_constants.h"
 #include "analytics/country_checker.h"
 #include "analytics/jorv_remote_config.h"
 #include "platform/core/main_thread_queue.h"
@@ -23,7 +22,6 @@ class AnalyticsWorld {
  public:
   explicit AnalyticsWorld(RemoteConfigSource source = {}, bool isLogOpen = true) {
     JorvRemoteConfig::ResetToDefaults();
-    AdConstants::ResetSwitches();
     CountryCheck::CountryChecker::russiaCountry = false;
     MainThreadQueue::Drain();  // nothing left over from an earlier test
     DeviceInfo device = previousDevice_;

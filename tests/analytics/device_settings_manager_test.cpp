@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ad_constants.h"
 #include "platform/device/device.h"
 #include "platform/foundation/log.h"
 #include "support/game_world.h"
@@ -72,24 +71,21 @@ TEST(DeviceSettingsManagerTest, TheDeviceDecidesWhichSwitchesApply) {
        Phone("Android OS 12 / API-31", 1024), true, false, false, 1, "Applying Low End Settings"},
   };
   for (const Case& c : cases) {
-    AdConstants::ResetSwitches();
     test::GameWorld world;
     auto& manager = world.engine().CreateObject("Settings").AddComponent<DeviceSettingsManager>();
     LogCapture log;
     manager.CheckDevice(Settings(c.entries), c.device);
-    EXPECT_EQ(AdConstants::isLowEndDevice, c.isLowEnd) << c.name;
-    EXPECT_EQ(AdConstants::limitAds, c.isLimited) << c.name;
-    EXPECT_EQ(AdConstants::showAdaptiveBannerAd, c.adaptiveBanner) << c.name;
-    EXPECT_EQ(AdConstants::adDelay, c.adDelay) << c.name;
-    EXPECT_EQ(AdConstants::showBannerAd, !(c.isLowEnd && c.isLimited)) << c.name;
+    EXPECT_EQ(manager.switches().isLowEndDevice, c.isLowEnd) << c.name;
+    EXPECT_EQ(manager.switches().limitAds, c.isLimited) << c.name;
+    EXPECT_EQ(manager.switches().showAdaptiveBannerAd, c.adaptiveBanner) << c.name;
+    EXPECT_EQ(manager.switches().adDelay, c.adDelay) << c.name;
+    EXPECT_EQ(manager.switches().showBannerAd, !(c.isLowEnd && c.isLimited)) << c.name;
     EXPECT_TRUE(log.Contains(c.line)) << c.name;
     EXPECT_TRUE(manager.showProperity) << c.name;
   }
-  AdConstants::ResetSwitches();
 }
 
 TEST(DeviceSettingsManagerTest, AnUnknownBatteryIsNotALowOne) {
-  AdConstants::ResetSwitches();
   test::GameWorld world;
   auto& manager = world.engine().CreateObject("Settings").AddComponent<DeviceSettingsManager>();
   AndroidDevice any = Entry(AndroidOS::Any, {});
@@ -97,11 +93,10 @@ TEST(DeviceSettingsManagerTest, AnUnknownBatteryIsNotALowOne) {
   DeviceInfo desktop = Phone("Linux 6.1", 16000);
   desktop.batteryLevel = -1;
   manager.CheckDevice(Settings({any}), desktop);
-  EXPECT_FALSE(AdConstants::limitAds);
+  EXPECT_FALSE(manager.switches().limitAds);
   desktop.batteryLevel = 0.2f;  // 20 % is at the threshold
   manager.CheckDevice(Settings({any}), desktop);
-  EXPECT_TRUE(AdConstants::limitAds);
-  AdConstants::ResetSwitches();
+  EXPECT_TRUE(manager.switches().limitAds);
 }
 
 // The fetched low-end list is applied: a listed model counts as a low-end device whatever its
@@ -120,7 +115,6 @@ TEST(DeviceSettingsManagerTest, AListedModelIsALowEndDevice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    AdConstants::ResetSwitches();
     test::GameWorld world;
     auto& manager = world.engine().CreateObject("Settings").AddComponent<DeviceSettingsManager>();
     for (const char* text : c.fetched) manager.ApplyLowEndDevices(text);
@@ -128,10 +122,9 @@ TEST(DeviceSettingsManagerTest, AListedModelIsALowEndDevice) {
     phone.deviceModel = "Pebblefone Go 2";
     LogCapture log;
     manager.CheckDevice(Settings({Entry(AndroidOS::Android_12, {})}), phone);
-    EXPECT_EQ(AdConstants::isLowEndDevice, c.isLowEnd);
+    EXPECT_EQ(manager.switches().isLowEndDevice, c.isLowEnd);
     EXPECT_EQ(log.Contains("Pebblefone Go 2 Is A Listed Low End Device"), c.isLowEnd);
   }
-  AdConstants::ResetSwitches();
 }
 
 TEST(DeviceSettingsManagerTest, TheTextFormReadsNamesAndNumbersAndSkipsUnknownSystems) {

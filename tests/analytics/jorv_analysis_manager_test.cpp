@@ -4,6 +4,7 @@
 
 #include "analytics/analytics_world.h"
 #include "analytics/ads_settings.h"
+#include "analytics/ads_startup_signal.h"
 #include "analytics/device_settings_manager.h"
 #include "platform/foundation/log.h"
 
@@ -156,6 +157,38 @@ TEST(JorvAnalysisManagerTest, ASecondFacadeDestroysItselfAndTheFirstStays) {
   EXPECT_EQ(JorvAnalysisManager::Instance.get(), first.manager);
   EXPECT_EQ(world.engine().FindObjectOfType<JorvAnalysisManager>(), first.manager);
   (void)second;
+}
+
+// The chain ends by asking the adverts to start: the second SDK first, the mediation
+// controller a second of real time later, with the switches the device settings left.
+TEST(JorvAnalysisManagerTest, TheChainAsksTheAdvertsToStartOnceWithTheDeviceSwitches) {
+  test::AnalyticsWorld world;
+  GameObject& go = world.engine().CreateObject("Analytics");
+  auto& authored = go.AddComponent<AdsSettings>();
+  authored.deviceSettings.allDevicesSettings.interstitialAd = false;
+  authored.deviceSettings.allDevicesSettings.AdDelay = 9;
+  auto& settings = go.AddComponent<DeviceSettingsManager>();
+  settings._adsSettings = Ref<AdsSettings>(&authored);
+  go.AddComponent<JorvAnalysisManager>();
+  std::vector<double> secondSdkAt, mediationAt;
+  AdSwitches handed;
+  const auto second = AdsStartupSignal::secondSdkDue.Add(
+      [&] { secondSdkAt.push_back(Time::S().realtimeSinceStartup); });
+  const auto mediation = AdsStartupSignal::mediationDue.Add([&](const AdSwitches& s) {
+    mediationAt.push_back(Time::S().realtimeSinceStartup);
+    handed = s;
+  });
+  LogCapture log;
+  RunChain(world, log);
+  AdsStartupSignal::secondSdkDue.Remove(second);
+  AdsStartupSignal::mediationDue.Remove(mediation);
+
+  ASSERT_EQ(secondSdkAt.size(), 1u);
+  ASSERT_EQ(mediationAt.size(), 1u);
+  EXPECT_GE(mediationAt[0] - secondSdkAt[0], 1.0);
+  EXPECT_EQ(handed, settings.switches());
+  EXPECT_FALSE(handed.showInterstitialAd);
+  EXPECT_EQ(handed.adDelay, 9);
 }
 
 // The remote "LowEndDevices" entry, when fetched, becomes the device settings' list in force.

@@ -1,5 +1,6 @@
 // The advert kinds that game code passes to the mediation controller and that analytics
-// reports, in their declared order.
+// reports, in their declared order. They live here, below the adverts, because analytics
+// names its events after them.
 #pragma once
 
 namespace dz {
