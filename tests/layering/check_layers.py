@@ -154,6 +154,9 @@ def check(build, root):
         real[path] = os.path.relpath(os.path.realpath(os.path.join(build, path)), root)
 
     faults, used_pending = set(), set()
+    for entry in sorted(os.scandir(os.path.join(root, "src")), key=lambda e: e.name):
+        if entry.is_dir() and tree.layer(f"src/{entry.name}/any.h") is None:
+            faults.add(f"src/{entry.name}/ belongs to no layer: name it in cmake/game_modules.txt")
     covered, reached = set(), set()
     folder_edges = collections.defaultdict(set)
     sample = {}  # (folder, folder) -> the first file pair that links them

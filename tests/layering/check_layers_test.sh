@@ -66,6 +66,7 @@ put src/economy/front_end.cpp '#include "app/session.h"'
 put src/player/window.cpp '#include "platform/desktop/window.h"'
 put src/platform/desktop/game.cpp '#include "economy/wallet.h"'
 put tests/platform/core/engine_test.cpp '#include "economy/economy_scene.h"'
+put src/stray/stray.cpp '// in no layer'
 
 mkdir build
 {
@@ -94,8 +95,9 @@ src/platform/core/through_header.cpp depends on src/economy/wallet.h (core may n
 src/platform/core/unused_below.h is compiled by no file of its own layer core: include it from one of its sources
 src/platform/desktop/game.cpp depends on src/economy/wallet.h (desktop may not see game)
 src/player/window.cpp depends on src/platform/desktop/window.h (game may not see desktop)
+src/stray/ belongs to no layer: name it in cmake/game_modules.txt
 tests/platform/core/engine_test.cpp depends on tests/economy/economy_scene.h (core may not see game)
-14 layering fault(s)'
+15 layering fault(s)'
 status=0
 actual=$("$checker" build .) || status=$?
 if [ "$status" -ne 1 ] || [ "$actual" != "$expected" ]; then
@@ -105,8 +107,10 @@ if [ "$status" -ne 1 ] || [ "$actual" != "$expected" ]; then
 fi
 
 # The same tree without the faulty files passes, still warning of the pending pairs.
-faulty="$(echo "$actual" | grep -o '^[^ ]*\.cpp' | sort -u) src/platform/core/reads_scenes.cpp"
+faulty="$(echo "$actual" | grep -o '^[^ ]*\.cpp' | sort -u) src/platform/core/reads_scenes.cpp
+src/stray/stray.cpp"
 rm $faulty
+rmdir src/stray
 sed -i "$(printf '\\|^build %s\\.o:|d;' $faulty)" build/build.ninja
 put src/platform/core/below.cpp '#include "platform/core/unused_below.h"'
 put src/hud/above.cpp '#include "hud/only_above.h"'
@@ -117,9 +121,10 @@ ninja -C build >/dev/null
 expected='warning: upward includes still pending: hud>flow
 warning: pending pairs no longer in the tree, to take off the table: player>flow
 layering ok'
-actual=$("$checker" build .)
-if [ "$actual" != "$expected" ]; then
-  echo "the tree without its faults does not pass as it should:"
+status=0
+actual=$("$checker" build .) || status=$?
+if [ "$status" -ne 0 ] || [ "$actual" != "$expected" ]; then
+  echo "the tree without its faults: checker exited $status; expected 0 and these lines:"
   diff <(echo "$expected") <(echo "$actual") || true
   exit 1
 fi
