@@ -49,8 +49,9 @@ def read_table(path):
             elif words and not words[0].startswith("#"):
                 sys.exit(f"{path}: cannot read line: {line.strip()}")
     for pair in pending:
-        if len(pair) != 2 or not set(pair) <= set(modules):
-            sys.exit(f"{path}: a pending pair names two modules: {'>'.join(pair)}")
+        if len(pair) != 2 or not set(pair) <= set(modules) or \
+                modules.index(pair[1]) <= modules.index(pair[0]):
+            sys.exit(f"{path}: pending {'>'.join(pair)} is no upward pair of modules")
     return modules, set(pending)
 
 
@@ -154,7 +155,7 @@ def check(build, root):
         real[path] = os.path.relpath(os.path.realpath(os.path.join(build, path)), root)
 
     faults, used_pending = set(), set()
-    for entry in sorted(os.scandir(os.path.join(root, "src")), key=lambda e: e.name):
+    for entry in os.scandir(os.path.join(root, "src")):  # a folder no rule places
         if entry.is_dir() and tree.layer(f"src/{entry.name}/any.h") is None:
             faults.add(f"src/{entry.name}/ belongs to no layer: name it in cmake/game_modules.txt")
     covered, reached = set(), set()
@@ -195,12 +196,15 @@ def check(build, root):
         links = [sample[(x, y)] for x in group for y in group if (x, y) in sample]
         faults.add(f"folders depend on each other: {' '.join(group)} ({'; '.join(links)})")
 
+    def named(pairs):
+        ordered = sorted(pairs, key=lambda pair: (rank[pair[0]], rank[pair[1]]))
+        return " ".join(f"{x}>{y}" for x, y in ordered)
+
     if used_pending:
-        print("warning: upward includes still pending: " +
-              " ".join(f"{x}>{y}" for x, y in sorted(used_pending, key=lambda p: (rank[p[0]], rank[p[1]]))))
+        print(f"warning: upward includes still pending: {named(used_pending)}")
     if pending - used_pending:
-        print("warning: pending pairs no longer in the tree, to take off the table: " +
-              " ".join(f"{x}>{y}" for x, y in sorted(pending - used_pending)))
+        print("warning: pending pairs no longer in the tree, to take off the table: "
+              f"{named(pending - used_pending)}")
     for line in sorted(faults):
         print(line)
     if faults:

@@ -36,6 +36,7 @@ deduzizo_flow     DetourNavMesh.h           no
 deduzizo_flow     btBulletCollisionCommon.h no
 deduzizo_app      app/session.h             yes
 deduzizo_app      platform/desktop/window.h yes
+deduzizo_app      flow/loading.h            yes
 deduzizo_app      DetourNavMesh.h           no
 platform_tests    support/temp_folder.h     yes
 platform_tests    platform/physics/physics_fixture.h yes
@@ -56,7 +57,7 @@ rank=0
 for module in $modules; do
   other_rank=0
   for other in $modules; do
-    header=$(cd "$src" && find "$other" -name '*.h' | sort | head -n1)
+    header=$(cd "$src" && find "$other" -name '*.h' | sort | sed -n 1p)
     expected=no
     if [ "$other_rank" -le "$rank" ] || [[ $pending == *" $module>$other "* ]]; then
       expected=yes
