@@ -1,10 +1,49 @@
 # The layers, bottom to top: the engine core (src/platform/ without desktop/), then the desktop
-# backends (src/platform/desktop/) and the game (the folders below) side by side, then the
-# front ends (src/app/). A layer's include path is a staging folder in the build tree holding
-# links to only the folders it may see, so an upward include does not even resolve; the
-# layering test (tests/layering/) checks the real dependencies, which catches relative paths.
-set(DEDUZIZO_GAME_FOLDERS economy ai player tablegame flow analytics ads hud)
+# backends (src/platform/desktop/) and the game (its modules) side by side, then the front
+# ends (src/app/). A layer's include path is a staging folder in the build tree holding links
+# to only the folders it may see, so an upward include does not even resolve; the layering
+# test (tests/layering/) checks the real dependencies, which catches relative paths.
 set(DEDUZIZO_STAGING_DIR ${CMAKE_BINARY_DIR}/include)
+
+# The game modules, bottom to top (DEDUZIZO_GAME_MODULES), and the upward pairs still pending
+# (DEDUZIZO_MODULE_ORDER_PENDING, "from>to"), read from their one table, game_modules.txt.
+set(DEDUZIZO_MODULE_TABLE ${CMAKE_CURRENT_LIST_DIR}/game_modules.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DEDUZIZO_MODULE_TABLE})
+file(STRINGS ${DEDUZIZO_MODULE_TABLE} table_lines REGEX "^[^#]")
+set(DEDUZIZO_GAME_MODULES)
+set(DEDUZIZO_MODULE_ORDER_PENDING)
+foreach(line ${table_lines})
+  if(line MATCHES "^module +([a-z_]+) *$")
+    list(APPEND DEDUZIZO_GAME_MODULES ${CMAKE_MATCH_1})
+  elseif(line MATCHES "^pending +([a-z_]+)>([a-z_]+) *$")
+    list(APPEND DEDUZIZO_MODULE_ORDER_PENDING "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
+  elseif(NOT line MATCHES "^ *$")
+    message(FATAL_ERROR "${DEDUZIZO_MODULE_TABLE}: cannot read the line '${line}'")
+  endif()
+endforeach()
+foreach(pair ${DEDUZIZO_MODULE_ORDER_PENDING})
+  string(REPLACE ">" ";" ends ${pair})
+  list(GET ends 0 from)
+  list(GET ends 1 to)
+  list(FIND DEDUZIZO_GAME_MODULES ${from} from_rank)
+  list(FIND DEDUZIZO_GAME_MODULES ${to} to_rank)
+  if(from_rank LESS 0 OR to_rank LESS_EQUAL from_rank)
+    message(FATAL_ERROR "${DEDUZIZO_MODULE_TABLE}: pending ${pair} is no upward pair of modules")
+  endif()
+endforeach()
+
+# The modules a module's sources may include: itself, those below it, and the pending ones.
+function(deduzizo_module_sees out module)
+  list(FIND DEDUZIZO_GAME_MODULES ${module} rank)
+  list(SUBLIST DEDUZIZO_GAME_MODULES 0 ${rank} seen)
+  list(APPEND seen ${module})
+  foreach(pair ${DEDUZIZO_MODULE_ORDER_PENDING})
+    if(pair MATCHES "^${module}>(.+)$")
+      list(APPEND seen ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
 
 # The folders directly under `parent`, as absolute paths, without those named in EXCEPT.
 # The listing is checked again at every build, so a new folder re-runs the configuration.
@@ -43,7 +82,7 @@ function(deduzizo_layer_folders var tree)
     set(desktop ${tree}/platform/desktop)
   endif()
   set(game)
-  foreach(name ${DEDUZIZO_GAME_FOLDERS})
+  foreach(name ${DEDUZIZO_GAME_MODULES})
     if(IS_DIRECTORY ${tree}/${name})
       list(APPEND game ${tree}/${name})
     endif()

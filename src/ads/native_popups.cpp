@@ -7,10 +7,10 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/ads/system_dialogs.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/main_thread_queue.h"
+#include "platform/device/system_dialogs.h"
 #include "platform/foundation/log.h"
 
 namespace dz {

@@ -4,8 +4,8 @@
 
 #include "ads/ad_controller.h"
 #include "analytics/jorv_analysis_manager.h"
+#include "platform/device/system_dialogs.h"
 #include "platform/ui/bind_click.h"
-#include "platform/ads/system_dialogs.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

@@ -4,9 +4,9 @@
 
 #include "ads/ads_manager.h"
 #include "platform/ads/ad_network.h"
-#include "platform/ads/system_dialogs.h"
 #include "platform/camera/camera.h"
 #include "platform/core/game_object.h"
+#include "platform/device/system_dialogs.h"
 #include "platform/ui/advert_areas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"

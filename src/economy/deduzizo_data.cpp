@@ -5,8 +5,8 @@
 #include <variant>
 
 #include "platform/content/json.h"
-#include "platform/content/math_json.h"
 #include "platform/content/safe_file.h"
+#include "platform/core/field_json.h"
 #include "platform/foundation/log.h"
 
 namespace dz {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ads/ads_world.h"
-#include "platform/ads/system_dialogs.h"
+#include "platform/device/system_dialogs.h"
 
 namespace dz::test {
 namespace {

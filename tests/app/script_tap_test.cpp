@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/ads/ad_network.h"
-#include "platform/ads/system_dialogs.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/device/system_dialogs.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_test_scene.h"

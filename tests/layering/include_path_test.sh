@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # An upward include does not even resolve: each target's real include path (from the build's
-# compile_commands.json) finds the headers of its own layer and below, and no others. The
-# physics and navigation libraries' headers are found only by the engine, which hides them
-# behind its own.
+# compile_commands.json) finds the headers of its own layer and below, and no others; each
+# game module's library finds its own module and those below it in the table
+# (cmake/game_modules.txt, pending pairs included), and no higher one. The physics and
+# navigation libraries' headers are found only by the engine, which hides them behind its own.
 set -euo pipefail
-build=${1:?usage: include_path_test.sh BUILD_DIR}
+usage='usage: include_path_test.sh BUILD_DIR MODULE_TABLE'
+build=${1:?$usage}
+table=${2:?$usage}
+src=$(dirname "$(realpath "$table")")/../src
 
 # The include folders of the first compile command of an object of `target`.
 include_flags() {
@@ -24,22 +28,45 @@ deduzizo_platform btBulletCollisionCommon.h yes
 deduzizo_desktop  platform/desktop/window.h yes
 deduzizo_desktop  platform/core/engine.h    yes
 deduzizo_desktop  economy/base_manager.h    no
-deduzizo_game     economy/base_manager.h    yes
-deduzizo_game     player/character_weapons.h yes
-deduzizo_game     platform/desktop/window.h no
-deduzizo_game     app/session.h             no
-deduzizo_game     DetourNavMesh.h           no
-deduzizo_game     btBulletCollisionCommon.h no
+deduzizo_economy  platform/core/engine.h    yes
+deduzizo_economy  platform/desktop/window.h no
+deduzizo_economy  app/session.h             no
+deduzizo_flow     app/session.h             no
+deduzizo_flow     DetourNavMesh.h           no
+deduzizo_flow     btBulletCollisionCommon.h no
 deduzizo_app      app/session.h             yes
 deduzizo_app      platform/desktop/window.h yes
+deduzizo_app      flow/loading.h            yes
 deduzizo_app      DetourNavMesh.h           no
 platform_tests    support/temp_folder.h     yes
 platform_tests    platform/physics/physics_fixture.h yes
 platform_tests    economy/economy_scene.h   no
 platform_tests    platform/desktop/gl_test_context.h no
 game_tests        economy/economy_scene.h   yes
+game_tests        flow/hud_test_scene.h     yes
+game_tests        analytics/analytics_manager.h yes
+game_tests        flow/load_scene_manager.h yes
 game_tests        app/app_test_support.h    no
 app_tests         app/app_test_support.h    yes'
+
+# Each module against each: a header of the other resolves when it stands at or below it in
+# the table, or the pair is pending.
+modules=$(awk '$1 == "module" { print $2 }' "$table")
+pending=" $(awk '$1 == "pending" { printf "%s ", $2 }' "$table")"
+rank=0
+for module in $modules; do
+  other_rank=0
+  for other in $modules; do
+    header=$(cd "$src" && find "$other" -name '*.h' | sort | sed -n 1p)
+    expected=no
+    if [ "$other_rank" -le "$rank" ] || [[ $pending == *" $module>$other "* ]]; then
+      expected=yes
+    fi
+    [ -n "$header" ] && cases+=$'\n'"deduzizo_$module $header $expected"
+    other_rank=$((other_rank + 1))
+  done
+  rank=$((rank + 1))
+done
 
 failures=0
 while read -r target header expected; do

@@ -7,6 +7,7 @@
 #include "platform/content/safe_file.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_json.h"
 #include "platform/foundation/log.h"
 
 namespace dz {

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -19,24 +17,6 @@ namespace dz {
 // and returns nullopt. `what` names the source for the reader of the log (a file name,
 // "remote value deviceIds").
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string_view what);
-
-// True when j is a number that converts to the integer type V without leaving its range.
-template <class V>
-bool FitsIn(const nlohmann::json& j) {
-  using Limits = std::numeric_limits<V>;
-  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
-  if (j.is_number_integer()) {
-    const int64_t v = j.get<int64_t>();
-    return v >= static_cast<int64_t>(Limits::min()) &&
-           (v < 0 || static_cast<uint64_t>(v) <= static_cast<uint64_t>(Limits::max()));
-  }
-  if (j.is_number_float()) {
-    const double v = j.get<double>();  // NaN fails both comparisons
-    return v > static_cast<double>(Limits::min()) - 1.0 &&
-           v < static_cast<double>(Limits::max()) + 1.0;
-  }
-  return false;
-}
 
 // The cap for a JSON file whose kind sets none of its own.
 inline constexpr std::size_t kDefaultJsonFileBytes = 4 * 1024 * 1024;

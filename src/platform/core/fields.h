@@ -11,9 +11,10 @@
 //     &Spawner::spawnPoint); }
 //   };
 //
-// Plain values are read with nlohmann-json (enums through NLOHMANN_JSON_SERIALIZE_ENUM);
-// a Ref is written as an object path ("Base/Door", or "@Template" for a template), resolved
-// after the whole scene is built; vectors and records with Fields nest.
+// Plain values are read with nlohmann-json in the forms of field_json.h (an enum through the
+// to_json/from_json declared beside it); a Ref is written as an object path ("Base/Door", or
+// "@Template" for a template), resolved after the whole scene is built; vectors and records
+// with Fields nest.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -24,8 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/content/json.h"
-#include "platform/content/math_json.h"
+#include "platform/core/field_json.h"
 #include "platform/core/object.h"
 #include "platform/core/ref.h"
 

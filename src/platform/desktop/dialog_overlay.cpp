@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/ads/system_dialogs.h"
 #include "platform/desktop/centred_text.h"
+#include "platform/device/system_dialogs.h"
 
 namespace dz::desktop {
 

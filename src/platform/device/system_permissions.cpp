@@ -1,7 +1,7 @@
 #include "platform/device/system_permissions.h"
 
-#include "platform/ads/system_dialogs.h"
 #include "platform/device/device.h"
+#include "platform/device/system_dialogs.h"
 
 namespace dz {
 

@@ -123,7 +123,7 @@ void InputService::RoutePointers() {
 
 Vec2 InputService::LookPadDelta() const {
   Vec2 sum;
-  for (const TouchArea* pad : lookPads_) sum += pad->Delta();
+  for (const TouchArea* pad : engine_.EnabledOf<TouchArea>()) sum += pad->Delta();
   return sum;
 }
 
@@ -168,12 +168,5 @@ bool InputService::GetMouseButtonUp(int button) const {
   return button >= 0 && button < kMouseButtonCount && !mouseHeld_[static_cast<size_t>(button)] &&
          mouseHeldBefore_[static_cast<size_t>(button)];
 }
-
-void InputService::AddLookPad(TouchArea& pad) {
-  if (std::find(lookPads_.begin(), lookPads_.end(), &pad) == lookPads_.end())
-    lookPads_.push_back(&pad);
-}
-
-void InputService::RemoveLookPad(TouchArea& pad) { std::erase(lookPads_, &pad); }
 
 }  // namespace dz

@@ -23,8 +23,6 @@
 
 namespace dz {
 
-class TouchArea;
-
 class InputService final : public EngineService, public EngineSystem {
  public:
   explicit InputService(Engine& engine);
@@ -52,7 +50,8 @@ class InputService final : public EngineService, public EngineSystem {
 
   void BeginFrame() override;
 
-  // The source's value (0 for unknown names); "Mouse X" / "Mouse Y" include the look pads.
+  // The source's value (0 for unknown names); "Mouse X" / "Mouse Y" include the enabled look
+  // pads' (ui/touch_area.h).
   float GetAxisRaw(std::string_view name) const;
   float GetAxis(std::string_view name) const;
   bool GetButton(std::string_view name) const;
@@ -66,10 +65,6 @@ class InputService final : public EngineService, public EngineSystem {
   // This frame's touches: held ones, and those that ended or were cancelled since the
   // previous frame.
   std::span<const Touch> touches() const { return touches_; }
-
-  // Called by TouchArea as it is enabled and disabled.
-  void AddLookPad(TouchArea& pad);
-  void RemoveLookPad(TouchArea& pad);
 
  private:
   void UpdateTouches();
@@ -92,7 +87,6 @@ class InputService final : public EngineService, public EngineSystem {
     float value = 0;
   };
   std::map<std::string, Smoothing, std::less<>> smoothing_;
-  std::vector<TouchArea*> lookPads_;  // enabled pads; each removes itself when disabled
   PointerRouter router_;
 };
 

@@ -2,7 +2,8 @@
 // on the pad's rectangle drives it until it is lifted, even when it slides off the pad; its
 // movement during a frame, in canvas units times `sensitivity`, is the pad's Delta() for that
 // frame. The input service adds the deltas of every enabled pad to the axes "Mouse X" and
-// "Mouse Y". Only the first finger on the pad counts; a second one is ignored.
+// "Mouse Y" (it finds them among the engine's enabled components; a pad knows nothing of
+// input). Only the first finger on the pad counts; a second one is ignored.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,6 @@ class TouchArea : public Selectable {
   Vec2 Delta() const;
   bool IsPressed() const { return pointerId_ != kNoPointer; }
 
-  void OnEnable() override;
   void OnDisable() override;
   void OnPointerDown(const PointerEvent& event) override;
   void OnDrag(const PointerEvent& event) override;

@@ -3,7 +3,6 @@
 #include "platform/camera/camera.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/engine.h"
-#include "platform/input/input_service.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -88,11 +87,7 @@ Vec2 TouchArea::Delta() const {
   return delta_ * sensitivity;
 }
 
-void TouchArea::OnEnable() { gameObject().engine().Service<InputService>().AddLookPad(*this); }
-
 void TouchArea::OnDisable() {
-  // Find, not make: the engine may be tearing down, with no input service ever made.
-  if (auto* input = gameObject().engine().FindService<InputService>()) input->RemoveLookPad(*this);
   pointerId_ = kNoPointer;  // a pad hidden under a finger lets the finger go
 }
 

@@ -7,7 +7,7 @@
 
 #include <atomic>
 
-#include "platform/ads/system_dialogs.h"
+#include "platform/device/system_dialogs.h"
 
 namespace dz::desktop {
 namespace {

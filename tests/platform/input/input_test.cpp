@@ -173,6 +173,32 @@ TEST_F(LookPadTest, DraggingOnThePadLooksScaledBySensitivity) {
   EXPECT_NEAR(RunGesture(3).x, 3 + 10, 1e-3f);
 }
 
+TEST_F(LookPadTest, OnlyEnabledPadsLookAndAHiddenPadLetsItsFingerGo) {
+  TouchArea& left =
+      test::MakeBox(engine, canvas, "LeftPad", 0, 0, 640, 720).AddComponent<TouchArea>();
+  const auto lookX = [&](int frames) {
+    float sum = 0;
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      sum += Input::GetAxis("Mouse X");
+    }
+    return sum;
+  };
+  script.Drag({100, 100}, {120, 100}, 2);  // on the second pad, sensitivity 1
+  EXPECT_NEAR(lookX(4), 20, 1e-3f);
+
+  script.Drag({700, 100}, {760, 100}, 6);  // on the first pad, hidden in the middle
+  EXPECT_NEAR(lookX(3), 40, 1e-3f);
+  pad->gameObject().SetActive(false);
+  EXPECT_FALSE(pad->IsPressed());
+  EXPECT_EQ(lookX(4), 0.0f) << "a hidden pad adds nothing";
+
+  pad->gameObject().SetActive(true);
+  left.set_enabled(false);
+  script.Drag({100, 100}, {120, 100}, 2);
+  EXPECT_EQ(lookX(4), 0.0f) << "a disabled pad adds nothing";
+}
+
 TEST_F(LookPadTest, TapsPressButtonsOverThePadInsteadOfLooking) {
   GameObject& jump = test::MakeBox(engine, canvas, "JumpButton", 1100, 50, 100, 100);
   Button& button = jump.AddComponent<Button>();

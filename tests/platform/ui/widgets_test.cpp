@@ -5,6 +5,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/ui/bind_click.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -38,6 +39,28 @@ TEST_F(WidgetTest, RemoveAllDropsEveryClickHandler) {
   EXPECT_EQ(clicks, 2);
   button.Click();
   EXPECT_EQ(clicks, 12);
+}
+
+struct ClickCounter : Component {
+  int clicks = 0;
+};
+
+TEST_F(WidgetTest, BoundClickReachesItsOwnerOnlyWhileTheOwnerLives) {
+  Button& button = engine.CreateObject("Play").AddComponent<Button>();
+  GameObject& panel = engine.CreateObject("Panel");
+  ClickCounter& counter = panel.AddComponent<ClickCounter>();
+  const Ref<ClickCounter> counterRef(counter);
+  BindClick<ClickCounter>(Ref<Button>(button), counter, [](ClickCounter& c) { ++c.clicks; });
+  BindClick<ClickCounter>(Ref<Button>(), counter, [](ClickCounter& c) { c.clicks += 100; });
+
+  button.Click();
+  button.Click();
+  EXPECT_EQ(counter.clicks, 2);  // the empty button bound nothing
+
+  Destroy(panel);
+  engine.Step(1.0 / 60);
+  ASSERT_FALSE(counterRef);
+  EXPECT_TRUE(button.Click());  // the handler is still there, and finds its owner gone
 }
 
 TEST_F(WidgetTest, ClickIsRefusedUnlessVisibleAndInteractable) {

@@ -1,4 +1,4 @@
-#include "platform/ads/system_dialogs.h"
+#include "platform/device/system_dialogs.h"
 
 namespace dz {
 

@@ -1,4 +1,4 @@
-#include "platform/content/math_json.h"
+#include "platform/core/field_json.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
 // The system's dialogs answered by the player (the window): they wait, oldest first, and the
 // player's answer is delivered on the dialogs' thread; toasts are only shown.
-#include "platform/ads/system_dialogs.h"
+#include "platform/device/system_dialogs.h"
 
 #include <gtest/gtest.h>
 
