@@ -44,7 +44,7 @@ platform_tests    economy/economy_scene.h   no
 platform_tests    platform/desktop/gl_test_context.h no
 game_tests        economy/economy_scene.h   yes
 game_tests        flow/hud_test_scene.h     yes
-game_tests        analytics/analytics_manager.h yes
+game_tests        analytics/jorv_analysis_manager.h yes
 game_tests        flow/load_scene_manager.h yes
 game_tests        app/app_test_support.h    no
 app_tests         app/app_test_support.h    yes'
