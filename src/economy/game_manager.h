@@ -41,6 +41,9 @@ class GameManager : public Component {
   Ref<GameObject> ImmersiveAds;
   Ref<BaseManager> PlayerBase;
   Ref<DeduzIzoSpawner> roadSpawner;
+  // The main player's object, which the respawn moves: set by whoever places the player's
+  // character in the scene (the economy does not see the player).
+  Ref<GameObject> MainPlayer;
 
   // The scene's hub: the last one created; reads empty once it is destroyed.
   static inline Ref<GameManager> instance;
@@ -80,8 +83,6 @@ class GameManager : public Component {
   // Puts the main player at RespawnPosition (position and rotation), switches its body on
   // again and hides the respawn button.
   void Respawn();
-  // Equips the backpack's weapon on the chosen character's weapon set.
-  void SelectWeapon(int index);
 
   // The rewarded-chip pad the player stands on, and the chip dialogue's buttons.
   Ref<RewardedChipAd> currentRewardedChipAd;
