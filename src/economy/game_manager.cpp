@@ -23,6 +23,8 @@ void GameManager::Start() {
   Application::set_targetFrameRate(60);
   if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
   BindRespawnButton();
+  if (UI_Handler* hud = Hud())
+    hud->rewardedCashGranted.Add(this, &GameManager::CreditRewardedCash);
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
   if (AdsManager* ads = AdsManager::instance.get()) ads->StartAdBreak();

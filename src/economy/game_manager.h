@@ -26,6 +26,7 @@ class GameManager : public Component {
   static constexpr const char* kSoldKey = "DeduzIzoSoldCount";
   static constexpr const char* kStolenKey = "DeduzIzoStolenCount";
   static constexpr int kStartCredit = 1000;  // credited at every start of the scene
+  static constexpr int kRewardedCash = 2000;  // what the HUD's rewarded-cash video gives
   static constexpr float kRespawnDelaySeconds = 1;
 
   Ref<Transform> RespawnPosition;
@@ -97,6 +98,7 @@ class GameManager : public Component {
   // while the break is paused or stopped. Skipped without AdTimerText.
   void ShowAdTimer(float secondsLeft, bool pausedOrStopped);
   void ResetAdTimerUI();
+  void CreditRewardedCash() { UpdatePlayerCash(kRewardedCash); }
   void UpdateAdTimerUI();  // the ads facade's tick: its seconds left, or empty while held
   static std::string FormatAdTimer(float secondsLeft);
 

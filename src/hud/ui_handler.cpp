@@ -261,9 +261,7 @@ void UI_Handler::RewardedCashBtn_GamePlay() {
   });
 }
 
-void UI_Handler::GiveReward() {
-  if (GameManager* hub = GameManager::instance.get()) hub->UpdatePlayerCash(kRewardedCash);
-}
+void UI_Handler::GiveReward() { rewardedCashGranted.Invoke(); }
 
 void UI_Handler::Fields(FieldList<UI_Handler>& f) {
   f("PlayerCash_Text", &UI_Handler::PlayerCash_Text)("BuyButton", &UI_Handler::BuyButton)(

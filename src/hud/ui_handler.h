@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/events.h"
 #include "platform/core/fields.h"
 #include "platform/core/routines.h"
 #include "platform/ui/button.h"
@@ -92,7 +93,6 @@ class UI_Handler : public Component {
   static inline Ref<UI_Handler> Instance;
 
   static constexpr float kNotificationSeconds = 3;  // game time; stops while paused
-  static constexpr int kRewardedCash = 2000;        // what the rewarded-cash video gives
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
   // Binds the table buttons (Play, Exit) and the panel buttons of `buttons`, and gives the
@@ -130,11 +130,12 @@ class UI_Handler : public Component {
   void GoSettingFromPause();
   // From the pause panel: as closing it through TogglePausePanel(false), without the click.
   void ResumeGame();
+  Event<> rewardedCashGranted;
 
   // Rewarded videos: the chip of the pad the player stands at, and 2000 cash.
   void ShowRewardedAdForChips();
   void RewardedCashBtn_GamePlay();
-  // The rewarded-cash reward: UpdatePlayerCash(2000) of the hub (skipped without one).
+  // The rewarded-cash video's reward: raises rewardedCashGranted (the hub credits it).
   void GiveReward();
 
   static void Fields(FieldList<UI_Handler>& f);

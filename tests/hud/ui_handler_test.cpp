@@ -252,7 +252,7 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   EXPECT_EQ(hub->LookAround_Touchpad.get(), lookPad->gameObject().GetComponent<TouchArea>());
   EXPECT_EQ(&hub->AdTimerText->transform().parent()->gameObject(), hub->TimerBar.get());
   EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
-  hud->GiveReward();  // the rewarded-cash video's reward
+  hud->GiveReward();  // the rewarded-cash video's reward, which the hub credits
   EXPECT_EQ(hub->PlayerCash(), 3000);
   EXPECT_EQ(hud->PlayerCash_Text->text, "3k$");
   AudioClips::Clear();
