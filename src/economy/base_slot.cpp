@@ -139,7 +139,7 @@ void BaseSlot::CollectGeneratedMoney() {
   if (generatedMoney == 0) return;
   if (GameManager* hub = GameManager::instance.get()) {
     hub->UpdatePlayerCash(WholeMoney(generatedMoney));
-    if (Sound_Manager* sound = hub->soundManager.get()) sound->PlaySFX(sound->CollectSFX);
+    if (Sound_Manager* sound = Sound_Manager::instance.get()) sound->PlaySFX(sound->CollectSFX);
   }
   generatedMoney = 0;
   SetShown(CollectParticle, true);

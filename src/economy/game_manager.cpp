@@ -21,7 +21,6 @@ namespace dz {
 void GameManager::Start() {
   UpdatePlayerCash(kStartCredit);
   Application::set_targetFrameRate(60);
-  if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
   BindRespawnButton();
   if (UI_Handler* hud = Hud())
     hud->rewardedCashGranted.Add(this, &GameManager::CreditRewardedCash);
@@ -102,8 +101,7 @@ void GameManager::Fields(FieldList<GameManager>& f) {
       "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)(
       "DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)(
       "DeduzIzoStolenCount", &GameManager::DeduzIzoStolenCount)("UI_MANAGER", &GameManager::UI_MANAGER)(
-      "LookAround_Touchpad", &GameManager::LookAround_Touchpad)(
-      "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
+      "AdTimerText", &GameManager::AdTimerText)(
       "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds)(
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
 }

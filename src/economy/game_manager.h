@@ -11,7 +11,6 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/ui/text.h"
-#include "platform/ui/touch_area.h"
 
 namespace dz {
 
@@ -35,8 +34,6 @@ class GameManager : public Component {
   int DeduzIzoSoldCount = 0;
   int DeduzIzoStolenCount = 0;
   Ref<UI_Handler> UI_MANAGER;
-  Ref<TouchArea> LookAround_Touchpad;  // the look pad; the settings panel sets its sensitivity
-  Ref<Sound_Manager> soundManager;
   Ref<Text> AdTimerText;
   Ref<GameObject> TimerBar;
   Ref<GameObject> ImmersiveAds;

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/touch_area.h"
 
 namespace dz {
 
@@ -36,6 +37,7 @@ class Settings_Panel : public Component {
   Ref<GameObject> Offprefab;  // shown while sound is off
   Ref<Image> SoundTgl_img;    // not used
   Ref<Slider> Sensi_Slider;   // look sensitivity control
+  Ref<TouchArea> lookPad;     // the HUD's look pad, which takes the sensitivity
   // Inverted once when the panel first starts, so the default false turns sound on.
   bool IsSoundOn = false;
   float Slider_Sensi_Value = 1;  // look sensitivity last applied
@@ -54,11 +56,12 @@ class Settings_Panel : public Component {
   // Slider_Sensi_Value takes the slider's value and, when that changed it, the preference
   // store too; then ApplySliderValue().
   void SaveSliderValue();
-  // Gives Slider_Sensi_Value to the look pad the hub holds (GameManager::LookAround_Touchpad).
+  // Gives Slider_Sensi_Value to lookPad.
   void ApplySliderValue();
   // The sensitivity an earlier run stored, kept within the slider's range, becomes
   // Slider_Sensi_Value and the slider's value and goes to the look pad; without a stored one
-  // nothing changes. The HUD calls it as the scene starts, before the panel first opens.
+  // nothing changes. The scene's HudWiring calls it as the scene starts, before the panel
+  // first opens.
   void RestoreSliderValue();
   void PrivacyURL();
 

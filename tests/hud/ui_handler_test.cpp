@@ -10,9 +10,11 @@
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
+#include "flow/settings_panel.h"
 #include "economy/deduzizo_data.h"
 #include "economy/game_manager.h"
 #include "flow/hud_test_scene.h"
+#include "flow/settings_panel.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/camera/camera.h"
 #include "platform/content/assets.h"
@@ -249,7 +251,9 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   ASSERT_TRUE(hub->AdTimerText && hub->TimerBar && hub->RespawnButton);
   const Transform* lookPad = hud->PlayerControls->transform().Find("LookPad");
   ASSERT_NE(lookPad, nullptr);
-  EXPECT_EQ(hub->LookAround_Touchpad.get(), lookPad->gameObject().GetComponent<TouchArea>());
+  const auto* settings = hud->SettingsPanel->GetComponent<Settings_Panel>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->lookPad.get(), lookPad->gameObject().GetComponent<TouchArea>());
   EXPECT_EQ(&hub->AdTimerText->transform().parent()->gameObject(), hub->TimerBar.get());
   EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
   hud->GiveReward();  // the rewarded-cash video's reward, which the hub credits
