@@ -75,23 +75,6 @@ void UI_Handler::Start() {
     const UI_Handler* hud = Instance.get();
     return hud && hud->isPaused;
   });
-  // The look sensitivity the player chose holds from the start, not only once the settings
-  // panel has been opened.
-  if (GameObject* settings = SettingsPanel.get()) {
-    if (Settings_Panel* panel = settings->GetComponent<Settings_Panel>())
-      panel->RestoreSliderValue();
-  }
-  // The HUD's only calls into the table game; skipped when the scene has no table game.
-  if (Button* play = PlayButton.get())
-    play->onClick.Add([] {
-      Log::Message("🎯 Play Button Clicked");
-      if (BoardManager* game = BoardManager::Instance.get()) game->SitandStart();
-    });
-  if (Button* exit = ExitButton.get())
-    exit->onClick.Add([] {
-      Log::Message("🎯 Exit Button Clicked");
-      if (BoardManager* game = BoardManager::Instance.get()) game->StandandExit();
-    });
 
   Bind(buttons.openBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(true); });
   Bind(buttons.closeBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(false); });

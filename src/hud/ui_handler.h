@@ -95,8 +95,8 @@ class UI_Handler : public Component {
   static constexpr float kNotificationSeconds = 3;  // game time; stops while paused
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
-  // Binds the table buttons (Play, Exit) and the panel buttons of `buttons`, and gives the
-  // look pad the sensitivity the player chose in an earlier run.
+  // Binds the panel buttons of `buttons`. The table buttons (Play, Exit) and the settings
+  // panel's start are wired by the gameplay scene's flow (HudWiring).
   void Start() override;
 
   // Listeners take the object the button acts for; disabling passes no listener. The base
