@@ -21,7 +21,7 @@ DZ_REGISTER_COMPONENT(BaseSlot);
 namespace {
 
 void HideSellButton() {
-  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleDeduzIzo_SellBtn(false, nullptr);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleDeduzIzo_SellBtn(false);
 }
 
 }  // namespace
@@ -100,9 +100,9 @@ void BaseSlot::PickDeduzIzo(DetectionHandler& detectionHandler, bool IsableTOsal
   Ref<BaseSlot> self(this);
   Ref<DeduzIzoController> sold(deduzIzo);
   Ref<DetectionHandler> carrier(&detectionHandler);
-  hud->ToggleDeduzIzo_SellBtn(true, deduzIzo, [self, sold, carrier](DeduzIzoController*) {
+  hud->ToggleDeduzIzo_SellBtn(true, [self, sold, carrier] {
     BaseSlot* slot = self.get();
-    if (!slot) return;
+    if (!slot || !sold) return;
     slot->SellDeduzIzo(sold.get());
     if (DetectionHandler* c = carrier.get()) {
       c->ClearCarried();

@@ -72,30 +72,6 @@ UI_Handler* GameManager::Hud() const {
   return UI_MANAGER ? UI_MANAGER.get() : UI_Handler::Instance.get();
 }
 
-void GameManager::Notify_NotEnoughMoney(const std::string& message) {
-  if (UI_Handler* hud = Hud()) hud->Notify_NotEnoughMoney(message);
-}
-void GameManager::Notify_NoSpaceLeft(const std::string& message) {
-  if (UI_Handler* hud = Hud()) hud->Notify_NoSpaceLeft(message);
-}
-void GameManager::ToggleBuyButton(bool enable, BaseManager* baseManager,
-                                  std::function<void(BaseManager*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleBuyButton(enable, baseManager, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_PickBtn(enable, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_PlaceBtn(enable, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                                         std::function<void(DeduzIzoController*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_SellBtn(enable, deduzIzo, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_StealBtn(enable, std::move(listener));
-}
-
 void GameManager::Fields(FieldList<GameManager>& f) {
   f("RespawnPosition", &GameManager::RespawnPosition)("RespawnButton", &GameManager::RespawnButton)(
       "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)(

@@ -1,9 +1,9 @@
 // GameManager: the gameplay scene's hub. It owns the player's cash (kept only in the
-// preference store), the bought/sold/stolen counters, the respawn flow and the ad-break
-// countdown text, and forwards HUD requests to UI_Handler. One per gameplay scene.
+// preference store, shown in the HUD's cash text), the bought/sold/stolen counters, the
+// respawn flow, the ad-break countdown text and the table game's end screens. One per
+// gameplay scene. Others tell the player things through UI_Handler themselves.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "hud/sound_manager.h"
@@ -25,8 +25,8 @@ class GameManager : public Component {
   static constexpr const char* kSoldKey = "DeduzIzoSoldCount";
   static constexpr const char* kStolenKey = "DeduzIzoStolenCount";
   static constexpr int kStartCredit = 1000;  // credited at every start of the scene
-  static constexpr int kRewardedCash = 2000;  // what the HUD's rewarded-cash video gives
   static constexpr float kRespawnDelaySeconds = 1;
+  static constexpr int kRewardedCash = 2000;  // what the HUD's rewarded-cash video gives
 
   Ref<Transform> RespawnPosition;
   Ref<GameObject> RespawnButton;
@@ -64,17 +64,6 @@ class GameManager : public Component {
   void AddSold();
   void AddStolen();
 
-  // Forwarders to the HUD (skipped when there is none).
-  void Notify_NotEnoughMoney(const std::string& message);
-  void Notify_NoSpaceLeft(const std::string& message);
-  void ToggleBuyButton(bool enable, BaseManager* baseManager,
-                       std::function<void(BaseManager*)> listener);
-  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                              std::function<void(DeduzIzoController*)> listener = nullptr);
-  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-
   // The respawn button: a rewarded video ("player_respawn"); on reward the player's body is
   // switched off and Respawn follows a second later.
   void RespawnPlayer();
@@ -95,7 +84,6 @@ class GameManager : public Component {
   // while the break is paused or stopped. Skipped without AdTimerText.
   void ShowAdTimer(float secondsLeft, bool pausedOrStopped);
   void ResetAdTimerUI();
-  void CreditRewardedCash() { UpdatePlayerCash(kRewardedCash); }
   void UpdateAdTimerUI();  // the ads facade's tick: its seconds left, or empty while held
   static std::string FormatAdTimer(float secondsLeft);
 
@@ -110,6 +98,7 @@ class GameManager : public Component {
  private:
   
   void BindRespawnButton();  // content cannot bind a click
+  void CreditRewardedCash() { UpdatePlayerCash(kRewardedCash); }
   void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen, const char* event);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);

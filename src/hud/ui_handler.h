@@ -23,9 +23,6 @@
 
 namespace dz {
 
-class BaseManager;
-class DeduzIzoController;
-
 // The scene's buttons that open and close the HUD's panels and ask for rewards. A content
 // file cannot bind a click to an operation, so the HUD wires these itself when it starts;
 // any of them may be left empty.
@@ -99,18 +96,15 @@ class UI_Handler : public Component {
   // panel's start are wired by the gameplay scene's flow (HudWiring).
   void Start() override;
 
-  // Listeners take the object the button acts for; disabling passes no listener. The base
-  // and DeduzIzo a click passes live as long as the scene (DeduzIzos are pooled, never
-  // destroyed), and their buttons are hidden when the contact that showed them ends.
-  void ToggleBuyButton(bool enable, BaseManager* baseManager,
-                       std::function<void(BaseManager*)> listener);
-  void AddBuyBtnListener(std::function<void(BaseManager*)> listener, BaseManager* baseManager);
-  void RemoveBuyBtnListener();
-  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                              std::function<void(DeduzIzoController*)> listener = nullptr);
+  // Shows or hides a context button. Enabling replaces its click with `onClick` (none when
+  // empty); disabling drops it. The listener is the binder's: it captures weak handles to
+  // what it acts on and does nothing once they are gone; the binder hides the button when
+  // the contact that showed it ends.
+  void ToggleBuyButton(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_SellBtn(bool enable, std::function<void()> onClick = nullptr);
 
   // Each call starts its own banner routine and none is cancelled: overlapping notices show
   // the latest text, and the banner hides 3 s after the earliest of them started.
@@ -130,19 +124,18 @@ class UI_Handler : public Component {
   void GoSettingFromPause();
   // From the pause panel: as closing it through TogglePausePanel(false), without the click.
   void ResumeGame();
-  Event<> rewardedCashGranted;
 
   // Rewarded videos: the chip of the pad the player stands at, and 2000 cash.
   void ShowRewardedAdForChips();
   void RewardedCashBtn_GamePlay();
   // The rewarded-cash video's reward: raises rewardedCashGranted (the hub credits it).
   void GiveReward();
+  Event<> rewardedCashGranted;
 
   static void Fields(FieldList<UI_Handler>& f);
 
  private:
-  void ToggleTransformButton(const Ref<Button>& button, bool enable,
-                             std::function<void(Transform*)> listener);
+  void ToggleContextButton(const Ref<Button>& button, bool enable, std::function<void()> onClick);
   // Adds one click handler that calls `handler` on this HUD while it lives.
   void Bind(const Ref<Button>& button, std::function<void(UI_Handler&)> handler);
 };
