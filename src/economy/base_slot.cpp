@@ -46,8 +46,6 @@ void BaseSlot::Empty() {
   isOccupied = false;
 }
 
-void BaseSlot::ClearSlot() { Empty(); }
-
 void BaseSlot::StandAtPlacementPoint(DeduzIzoController& deduzIzo) {
   Transform* point = PlacementPoint.get();
   if (!point) point = &transform();
@@ -150,12 +148,6 @@ int BaseSlot::CollectGeneratedMoney_AI() {
   const int money = WholeMoney(generatedMoney);
   generatedMoney = 0;
   return money;
-}
-
-std::string BaseSlot::MoneyLabel(float money) {
-  std::string label;
-  WriteMoneyLabel(money, label);
-  return label;
 }
 
 void BaseSlot::WriteMoneyLabel(float money, std::string& out) {

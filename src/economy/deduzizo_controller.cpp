@@ -73,8 +73,6 @@ void DeduzIzoController::Initialize(DeduzIzoSpawner* owner, GameObject* prefab,
   ChangeState<DeduzIzoSpawningState>();
 }
 
-void DeduzIzoController::InitAutoSpawn(PoolManager* fromPool) { pool = Ref<PoolManager>(fromPool); }
-
 void DeduzIzoController::ChangeState(std::unique_ptr<DeduzIzoBaseState> newState) {
   StateCallScope scope(*this);
   if (currentState) currentState->Exit();
@@ -156,11 +154,6 @@ bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {
 void DeduzIzoController::OnBought(Transform* playerBase) {
   if (Outline* outline = OutlinableMesh.get()) outline->set_enabled(false);
   ChangeState<DeduzIzoBoughtState>(playerBase);
-}
-
-void DeduzIzoController::OnSold() {
-  IsBeingBought = false;
-  ChangeState<DeduzIzoSoldState>();
 }
 
 void DeduzIzoController::ReleaseReservedSlot() {

@@ -85,11 +85,8 @@ void Settings_Panel::RestoreSliderValue() {
   ApplySliderValue();
 }
 
-void Settings_Panel::PrivacyURL() { OpenPrivacyPolicy(); }
-
 void Settings_Panel::Fields(FieldList<Settings_Panel>& f) {
-  f("Onsprite", &Settings_Panel::Onsprite)("OffSprite", &Settings_Panel::OffSprite)(
-      "Onprefab", &Settings_Panel::Onprefab)("Offprefab", &Settings_Panel::Offprefab)(
+  f("Onprefab", &Settings_Panel::Onprefab)("Offprefab", &Settings_Panel::Offprefab)(
       "SoundTgl_img", &Settings_Panel::SoundTgl_img)("Sensi_Slider", &Settings_Panel::Sensi_Slider)(
       "lookPad", &Settings_Panel::lookPad)(
       "IsSoundOn", &Settings_Panel::IsSoundOn)(

@@ -5,8 +5,6 @@
 // preference store ("LookSensitivity"), so the look pad has it from the scene's start on.
 #pragma once
 
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/ui/button.h"
@@ -20,7 +18,7 @@ namespace dz {
 // panel wires them when it first wakes.
 struct SettingsButtons {
   Ref<Button> sound;    // ToggleSoundBtn()
-  Ref<Button> privacy;  // PrivacyURL()
+  Ref<Button> privacy;  // OpenPrivacyPolicy()
 
   static void Fields(FieldList<SettingsButtons>& f) {
     f("sound", &SettingsButtons::sound)("privacy", &SettingsButtons::privacy);
@@ -31,8 +29,6 @@ class Settings_Panel : public Component {
  public:
   static constexpr const char* kLookSensitivityKey = "LookSensitivity";  // float
 
-  std::string Onsprite;       // not used
-  std::string OffSprite;      // not used
   Ref<GameObject> Onprefab;   // shown while sound is on
   Ref<GameObject> Offprefab;  // shown while sound is off
   Ref<Image> SoundTgl_img;    // not used
@@ -63,7 +59,6 @@ class Settings_Panel : public Component {
   // nothing changes. The scene's HudWiring calls it as the scene starts, before the panel
   // first opens.
   void RestoreSliderValue();
-  void PrivacyURL();
 
   static void Fields(FieldList<Settings_Panel>& f);
 

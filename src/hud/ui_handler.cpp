@@ -106,8 +106,6 @@ Routine UI_Handler::NotificationCorot(std::string message) {
   if (GameObject* banner = Notification_obj.get()) banner->SetActive(false);
 }
 
-void UI_Handler::TimeScale() { Time::set_timeScale(1); }
-
 void UI_Handler::ToggleBackPackPanel(bool toggle) {
   if (toggle) {
     ShowMRec("back_pck_pnl");

@@ -114,7 +114,6 @@ class UI_Handler : public Component {
 
   // Button handlers of the panels. Opening stops the game (time scale 0, isPaused);
   // closing resumes it.
-  void TimeScale();  // time scale 1
   void ToggleBackPackPanel(bool toggle);
   void ToggleSettingsPanel(bool toggle);
   void TogglePausePanel(bool toggle);
