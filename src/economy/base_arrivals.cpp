@@ -12,6 +12,7 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
 #include "economy/game_manager.h"
+#include "hud/ui_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "platform/storage/prefs.h"
@@ -82,7 +83,7 @@ bool BaseManager::PayForPurchase(const DeduzIzoController& deduzIzo, int price) 
     hub->UpdatePlayerCash(price);
     inventory->DropPurchase(id);
   }
-  hub->Notify_NoSpaceLeft(kCannotSaveNotice);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->Notify_NoSpaceLeft(kCannotSaveNotice);
   return false;
 }
 

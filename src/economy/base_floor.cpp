@@ -34,15 +34,6 @@ BaseSlot* BaseFloor::GetOccupiedSlot() const {
   return nullptr;
 }
 
-BaseSlot* BaseFloor::RadomGetOccupiedSlot() const {
-  std::vector<BaseSlot*> occupied;
-  for (const Ref<BaseSlot>& slot : slots) {
-    if (BaseSlot* s = slot.get(); s && s->isOccupied) occupied.push_back(s);
-  }
-  if (occupied.empty()) return nullptr;
-  return occupied[Random::Range(0, static_cast<int>(occupied.size()))];
-}
-
 BaseSlot* BaseFloor::GetLowestPriceOccupiedSlot() const {
   if (slots.empty()) {
     Log::Warning("No slots found.");

@@ -25,7 +25,6 @@ class BaseFloor {
   void CollectSlots(BaseManager& base);
   BaseSlot* GetEmptySlot() const;
   BaseSlot* GetOccupiedSlot() const;
-  BaseSlot* RadomGetOccupiedSlot() const;
   // The occupied slot with the cheapest DeduzIzo; the first of equal prices.
   BaseSlot* GetLowestPriceOccupiedSlot() const;
   bool CompareSlot(const BaseSlot& slot) const;

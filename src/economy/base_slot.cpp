@@ -21,7 +21,7 @@ DZ_REGISTER_COMPONENT(BaseSlot);
 namespace {
 
 void HideSellButton() {
-  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleDeduzIzo_SellBtn(false, nullptr);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleDeduzIzo_SellBtn(false);
 }
 
 }  // namespace
@@ -45,8 +45,6 @@ void BaseSlot::Empty() {
   AssignedDeduzIzoData = nullptr;
   isOccupied = false;
 }
-
-void BaseSlot::ClearSlot() { Empty(); }
 
 void BaseSlot::StandAtPlacementPoint(DeduzIzoController& deduzIzo) {
   Transform* point = PlacementPoint.get();
@@ -100,9 +98,9 @@ void BaseSlot::PickDeduzIzo(DetectionHandler& detectionHandler, bool IsableTOsal
   Ref<BaseSlot> self(this);
   Ref<DeduzIzoController> sold(deduzIzo);
   Ref<DetectionHandler> carrier(&detectionHandler);
-  hud->ToggleDeduzIzo_SellBtn(true, deduzIzo, [self, sold, carrier](DeduzIzoController*) {
+  hud->ToggleDeduzIzo_SellBtn(true, [self, sold, carrier] {
     BaseSlot* slot = self.get();
-    if (!slot) return;
+    if (!slot || !sold) return;
     slot->SellDeduzIzo(sold.get());
     if (DetectionHandler* c = carrier.get()) {
       c->ClearCarried();
@@ -139,7 +137,7 @@ void BaseSlot::CollectGeneratedMoney() {
   if (generatedMoney == 0) return;
   if (GameManager* hub = GameManager::instance.get()) {
     hub->UpdatePlayerCash(WholeMoney(generatedMoney));
-    if (Sound_Manager* sound = hub->soundManager.get()) sound->PlaySFX(sound->CollectSFX);
+    if (Sound_Manager* sound = Sound_Manager::instance.get()) sound->PlaySFX(sound->CollectSFX);
   }
   generatedMoney = 0;
   SetShown(CollectParticle, true);
@@ -150,12 +148,6 @@ int BaseSlot::CollectGeneratedMoney_AI() {
   const int money = WholeMoney(generatedMoney);
   generatedMoney = 0;
   return money;
-}
-
-std::string BaseSlot::MoneyLabel(float money) {
-  std::string label;
-  WriteMoneyLabel(money, label);
-  return label;
 }
 
 void BaseSlot::WriteMoneyLabel(float money, std::string& out) {

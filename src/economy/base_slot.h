@@ -42,7 +42,6 @@ class BaseSlot : public Component {
   // Half the price to the player's cash, the DeduzIzo back to its pool, the slot emptied
   // and its money lost.
   void SellDeduzIzo(DeduzIzoController* deduzIzo);
-  void ClearSlot();
   DeduzIzoController* GetAssignedDeduzIzo() const;
   bool HoldsDeduzIzo() const;
 
@@ -50,8 +49,8 @@ class BaseSlot : public Component {
   int CollectGeneratedMoney_AI();
   // One money tick.
   void UpdateGeneratedMoney();
-  static std::string MoneyLabel(float money);
-  // The same into `out`, reusing its storage: every occupied slot relabels every second.
+  // The collect label for `money` into `out`, reusing its storage: every occupied slot
+  // relabels every second.
   static void WriteMoneyLabel(float money, std::string& out);
 
   void ConfettiOff() { SetShown(Confetti, false); }

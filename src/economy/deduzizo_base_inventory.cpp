@@ -150,13 +150,6 @@ bool DeduzIzoBaseInventory::RemoveOne(const std::string& id) {
   return true;
 }
 
-void DeduzIzoBaseInventory::ClearAll() {
-  if (_data.ids.empty()) return;
-  _data.ids.clear();
-  _dirty = true;
-  SaveUnlessLoading();
-}
-
 void DeduzIzoBaseInventory::MarkDirtyAndMaybeSave() {
   _dirty = true;
   SaveUnlessLoading();

@@ -59,7 +59,6 @@ class DeduzIzoBaseInventory : public Component {
   const std::vector<std::string>& CurrentIds() const { return _data.ids; }
   void AddPlaced(const std::string& id);
   bool RemoveOne(const std::string& id);
-  void ClearAll();
   void MarkDirtyAndMaybeSave();
   void SaveIfDirty();
   // True when the file now holds the list (or there was nothing to write).

@@ -2,7 +2,7 @@
 
 #include "economy/base_manager.h"
 #include "economy/deduzizo_controller.h"
-#include "economy/game_manager.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/colliders.h"
@@ -21,7 +21,7 @@ bool DeduzIzoCollectionTrigger::TryPlaceDeduzIzo(DeduzIzoController& deduzIzo) {
   if (!base) return false;
   if (!base->HasRoomFor(deduzIzo)) {
     // The player's HUD tells, whichever base this is.
-    if (GameManager* hub = GameManager::instance.get()) hub->Notify_NoSpaceLeft(kNoSpaceNotice);
+    if (UI_Handler* hud = UI_Handler::Instance.get()) hud->Notify_NoSpaceLeft(kNoSpaceNotice);
     return false;
   }
   base->PlaceDeduzIzo(deduzIzo);

@@ -40,14 +40,16 @@ void DeduzIzoController::OfferPurchase(BaseManager* base) {
   if (!hud) return;
   Ref<DeduzIzoController> self(this);
   buyOffer_ = self;
-  hud->ToggleBuyButton(true, base, [self](BaseManager* target) {
-    if (DeduzIzoController* d = self.get()) d->BuyDeduzIzo(target);
+  // The offer is for this DeduzIzo and that base: once either is gone, a click does nothing
+  // (BuyDeduzIzo refuses a missing base).
+  hud->ToggleBuyButton(true, [self, into = Ref<BaseManager>(base)] {
+    if (DeduzIzoController* d = self.get()) d->BuyDeduzIzo(into.get());
   });
 }
 
 void DeduzIzoController::WithdrawPurchaseOffer() {
   buyOffer_.reset();
-  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false, nullptr, nullptr);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false);
 }
 
 void DeduzIzoController::OnTriggerEnter(Collider& other) {
@@ -70,8 +72,6 @@ void DeduzIzoController::Initialize(DeduzIzoSpawner* owner, GameObject* prefab,
   endPoint = Ref<Transform>(roadEnd);
   ChangeState<DeduzIzoSpawningState>();
 }
-
-void DeduzIzoController::InitAutoSpawn(PoolManager* fromPool) { pool = Ref<PoolManager>(fromPool); }
 
 void DeduzIzoController::ChangeState(std::unique_ptr<DeduzIzoBaseState> newState) {
   StateCallScope scope(*this);
@@ -118,13 +118,14 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
   if (IsBeingBought || !IsRoaming() || !targetbase || !deduzIzoStats) return;
   GameManager* hub = GameManager::instance.get();
   if (!hub) return;
+  UI_Handler* hud = UI_Handler::Instance.get();
   if (hub->PlayerCash() < deduzIzoStats->deduzIzoPrice) {
-    hub->Notify_NotEnoughMoney("NOT ENOUGH MONEY");
+    if (hud) hud->Notify_NotEnoughMoney("NOT ENOUGH MONEY");
     return;
   }
   // The slot is promised before the money is taken: DeduzIzos on their way count as there.
   if (!targetbase->ReserveSlot(*this, deduzIzoStats->deduzIzoPrice)) {
-    hub->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
+    if (hud) hud->Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
     return;
   }
   // Cash and base change together, or neither does.
@@ -153,11 +154,6 @@ bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {
 void DeduzIzoController::OnBought(Transform* playerBase) {
   if (Outline* outline = OutlinableMesh.get()) outline->set_enabled(false);
   ChangeState<DeduzIzoBoughtState>(playerBase);
-}
-
-void DeduzIzoController::OnSold() {
-  IsBeingBought = false;
-  ChangeState<DeduzIzoSoldState>();
 }
 
 void DeduzIzoController::ReleaseReservedSlot() {

@@ -20,7 +20,6 @@ namespace dz {
 
 class BaseManager;
 class DeduzIzoSpawner;
-class DetectionHandler;
 class PoolManager;
 
 class DeduzIzoController : public Component {
@@ -34,11 +33,9 @@ class DeduzIzoController : public Component {
   Ref<PoolManager> pool;
   Ref<Transform> endPoint;  // the road's end: where the roaming walk goes
   float moveSpeed = 3;      // m/s, for every walk
-  Ref<Transform> baseTarget;
   Ref<WorldText> DeduzIzoStats_Text;
   std::unique_ptr<DeduzIzoBaseState> currentState;
   Ref<Animator> animator;
-  Ref<DetectionHandler> _detectionHandler;
   bool IsBeingBought = false;  // the player's purchase went through
   // The base holding a slot for this DeduzIzo while it walks there (BaseManager::ReserveSlot).
   Ref<BaseManager> reservedSlotAt;
@@ -58,7 +55,6 @@ class DeduzIzoController : public Component {
   const DeduzIzoDataRef& GetDeduzIzoData() const { return deduzIzoStats; }
   void Initialize(DeduzIzoSpawner* owner, GameObject* prefab, PoolManager* fromPool,
                   Transform* roadEnd);
-  void InitAutoSpawn(PoolManager* fromPool);
 
   // Exits the current state, then enters the new one. A state may change state from its
   // own Enter (or a trigger hook); the last change wins.
@@ -84,9 +80,7 @@ class DeduzIzoController : public Component {
   bool TryBuyForAI(BaseManager* targetbase, int& aiCash);
 
   void OnBought(Transform* playerBase);
-  void OnPlaced() { ChangeState<DeduzIzoPlacedState>(); }
   void OnPickedUp() { ChangeState<DeduzIzoPickedState>(); }
-  void OnSold();
   void ResetForPool();
   void ReturnToPool();
   // A DeduzIzo that will not arrive gives its promised slot back (both of the above do).

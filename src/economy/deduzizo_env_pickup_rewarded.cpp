@@ -120,12 +120,6 @@ void DeduzIzoEnvPickUpRewarded::GrantIfEarned() {
   UpdateProgressText();
 }
 
-void DeduzIzoEnvPickUpRewarded::ResetFallBck() {
-  adInProgress = false;
-  StopFill();
-  ResetVisuals();
-}
-
 bool DeduzIzoEnvPickUpRewarded::SpawnDeduzIzo() {
   if (!deduzIzoStats) {
     Log::Warning("[EnvRewardedTrigger] No DeduzIzo kind set on " + gameObject().name());

@@ -50,7 +50,6 @@ class DeduzIzoEnvPickUpRewarded : public Component {
   void ResetVisuals();
   void OnFillComplete();
   void OnRewardedAdCompleted();
-  void ResetFallBck();
   void UpdateProgressText();
   bool SpawnDeduzIzo();
 

@@ -80,6 +80,4 @@ void DeduzIzoPickedState::Enter() {
 
 void DeduzIzoPlacedState::Enter() { deduzIzo->StopMovement(); }
 
-void DeduzIzoSoldState::Enter() { deduzIzo->ReturnToPool(); }
-
 }  // namespace dz

@@ -76,10 +76,4 @@ class DeduzIzoPlacedState final : public DeduzIzoBaseState {
   void Enter() override;
 };
 
-class DeduzIzoSoldState final : public DeduzIzoBaseState {
- public:
-  using DeduzIzoBaseState::DeduzIzoBaseState;
-  void Enter() override;
-};
-
 }  // namespace dz

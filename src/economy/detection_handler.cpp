@@ -9,6 +9,7 @@
 #include "economy/game_manager.h"
 #include "economy/slot_thief.h"
 #include "economy/slot_trigger.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
@@ -63,7 +64,7 @@ CarryingCharacter* DetectionHandler::Character() const {
 }
 
 void DetectionHandler::Notify_Player() {
-  if (GameManager* hub = GameManager::instance.get()) hub->Notify_NoSpaceLeft(kStealNotice);
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->Notify_NoSpaceLeft(kStealNotice);
 }
 
 void DetectionHandler::SetHoldingAnimation() {

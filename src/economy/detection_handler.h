@@ -53,7 +53,6 @@ class DetectionHandler : public Component {
   void OnGetHitWhileStealing();
   void PlaceStolenDeduzIzo_player();
   void OnGetHitWhileStealing_AI();
-  void PlaceStolenDeduzIzo_AI() { ClearCarried(); }
 
   // The character that shows the carried state (found on the probe's object); null when none.
   CarryingCharacter* Character() const;

@@ -31,7 +31,6 @@ class EnvRewardedTrigger : public Component {
   std::vector<Ref<GameObject>> showOnFillComplete;
   float currentFillAmount = 0;
   bool playerInTrigger = false;
-  bool EnableAgain = false;  // not used
   // The HUD piece holding the bar, shown while the player stands inside.
   Ref<GameObject> barPanel;
 

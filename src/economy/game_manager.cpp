@@ -21,8 +21,9 @@ namespace dz {
 void GameManager::Start() {
   UpdatePlayerCash(kStartCredit);
   Application::set_targetFrameRate(60);
-  if (!soundManager) soundManager = Ref<Sound_Manager>(GetComponent<Sound_Manager>());
   BindRespawnButton();
+  if (UI_Handler* hud = Hud())
+    hud->rewardedCashGranted.Add(this, &GameManager::CreditRewardedCash);
   if (JorvRemoteConfig::timerAdDelay <= 0) return;
   if (GameObject* bar = TimerBar.get()) bar->SetActive(true);
   if (AdsManager* ads = AdsManager::instance.get()) ads->StartAdBreak();
@@ -71,37 +72,12 @@ UI_Handler* GameManager::Hud() const {
   return UI_MANAGER ? UI_MANAGER.get() : UI_Handler::Instance.get();
 }
 
-void GameManager::Notify_NotEnoughMoney(const std::string& message) {
-  if (UI_Handler* hud = Hud()) hud->Notify_NotEnoughMoney(message);
-}
-void GameManager::Notify_NoSpaceLeft(const std::string& message) {
-  if (UI_Handler* hud = Hud()) hud->Notify_NoSpaceLeft(message);
-}
-void GameManager::ToggleBuyButton(bool enable, BaseManager* baseManager,
-                                  std::function<void(BaseManager*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleBuyButton(enable, baseManager, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_PickBtn(enable, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_PlaceBtn(enable, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                                         std::function<void(DeduzIzoController*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_SellBtn(enable, deduzIzo, std::move(listener));
-}
-void GameManager::ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener) {
-  if (UI_Handler* hud = Hud()) hud->ToggleDeduzIzo_StealBtn(enable, std::move(listener));
-}
-
 void GameManager::Fields(FieldList<GameManager>& f) {
   f("RespawnPosition", &GameManager::RespawnPosition)("RespawnButton", &GameManager::RespawnButton)(
       "DeduzIzoBoughtCount", &GameManager::DeduzIzoBoughtCount)(
       "DeduzIzoSoldCount", &GameManager::DeduzIzoSoldCount)(
       "DeduzIzoStolenCount", &GameManager::DeduzIzoStolenCount)("UI_MANAGER", &GameManager::UI_MANAGER)(
-      "LookAround_Touchpad", &GameManager::LookAround_Touchpad)(
-      "soundManager", &GameManager::soundManager)("AdTimerText", &GameManager::AdTimerText)(
+      "AdTimerText", &GameManager::AdTimerText)(
       "TimerBar", &GameManager::TimerBar)("ImmersiveAds", &GameManager::ImmersiveAds)(
       "PlayerBase", &GameManager::PlayerBase)("roadSpawner", &GameManager::roadSpawner);
 }

@@ -1,17 +1,15 @@
 // GameManager: the gameplay scene's hub. It owns the player's cash (kept only in the
-// preference store), the bought/sold/stolen counters, the respawn flow and the ad-break
-// countdown text, and forwards HUD requests to UI_Handler. One per gameplay scene.
+// preference store, shown in the HUD's cash text), the bought/sold/stolen counters, the
+// respawn flow, the ad-break countdown text and the table game's end screens. One per
+// gameplay scene. Others tell the player things through UI_Handler themselves.
 #pragma once
 
-#include <functional>
 #include <string>
 
-#include "hud/sound_manager.h"
 #include "hud/ui_handler.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/ui/text.h"
-#include "platform/ui/touch_area.h"
 
 namespace dz {
 
@@ -26,6 +24,7 @@ class GameManager : public Component {
   static constexpr const char* kStolenKey = "DeduzIzoStolenCount";
   static constexpr int kStartCredit = 1000;  // credited at every start of the scene
   static constexpr float kRespawnDelaySeconds = 1;
+  static constexpr int kRewardedCash = 2000;  // what the HUD's rewarded-cash video gives
 
   Ref<Transform> RespawnPosition;
   Ref<GameObject> RespawnButton;
@@ -33,13 +32,14 @@ class GameManager : public Component {
   int DeduzIzoSoldCount = 0;
   int DeduzIzoStolenCount = 0;
   Ref<UI_Handler> UI_MANAGER;
-  Ref<TouchArea> LookAround_Touchpad;  // the look pad; the settings panel sets its sensitivity
-  Ref<Sound_Manager> soundManager;
   Ref<Text> AdTimerText;
   Ref<GameObject> TimerBar;
   Ref<GameObject> ImmersiveAds;
   Ref<BaseManager> PlayerBase;
   Ref<DeduzIzoSpawner> roadSpawner;
+  // The main player's object, which the respawn moves: set by whoever places the player's
+  // character in the scene (the economy does not see the player).
+  Ref<GameObject> MainPlayer;
 
   // The scene's hub: the last one created; reads empty once it is destroyed.
   static inline Ref<GameManager> instance;
@@ -62,25 +62,12 @@ class GameManager : public Component {
   void AddSold();
   void AddStolen();
 
-  // Forwarders to the HUD (skipped when there is none).
-  void Notify_NotEnoughMoney(const std::string& message);
-  void Notify_NoSpaceLeft(const std::string& message);
-  void ToggleBuyButton(bool enable, BaseManager* baseManager,
-                       std::function<void(BaseManager*)> listener);
-  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                              std::function<void(DeduzIzoController*)> listener = nullptr);
-  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-
   // The respawn button: a rewarded video ("player_respawn"); on reward the player's body is
   // switched off and Respawn follows a second later.
   void RespawnPlayer();
   // Puts the main player at RespawnPosition (position and rotation), switches its body on
   // again and hides the respawn button.
   void Respawn();
-  // Equips the backpack's weapon on the chosen character's weapon set.
-  void SelectWeapon(int index);
 
   // The ad-break countdown: "mm:ss" of the seconds left, rounded halves to even; empty
   // while the break is paused or stopped. Skipped without AdTimerText.
@@ -100,6 +87,7 @@ class GameManager : public Component {
  private:
   
   void BindRespawnButton();  // content cannot bind a click
+  void CreditRewardedCash() { UpdatePlayerCash(kRewardedCash); }
   void ShowEndScreen(const Ref<GameObject> UI_Handler::*screen, const char* event);
   UI_Handler* Hud() const;
   void Count(int& counter, const char* key);

@@ -1,5 +1,5 @@
-// The hub's calls on the player character: the respawn flow and the backpack's weapon. The
-// economy does not see the player; the character manager holds it.
+// The respawn flow. The economy does not see the player: it moves the main player's object,
+// whose handle the character manager gives the hub.
 #include "economy/game_manager.h"
 
 #include <functional>
@@ -7,7 +7,7 @@
 #include "ads/ads_manager.h"
 #include "ads/ad_calls.h"
 #include "platform/ui/bind_click.h"
-#include "flow/character_manager.h"
+#include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/button.h"
@@ -15,9 +15,7 @@
 namespace dz {
 namespace {
 
-CharacterController* MainPlayerBody() {
-  CharacterManager* characters = CharacterManager::Instance.get();
-  GameObject* player = characters ? characters->MainPlayer.get() : nullptr;
+CharacterController* BodyOf(const Ref<GameObject>& player) {
   return player ? player->GetComponent<CharacterController>() : nullptr;
 }
 
@@ -32,7 +30,7 @@ void GameManager::RespawnPlayer() {
   std::function<void()> onReward = [self = Ref<GameManager>(this)] {
     GameManager* hub = self.get();
     if (!hub) return;
-    if (CharacterController* body = MainPlayerBody()) body->set_enabled(false);
+    if (CharacterController* body = BodyOf(hub->MainPlayer)) body->set_enabled(false);
     hub->Invoke("Respawn", kRespawnDelaySeconds, [self] {
       if (GameManager* h = self.get()) h->Respawn();
     });
@@ -51,18 +49,13 @@ void GameManager::RespawnPlayer() {
 }
 
 void GameManager::Respawn() {
-  CharacterManager* characters = CharacterManager::Instance.get();
-  GameObject* player = characters ? characters->MainPlayer.get() : nullptr;
+  GameObject* player = MainPlayer.get();
   if (Transform* point = RespawnPosition.get(); point && player) {
     player->transform().set_position(point->position());
     player->transform().set_rotation(point->rotation());
   }
-  if (CharacterController* body = MainPlayerBody()) body->set_enabled(true);
+  if (CharacterController* body = BodyOf(MainPlayer)) body->set_enabled(true);
   if (GameObject* button = RespawnButton.get()) button->SetActive(false);
-}
-
-void GameManager::SelectWeapon(int index) {
-  if (CharacterManager* characters = CharacterManager::Instance.get()) characters->EquipWeapon(index);
 }
 
 }  // namespace dz

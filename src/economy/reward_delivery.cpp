@@ -4,6 +4,7 @@
 #include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
 #include "economy/game_manager.h"
+#include "hud/ui_handler.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
@@ -12,18 +13,21 @@ namespace dz {
 namespace {
 
 struct Receiver {
-  GameManager* hub = nullptr;
   BaseManager* base = nullptr;
   DeduzIzoSpawner* spawner = nullptr;
 };
 
 Receiver FindReceiver() {
   Receiver r;
-  r.hub = GameManager::instance.get();
-  r.base = r.hub ? r.hub->PlayerBase.get() : nullptr;
-  r.spawner = r.hub ? r.hub->roadSpawner.get() : nullptr;
+  const GameManager* hub = GameManager::instance.get();
+  r.base = hub ? hub->PlayerBase.get() : nullptr;
+  r.spawner = hub ? hub->roadSpawner.get() : nullptr;
   if (!r.base || !r.spawner) Log::Warning("Reward: no player base or road spawner; the reward waits");
   return r;
+}
+
+void Notify(const char* notice) {
+  if (UI_Handler* hud = UI_Handler::Instance.get()) hud->Notify_NoSpaceLeft(notice);
 }
 
 const GameObject* RoadTemplate(const DeduzIzoSpawner& spawner, const std::string& kind) {
@@ -41,13 +45,13 @@ bool Send(const Receiver& r, GameObject* deduzIzo, Vec3 from) {
   DeduzIzoController* controller = deduzIzo ? deduzIzo->GetComponent<DeduzIzoController>() : nullptr;
   if (!controller) {
     if (deduzIzo) deduzIzo->SetActive(false);
-    r.hub->Notify_NoSpaceLeft(kNotOnTheRoadNotice);
+    Notify(kNotOnTheRoadNotice);
     return false;
   }
   controller->pool = r.spawner->pool;
   if (!r.base->ReserveSlot(*controller)) {
     controller->ReturnToPool();
-    r.hub->Notify_NoSpaceLeft(kNoSlotNotice);
+    Notify(kNoSlotNotice);
     return false;
   }
   deduzIzo->transform().set_position(from);
@@ -68,11 +72,11 @@ bool CanSendNewRewardToPlayerBase(const std::string& kind) {
   const Receiver r = FindReceiver();
   if (!r.base || !r.spawner) return false;
   if (!RoadTemplate(*r.spawner, kind) || !r.base->CollectionPoint) {
-    r.hub->Notify_NoSpaceLeft(kNotOnTheRoadNotice);
+    Notify(kNotOnTheRoadNotice);
     return false;
   }
   if (!r.base->HasUnreservedSlot()) {
-    r.hub->Notify_NoSpaceLeft(kNoSlotNotice);
+    Notify(kNoSlotNotice);
     return false;
   }
   return true;
@@ -85,7 +89,7 @@ bool SendNewRewardToPlayerBase(const std::string& kind) {
   GameObject* point = r.base->CollectionPoint.get();
   if (!original || !point) {
     Log::Warning("Reward: no template on the road for " + kind);
-    r.hub->Notify_NoSpaceLeft(kNotOnTheRoadNotice);
+    Notify(kNotOnTheRoadNotice);
     return false;
   }
   const Vec3 at = point->transform().position();

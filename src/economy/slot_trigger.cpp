@@ -37,7 +37,7 @@ void SlotTrigger::OfferPlace(BaseSlot& target, DetectionHandler& carrier) {
   if (!hud) return;
   Ref<BaseSlot> into(&target);
   Ref<DetectionHandler> by(&carrier);
-  hud->ToggleDeduzIzo_PlaceBtn(true, [into, by](Transform*) {
+  hud->ToggleDeduzIzo_PlaceBtn(true, [into, by] {
     BaseSlot* s = into.get();
     DetectionHandler* c = by.get();
     // An arrival may have taken the slot since the offer: putting this one down there would
@@ -59,7 +59,7 @@ void SlotTrigger::OfferTake(BaseSlot& target, DetectionHandler& carrier, bool st
   if (!hud) return;
   Ref<BaseSlot> from(&target);
   Ref<DetectionHandler> by(&carrier);
-  auto take = [from, by, stealing](Transform*) {
+  auto take = [from, by, stealing] {
     BaseSlot* s = from.get();
     DetectionHandler* c = by.get();
     if (!s || !c || c->HasPicked) return;

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "economy/game_manager.h"
 #include "ads/ad_calls.h"
+#include "flow/character_manager.h"
 #include "platform/ui/bind_click.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
@@ -132,7 +132,8 @@ void BackPackManager::VideoRewardWeapon() {
 }
 
 void BackPackManager::Equip(int index) {
-  if (GameManager* hub = GameManager::instance.get()) hub->SelectWeapon(index);
+  if (CharacterManager* characters = CharacterManager::Instance.get())
+    characters->EquipWeapon(index);
 }
 
 DZ_REGISTER_COMPONENT(BackPackManager);

@@ -1,6 +1,7 @@
 #include "flow/character_manager.h"
 
 #include "economy/detection_handler.h"
+#include "economy/game_manager.h"
 #include "flow/character_selection.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
@@ -17,6 +18,7 @@ void CharacterManager::Start() { ApplyChosenCharacter(); }
 void CharacterManager::ApplyChosenCharacter() {
   if (applied_) return;
   applied_ = true;
+  if (GameManager* hub = GameManager::instance.get()) hub->MainPlayer = MainPlayer;
   GameObject* player = MainPlayer.get();
   const int chosen = Prefs::GetInt(CharacterSelection::kActivePlayerKey, 0);
   if (!player || chosen < 0 || chosen >= static_cast<int>(ActivePlayers.size()) ||

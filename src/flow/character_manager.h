@@ -1,6 +1,7 @@
 // CharacterManager: puts the character chosen in the menu ("ActivePlayer") into the
 // gameplay scene: its model shows, its animator and the weapon set found on it become the
-// player controller's. It also equips the backpack's weapon on that set.
+// player controller's, and the hub is given the player's object for its respawn. It also
+// equips the backpack's weapon on that set.
 #pragma once
 
 #include <vector>

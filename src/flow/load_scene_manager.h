@@ -104,10 +104,8 @@ class LoadSceneManager : public Component {
   void FakeLoadMenu();
   void LoadScreen(const Ref<GameObject>& temp);
   void ShowAds();
-  void ShowChAd() {}
   void Privacy();
   void BackSound();
-  void ArrowSound();
   void NextSound();
   void ModeSound();
 

@@ -30,7 +30,6 @@ void PlayButtonSound(ButtonSound sound) {
 }  // namespace
 
 void LoadSceneManager::ModeSound() { PlayButtonSound(ButtonSound::OpenMode); }
-void LoadSceneManager::ArrowSound() { PlayButtonSound(ButtonSound::Click); }
 void LoadSceneManager::NextSound() { PlayButtonSound(ButtonSound::Click); }
 void LoadSceneManager::BackSound() { PlayButtonSound(ButtonSound::Back); }
 

@@ -1,11 +1,9 @@
 #include "flow/pause_panel.h"
 
-#include "ads/ads_manager.h"
 #include "platform/ui/bind_click.h"
 #include "flow/settings_panel.h"
 #include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
-#include "platform/core/scene.h"
 #include "platform/core/time.h"
 
 namespace dz {
@@ -63,12 +61,6 @@ void PausePanel::PrivacyURL() { OpenPrivacyPolicy(); }
 
 void PausePanel::ShowHelp() {
   if (HelpPage* page = Help.get()) page->Open();
-}
-
-Routine PausePanel::Load_Menu() {
-  co_await WaitForSeconds{kLoadMenuDelaySeconds};
-  if (AdsManager* ads = AdsManager::instance.get()) ads->HideMRec();
-  SceneManager::LoadScene(kMenuScene);
 }
 
 DZ_REGISTER_COMPONENT(PausePanel);

@@ -6,7 +6,6 @@
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
-#include "platform/core/routines.h"
 #include "flow/help_page.h"
 #include "platform/ui/button.h"
 
@@ -34,14 +33,8 @@ class PausePanel : public Component {
  public:
   Ref<GameObject> Loading;            // a loading screen that leaves for the menu
   Ref<GameObject> loadingToGameplay;  // a loading screen that reloads the gameplay scene
-  Ref<GameObject> Setting;            // not used
   Ref<HelpPage> Help;                 // the controls page, inside the panel
   PauseButtons buttons;
-
-  static constexpr float kLoadMenuDelaySeconds = 3;  // game time, in Load_Menu
-  // The way back to the main menu: a scene named "Loading" is in no build list, and loading
-  // it left the player on the paused gameplay scene for good.
-  static constexpr const char* kMenuScene = "MainMenu";
 
   void Awake() override;     // wires `buttons`
   void OnEnable() override;  // the panel opens on its own page, the controls page closed
@@ -54,13 +47,10 @@ class PausePanel : public Component {
   void Next();          // the same as Retry()
   void PrivacyURL();
   void ShowHelp();  // opens the controls page
-  // Waits 3 s of game time, then loads the main menu. Nothing in the game starts it.
-  Routine Load_Menu();
 
   static void Fields(FieldList<PausePanel>& f) {
     f("Loading", &PausePanel::Loading)("loadingToGameplay", &PausePanel::loadingToGameplay)(
-        "Setting", &PausePanel::Setting)("Help", &PausePanel::Help)("buttons",
-                                                                    &PausePanel::buttons);
+        "Help", &PausePanel::Help)("buttons", &PausePanel::buttons);
   }
 
  private:

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "economy/game_manager.h"
 #include "hud/ui_handler.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/component_registry.h"
@@ -10,7 +9,6 @@
 #include "platform/content/settings.h"
 #include "platform/device/system_calls.h"
 #include "platform/storage/prefs.h"
-#include "platform/ui/touch_area.h"
 
 namespace dz {
 
@@ -68,9 +66,7 @@ void Settings_Panel::SaveSliderValue() {
 }
 
 void Settings_Panel::ApplySliderValue() {
-  const GameManager* hub = GameManager::instance.get();
-  if (TouchArea* pad = hub ? hub->LookAround_Touchpad.get() : nullptr)
-    pad->sensitivity = Slider_Sensi_Value;
+  if (TouchArea* pad = lookPad.get()) pad->sensitivity = Slider_Sensi_Value;
 }
 
 void Settings_Panel::RestoreSliderValue() {
@@ -89,12 +85,10 @@ void Settings_Panel::RestoreSliderValue() {
   ApplySliderValue();
 }
 
-void Settings_Panel::PrivacyURL() { OpenPrivacyPolicy(); }
-
 void Settings_Panel::Fields(FieldList<Settings_Panel>& f) {
-  f("Onsprite", &Settings_Panel::Onsprite)("OffSprite", &Settings_Panel::OffSprite)(
-      "Onprefab", &Settings_Panel::Onprefab)("Offprefab", &Settings_Panel::Offprefab)(
+  f("Onprefab", &Settings_Panel::Onprefab)("Offprefab", &Settings_Panel::Offprefab)(
       "SoundTgl_img", &Settings_Panel::SoundTgl_img)("Sensi_Slider", &Settings_Panel::Sensi_Slider)(
+      "lookPad", &Settings_Panel::lookPad)(
       "IsSoundOn", &Settings_Panel::IsSoundOn)(
       "Slider_Sensi_Value", &Settings_Panel::Slider_Sensi_Value)("buttons",
                                                                  &Settings_Panel::buttons);

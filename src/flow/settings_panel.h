@@ -5,13 +5,12 @@
 // preference store ("LookSensitivity"), so the look pad has it from the scene's start on.
 #pragma once
 
-#include <string>
-
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/touch_area.h"
 
 namespace dz {
 
@@ -19,7 +18,7 @@ namespace dz {
 // panel wires them when it first wakes.
 struct SettingsButtons {
   Ref<Button> sound;    // ToggleSoundBtn()
-  Ref<Button> privacy;  // PrivacyURL()
+  Ref<Button> privacy;  // OpenPrivacyPolicy()
 
   static void Fields(FieldList<SettingsButtons>& f) {
     f("sound", &SettingsButtons::sound)("privacy", &SettingsButtons::privacy);
@@ -30,12 +29,11 @@ class Settings_Panel : public Component {
  public:
   static constexpr const char* kLookSensitivityKey = "LookSensitivity";  // float
 
-  std::string Onsprite;       // not used
-  std::string OffSprite;      // not used
   Ref<GameObject> Onprefab;   // shown while sound is on
   Ref<GameObject> Offprefab;  // shown while sound is off
   Ref<Image> SoundTgl_img;    // not used
   Ref<Slider> Sensi_Slider;   // look sensitivity control
+  Ref<TouchArea> lookPad;     // the HUD's look pad, which takes the sensitivity
   // Inverted once when the panel first starts, so the default false turns sound on.
   bool IsSoundOn = false;
   float Slider_Sensi_Value = 1;  // look sensitivity last applied
@@ -54,13 +52,13 @@ class Settings_Panel : public Component {
   // Slider_Sensi_Value takes the slider's value and, when that changed it, the preference
   // store too; then ApplySliderValue().
   void SaveSliderValue();
-  // Gives Slider_Sensi_Value to the look pad the hub holds (GameManager::LookAround_Touchpad).
+  // Gives Slider_Sensi_Value to lookPad.
   void ApplySliderValue();
   // The sensitivity an earlier run stored, kept within the slider's range, becomes
   // Slider_Sensi_Value and the slider's value and goes to the look pad; without a stored one
-  // nothing changes. The HUD calls it as the scene starts, before the panel first opens.
+  // nothing changes. The scene's HudWiring calls it as the scene starts, before the panel
+  // first opens.
   void RestoreSliderValue();
-  void PrivacyURL();
 
   static void Fields(FieldList<Settings_Panel>& f);
 

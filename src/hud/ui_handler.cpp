@@ -6,23 +6,16 @@
 #include "ads/game_pause.h"
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
-#include "economy/base_manager.h"
-#include "economy/deduzizo_controller.h"
-#include "economy/game_manager.h"
 #include "platform/ui/bind_click.h"
-#include "flow/settings_panel.h"
 #include "hud/sound_manager.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
-#include "tablegame/board_manager.h"
+#include "ads/ad_calls.h"
 
 namespace dz {
 namespace {
 
-void Show(const Ref<Button>& button, bool visible) {
-  if (Button* b = button.get()) b->gameObject().SetActive(visible);
-}
 void Show(const Ref<GameObject>& object, bool visible) {
   if (GameObject* go = object.get()) go->SetActive(visible);
 }
@@ -49,17 +42,6 @@ void ShowRewarded(std::string_view placeholder, std::function<void()> onReward) 
 }
 void SendEvent(std::string_view eventName) { SendAnalyticsEvent(eventName); }
 
-// A context button's handler for a target: it holds a weak handle, so once a target it was
-// given is destroyed (the button may stay up after it), a click does nothing.
-template <class T>
-std::function<void()> CallWithTarget(std::function<void(T*)> listener, T* target) {
-  return [listener = std::move(listener), ref = Ref<T>(target), hasTarget = target != nullptr] {
-    T* t = ref.get();
-    if (hasTarget && !t) return;
-    listener(t);
-  };
-}
-
 }  // namespace
 
 void PlayClickSound() {
@@ -73,23 +55,6 @@ void UI_Handler::Start() {
     const UI_Handler* hud = Instance.get();
     return hud && hud->isPaused;
   });
-  // The look sensitivity the player chose holds from the start, not only once the settings
-  // panel has been opened.
-  if (GameObject* settings = SettingsPanel.get()) {
-    if (Settings_Panel* panel = settings->GetComponent<Settings_Panel>())
-      panel->RestoreSliderValue();
-  }
-  // The HUD's only calls into the table game; skipped when the scene has no table game.
-  if (Button* play = PlayButton.get())
-    play->onClick.Add([] {
-      Log::Message("🎯 Play Button Clicked");
-      if (BoardManager* game = BoardManager::Instance.get()) game->SitandStart();
-    });
-  if (Button* exit = ExitButton.get())
-    exit->onClick.Add([] {
-      Log::Message("🎯 Exit Button Clicked");
-      if (BoardManager* game = BoardManager::Instance.get()) game->StandandExit();
-    });
 
   Bind(buttons.openBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(true); });
   Bind(buttons.closeBackPack, [](UI_Handler& hud) { hud.ToggleBackPackPanel(false); });
@@ -105,60 +70,30 @@ void UI_Handler::Bind(const Ref<Button>& ref, std::function<void(UI_Handler&)> h
   BindClick<UI_Handler>(ref, *this, std::move(handler));
 }
 
-void UI_Handler::ToggleBuyButton(bool enable, BaseManager* baseManager,
-                                 std::function<void(BaseManager*)> listener) {
-  Show(BuyButton, enable);
-  if (enable) {
-    AddBuyBtnListener(std::move(listener), baseManager);
-    Log::Message("Buy Button");
-  } else {
-    RemoveBuyBtnListener();
-  }
-}
-
-void UI_Handler::AddBuyBtnListener(std::function<void(BaseManager*)> listener,
-                                   BaseManager* baseManager) {
-  Button* button = BuyButton.get();
-  if (!button) return;
-  button->onClick.RemoveAll();
-  if (listener) button->onClick.Add(CallWithTarget(std::move(listener), baseManager));
-}
-
-void UI_Handler::RemoveBuyBtnListener() {
-  if (Button* button = BuyButton.get()) button->onClick.RemoveAll();
-}
-
-void UI_Handler::ToggleTransformButton(const Ref<Button>& ref, bool enable,
-                                       std::function<void(Transform*)> listener) {
+void UI_Handler::ToggleContextButton(const Ref<Button>& ref, bool enable,
+                                     std::function<void()> onClick) {
   Button* button = ref.get();
   if (!button) return;
   button->onClick.RemoveAll();
-  if (enable && listener) {
-    Ref<UI_Handler> self(this);
-    button->onClick.Add([listener, self] {
-      if (UI_Handler* hud = self.get()) listener(&hud->transform());
-    });
-  }
+  if (enable && onClick) button->onClick.Add(std::move(onClick));
   button->gameObject().SetActive(enable);
 }
 
-void UI_Handler::ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener) {
-  ToggleTransformButton(PickDeduzIzoBtn, enable, std::move(listener));
+void UI_Handler::ToggleBuyButton(bool enable, std::function<void()> onClick) {
+  ToggleContextButton(BuyButton, enable, std::move(onClick));
+  if (enable) Log::Message("Buy Button");
 }
-void UI_Handler::ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener) {
-  ToggleTransformButton(PlaceDeduzIzoBtn, enable, std::move(listener));
+void UI_Handler::ToggleDeduzIzo_PickBtn(bool enable, std::function<void()> onClick) {
+  ToggleContextButton(PickDeduzIzoBtn, enable, std::move(onClick));
 }
-void UI_Handler::ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener) {
-  ToggleTransformButton(StealDeduzIzoBtn, enable, std::move(listener));
+void UI_Handler::ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void()> onClick) {
+  ToggleContextButton(PlaceDeduzIzoBtn, enable, std::move(onClick));
 }
-
-void UI_Handler::ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                                        std::function<void(DeduzIzoController*)> listener) {
-  Button* button = SellDeduzIzoBtn.get();
-  if (!button) return;
-  button->onClick.RemoveAll();
-  if (enable && listener) button->onClick.Add(CallWithTarget(std::move(listener), deduzIzo));
-  button->gameObject().SetActive(enable);
+void UI_Handler::ToggleDeduzIzo_StealBtn(bool enable, std::function<void()> onClick) {
+  ToggleContextButton(StealDeduzIzoBtn, enable, std::move(onClick));
+}
+void UI_Handler::ToggleDeduzIzo_SellBtn(bool enable, std::function<void()> onClick) {
+  ToggleContextButton(SellDeduzIzoBtn, enable, std::move(onClick));
 }
 
 Routine UI_Handler::NotificationCorot(std::string message) {
@@ -167,8 +102,6 @@ Routine UI_Handler::NotificationCorot(std::string message) {
   co_await WaitForSeconds{kNotificationSeconds};
   if (GameObject* banner = Notification_obj.get()) banner->SetActive(false);
 }
-
-void UI_Handler::TimeScale() { Time::set_timeScale(1); }
 
 void UI_Handler::ToggleBackPackPanel(bool toggle) {
   if (toggle) {
@@ -247,9 +180,7 @@ void UI_Handler::RewardedCashBtn_GamePlay() {
   });
 }
 
-void UI_Handler::GiveReward() {
-  if (GameManager* hub = GameManager::instance.get()) hub->UpdatePlayerCash(kRewardedCash);
-}
+void UI_Handler::GiveReward() { rewardedCashGranted.Invoke(); }
 
 void UI_Handler::Fields(FieldList<UI_Handler>& f) {
   f("PlayerCash_Text", &UI_Handler::PlayerCash_Text)("BuyButton", &UI_Handler::BuyButton)(

@@ -15,15 +15,13 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/events.h"
 #include "platform/core/fields.h"
 #include "platform/core/routines.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
 namespace dz {
-
-class BaseManager;
-class DeduzIzoController;
 
 // The scene's buttons that open and close the HUD's panels and ask for rewards. A content
 // file cannot bind a click to an operation, so the HUD wires these itself when it starts;
@@ -92,25 +90,21 @@ class UI_Handler : public Component {
   static inline Ref<UI_Handler> Instance;
 
   static constexpr float kNotificationSeconds = 3;  // game time; stops while paused
-  static constexpr int kRewardedCash = 2000;        // what the rewarded-cash video gives
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
-  // Binds the table buttons (Play, Exit) and the panel buttons of `buttons`, and gives the
-  // look pad the sensitivity the player chose in an earlier run.
+  // Binds the panel buttons of `buttons`. The table buttons (Play, Exit) and the settings
+  // panel's start are wired by the gameplay scene's flow (HudWiring).
   void Start() override;
 
-  // Listeners take the object the button acts for; disabling passes no listener. The base
-  // and DeduzIzo a click passes live as long as the scene (DeduzIzos are pooled, never
-  // destroyed), and their buttons are hidden when the contact that showed them ends.
-  void ToggleBuyButton(bool enable, BaseManager* baseManager,
-                       std::function<void(BaseManager*)> listener);
-  void AddBuyBtnListener(std::function<void(BaseManager*)> listener, BaseManager* baseManager);
-  void RemoveBuyBtnListener();
-  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void(Transform*)> listener = nullptr);
-  void ToggleDeduzIzo_SellBtn(bool enable, DeduzIzoController* deduzIzo,
-                              std::function<void(DeduzIzoController*)> listener = nullptr);
+  // Shows or hides a context button. Enabling replaces its click with `onClick` (none when
+  // empty); disabling drops it. The listener is the binder's: it captures weak handles to
+  // what it acts on and does nothing once they are gone; the binder hides the button when
+  // the contact that showed it ends.
+  void ToggleBuyButton(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_PickBtn(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_PlaceBtn(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_StealBtn(bool enable, std::function<void()> onClick = nullptr);
+  void ToggleDeduzIzo_SellBtn(bool enable, std::function<void()> onClick = nullptr);
 
   // Each call starts its own banner routine and none is cancelled: overlapping notices show
   // the latest text, and the banner hides 3 s after the earliest of them started.
@@ -120,7 +114,6 @@ class UI_Handler : public Component {
 
   // Button handlers of the panels. Opening stops the game (time scale 0, isPaused);
   // closing resumes it.
-  void TimeScale();  // time scale 1
   void ToggleBackPackPanel(bool toggle);
   void ToggleSettingsPanel(bool toggle);
   void TogglePausePanel(bool toggle);
@@ -133,14 +126,14 @@ class UI_Handler : public Component {
 
   // The rewarded-cash video: 2000 cash.
   void RewardedCashBtn_GamePlay();
-  // The rewarded-cash reward: UpdatePlayerCash(2000) of the hub (skipped without one).
+  // The rewarded-cash video's reward: raises rewardedCashGranted (the hub credits it).
   void GiveReward();
+  Event<> rewardedCashGranted;
 
   static void Fields(FieldList<UI_Handler>& f);
 
  private:
-  void ToggleTransformButton(const Ref<Button>& button, bool enable,
-                             std::function<void(Transform*)> listener);
+  void ToggleContextButton(const Ref<Button>& button, bool enable, std::function<void()> onClick);
   // Adds one click handler that calls `handler` on this HUD while it lives.
   void Bind(const Ref<Button>& button, std::function<void(UI_Handler&)> handler);
 };

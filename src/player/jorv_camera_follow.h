@@ -107,10 +107,8 @@ class JorvCameraFollow : public Component {
   bool _distanceIsObstructed = false;  // an obstruction was found on the last step
   float _currentDistance = 6;          // units, the distance in use
   float _targetVerticalAngle = 20;     // degrees, the wanted pitch
-  RaycastHit _obstructionHit;          // kept from the design; nothing reads it
   int _obstructionCount = 0;           // hits of the last sphere cast
   std::array<RaycastHit, MaxObstructions> _obstructions{};  // reused so a step allocates nothing
-  float _obstructionTime = 0;   // kept from the design; nothing reads it
   Vec3 _currentFollowPosition;  // the smoothed followed point
 };
 

@@ -95,7 +95,6 @@ class ThirdPersonController : public Component, public HitReceiver, public Carry
   float sitMoveSpeed = 4;    // units/s towards the sit point
   bool isSitting = false;    // seated, or committed to sitting
   bool isSitTransitioning = false;
-  RoutineHandle sitRoutine;
   Event<> OnSitEnterDone;
   Event<> OnSitExitDone;
   Vec3 preSitPosition;

@@ -314,7 +314,7 @@ TEST(WindowInProcessTest, AControllerWalksAttacksBuysAndPauses) {
         break;
       case 3:
         PushPadButton(SDL_CONTROLLER_BUTTON_X, false);
-        hud->ToggleBuyButton(true, nullptr, [&](BaseManager*) { isBought = true; });
+        hud->ToggleBuyButton(true, [&] { isBought = true; });
         break;
       case 4:
         PushPadButton(SDL_CONTROLLER_BUTTON_Y, true);
@@ -541,10 +541,9 @@ class WindowGameControlsTest : public ::testing::Test {
 TEST_F(WindowGameControlsTest, EPressesTheContextButtonOnShow) {
   EXPECT_FALSE(PressContextButton(hud));
   std::vector<std::string> clicked;
-  hud.ToggleDeduzIzo_SellBtn(true, nullptr,
-                             [&](DeduzIzoController*) { clicked.push_back("sell"); });
+  hud.ToggleDeduzIzo_SellBtn(true, [&] { clicked.push_back("sell"); });
   EXPECT_TRUE(controls.HandleKeyDown(SDL_SCANCODE_E));
-  hud.ToggleDeduzIzo_PickBtn(true, [&](Transform*) { clicked.push_back("pick"); });
+  hud.ToggleDeduzIzo_PickBtn(true, [&] { clicked.push_back("pick"); });
   EXPECT_TRUE(PressContextButton(hud));
   EXPECT_EQ(clicked, (std::vector<std::string>{"sell", "pick"}));
   EXPECT_FALSE(controls.HandleKeyDown(SDL_SCANCODE_Q));  // not the game's
@@ -593,12 +592,12 @@ TEST_F(WindowGameControlsTest, AControllerPressesTheContextButtonAndFindsItsWayT
     return focused ? focused->gameObject().name() : "";
   };
   bool isBought = false;
-  hud.ToggleBuyButton(true, nullptr, [&](BaseManager*) { isBought = true; });
+  hud.ToggleBuyButton(true, [&] { isBought = true; });
   EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_Y));
   EXPECT_TRUE(isBought);
   EXPECT_FALSE(press(SDL_CONTROLLER_BUTTON_A));  // no focus: A is the input source's "Jump"
   EXPECT_FALSE(press(SDL_CONTROLLER_BUTTON_X));
-  hud.ToggleBuyButton(false, nullptr, nullptr);
+  hud.ToggleBuyButton(false);
 
   EXPECT_TRUE(press(SDL_CONTROLLER_BUTTON_START));
   ASSERT_TRUE(scene.IsShown("PausePanel"));

@@ -6,6 +6,7 @@
 
 #include "analytics/jorv_remote_config.h"
 #include "platform/core/time.h"
+#include "platform/physics/character_controller.h"
 #include "support/game_world.h"
 
 namespace dz {
@@ -16,18 +17,13 @@ class GameManagerTest : public ::testing::Test {
   void SetUp() override { JorvRemoteConfig::ResetToDefaults(); }
   void TearDown() override { JorvRemoteConfig::ResetToDefaults(); }
 
-  // The hub with a HUD that has a cash label and a notification banner.
+  // The hub with a HUD that has a cash label.
   GameManager& BuildHub() {
     Engine& e = world.engine();
     GameObject& canvas = e.CreateObject("Canvas");
     cash = &e.CreateObject("Cash", &canvas.transform()).AddComponent<Text>();
-    banner = &e.CreateObject("Banner", &canvas.transform());
-    bannerText = &e.CreateObject("Text", &banner->transform()).AddComponent<Text>();
-    banner->SetActive(false);
     hud = &canvas.AddComponent<UI_Handler>();
     hud->PlayerCash_Text = cash;
-    hud->Notification_obj = banner;
-    hud->Notification_Text = bannerText;
     GameObject& hubObject = e.CreateObject("GameManager");
     timerBar = &e.CreateObject("TimerBar", &canvas.transform());
     timerBar->SetActive(false);
@@ -41,8 +37,6 @@ class GameManagerTest : public ::testing::Test {
 
   test::GameWorld world;
   Text* cash = nullptr;
-  GameObject* banner = nullptr;
-  Text* bannerText = nullptr;
   UI_Handler* hud = nullptr;
   GameObject* timerBar = nullptr;
   GameObject* immersive = nullptr;
@@ -167,27 +161,29 @@ TEST_F(GameManagerTest, AdTimerShowsMinutesAndSecondsWithHalvesToEven) {
   EXPECT_EQ(label.text, "");
 }
 
-TEST_F(GameManagerTest, NotificationShowsForThreeSecondsOfGameTime) {
+// The respawn moves the object it was given as the main player, body switched back on.
+TEST_F(GameManagerTest, RespawnPutsTheMainPlayerAtTheRespawnPointAndHidesTheButton) {
   GameManager& hub = BuildHub();
-  world.engine().Step(1.0 / 60);
-  hub.Notify_NotEnoughMoney("NOT ENOUGH MONEY");
-  EXPECT_TRUE(banner->activeSelf());
-  EXPECT_EQ(bannerText->text, "NOT ENOUGH MONEY");
-  Time::set_timeScale(0);  // a panel is open: the banner waits
-  world.RunFor(5);
-  EXPECT_TRUE(banner->activeSelf());
-  Time::set_timeScale(1);
-  world.RunFor(2.9);
-  EXPECT_TRUE(banner->activeSelf());
-  world.RunFor(0.2);
-  EXPECT_FALSE(banner->activeSelf());
-}
-
-TEST_F(GameManagerTest, RespawnHidesTheRespawnButton) {
-  GameManager& hub = BuildHub();
-  GameObject& button = world.engine().CreateObject("Respawn");
+  Engine& e = world.engine();
+  GameObject& button = e.CreateObject("Respawn");
   hub.RespawnButton = button;
+  hub.Respawn();  // without a main player only the button goes
+  EXPECT_FALSE(button.activeSelf());
+
+  GameObject& point = e.CreateObject("RespawnPoint");
+  point.transform().set_position({0, 0, -4});
+  point.transform().set_rotation(Quat::Euler(0, 90, 0));
+  hub.RespawnPosition = point.transform();
+  GameObject& player = e.CreateObject("Player");
+  player.transform().set_position({5, 0, 5});
+  auto& body = player.AddComponent<CharacterController>();
+  body.set_enabled(false);  // as the rewarded video leaves it
+  hub.MainPlayer = player;
+  button.SetActive(true);
   hub.Respawn();
+  EXPECT_EQ(player.transform().position(), (Vec3{0, 0, -4}));
+  EXPECT_EQ(player.transform().rotation(), point.transform().rotation());
+  EXPECT_TRUE(body.enabled());
   EXPECT_FALSE(button.activeSelf());
 }
 

@@ -16,10 +16,6 @@
 namespace dz {
 namespace {
 
-// The hub holds the look pad, as in the gameplay scene.
-constexpr const char* kHub = R"({"name": "GameManager", "components": [{"type": "GameManager",
-    "UI_MANAGER": "Canvas", "LookAround_Touchpad": "Canvas/PlayerControls/LookPad"}]})";
-
 class SettingsPanelTest : public ::testing::Test {
  protected:
   Settings_Panel& panel() const { return scene->Get<Settings_Panel>("SettingsPanel"); }
@@ -36,7 +32,7 @@ class SettingsPanelTest : public ::testing::Test {
   void Restart() {
     scene.reset();
     world.Restart();
-    scene = std::make_unique<test::HudScene>(world.engine(), kHub);
+    scene = std::make_unique<test::HudScene>(world.engine());
   }
   void ExpectSound(bool on) const {
     EXPECT_EQ(panel().IsSoundOn, on);
@@ -47,7 +43,7 @@ class SettingsPanelTest : public ::testing::Test {
 
   AudioRecording audio;  // restores the process-wide listener pause
   test::GameWorld world;
-  std::unique_ptr<test::HudScene> scene = std::make_unique<test::HudScene>(world.engine(), kHub);
+  std::unique_ptr<test::HudScene> scene = std::make_unique<test::HudScene>(world.engine());
 };
 
 TEST_F(SettingsPanelTest, TheSoundChoiceLastsAsLongAsThePanelAndNeverReachesTheStore) {

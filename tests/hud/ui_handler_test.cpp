@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "analytics/jorv_remote_config.h"
-#include "economy/base_manager.h"
-#include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_data.h"
 #include "economy/game_manager.h"
+#include "flow/settings_panel.h"
 #include "flow/hud_test_scene.h"
+#include "flow/settings_panel.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/camera/camera.h"
 #include "platform/content/assets.h"
@@ -54,86 +54,70 @@ TEST_F(UiHandlerTest, OverlappingNoticesShowTheLatestTextAndHideAfterTheFirst) {
   EXPECT_FALSE(scene.IsShown("Notification"));
 }
 
-TEST_F(UiHandlerTest, ANoticeWaitsOutAPauseOnGameTime) {
-  hud.Notify_NotEnoughMoney(" SOMEONE IS STEALING YOUR DEDUZIZO");
-  ASSERT_TRUE(scene.Click("PauseButton"));
-  engine.RunFor(10.0);
-  EXPECT_TRUE(scene.IsShown("Notification"));
-  ASSERT_TRUE(scene.Click("PausePanel/Window/ResumeButton"));
-  engine.RunFor(2.9);
-  EXPECT_TRUE(scene.IsShown("Notification"));
-  engine.RunFor(0.2);
-  EXPECT_FALSE(scene.IsShown("Notification"));
+// The banner's three seconds are game time: whatever stops the game holds it.
+TEST_F(UiHandlerTest, ANoticeWaitsOutAStoppedGame) {
+  const struct {
+    const char* how;
+    std::function<void()> stop, resume;
+  } stops[] = {
+      {"the pause panel", [&] { ASSERT_TRUE(scene.Click("PauseButton")); },
+       [&] { ASSERT_TRUE(scene.Click("PausePanel/Window/ResumeButton")); }},
+      {"time scale 0", [] { Time::set_timeScale(0); }, [] { Time::set_timeScale(1); }},
+  };
+  for (const auto& s : stops) {
+    SCOPED_TRACE(s.how);
+    hud.Notify_NotEnoughMoney(" SOMEONE IS STEALING YOUR DEDUZIZO");
+    EXPECT_EQ(scene.Get<Text>("Notification/NotificationText").text,
+              " SOMEONE IS STEALING YOUR DEDUZIZO");
+    s.stop();
+    engine.RunFor(10.0);
+    EXPECT_TRUE(scene.IsShown("Notification"));
+    s.resume();
+    engine.RunFor(2.9);
+    EXPECT_TRUE(scene.IsShown("Notification"));
+    engine.RunFor(0.2);
+    EXPECT_FALSE(scene.IsShown("Notification"));
+  }
 }
 
 TEST_F(UiHandlerTest, HidingAContextButtonDropsItsHandler) {
   int clicks = 0;
-  const auto count = [&clicks](Transform*) { ++clicks; };
+  const auto count = [&clicks] { ++clicks; };
   const struct {
     const char* path;
-    std::function<void(UI_Handler&, bool, std::function<void(Transform*)>)> toggle;
+    void (UI_Handler::*toggle)(bool, std::function<void()>);
   } buttons[] = {
-      {"PickButton", [](UI_Handler& h, bool on, auto l) { h.ToggleDeduzIzo_PickBtn(on, l); }},
-      {"PlaceButton", [](UI_Handler& h, bool on, auto l) { h.ToggleDeduzIzo_PlaceBtn(on, l); }},
-      {"StealButton", [](UI_Handler& h, bool on, auto l) { h.ToggleDeduzIzo_StealBtn(on, l); }},
-      {"SellButton",
-       [](UI_Handler& h, bool on, auto l) {
-         h.ToggleDeduzIzo_SellBtn(on, nullptr,
-                                  l ? [l](DeduzIzoController*) { l(nullptr); }
-                                    : std::function<void(DeduzIzoController*)>());
-       }},
+      {"BuyButton", &UI_Handler::ToggleBuyButton},
+      {"PickButton", &UI_Handler::ToggleDeduzIzo_PickBtn},
+      {"PlaceButton", &UI_Handler::ToggleDeduzIzo_PlaceBtn},
+      {"StealButton", &UI_Handler::ToggleDeduzIzo_StealBtn},
+      {"SellButton", &UI_Handler::ToggleDeduzIzo_SellBtn},
   };
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.path);
     clicks = 0;
-    b.toggle(hud, true, count);
+    std::invoke(b.toggle, hud, true, count);
     EXPECT_TRUE(scene.Click(b.path));
     EXPECT_EQ(clicks, 1);
-    b.toggle(hud, false, nullptr);
+    std::invoke(b.toggle, hud, false, nullptr);
     EXPECT_FALSE(scene.IsShown(b.path));
     scene.Object(b.path).SetActive(true);  // even shown again by hand, a click acts on nothing
     scene.Click(b.path);
     EXPECT_EQ(clicks, 1);
+    // Enabled without a listener, the button shows and its click does nothing.
+    std::invoke(b.toggle, hud, true, nullptr);
+    EXPECT_TRUE(scene.IsShown(b.path));
+    EXPECT_EQ(scene.Get<Button>(b.path).onClick.Count(), 0);
   }
-  // The buy button enabled without a listener shows, and its click does nothing.
-  hud.ToggleBuyButton(true, nullptr, nullptr);
-  EXPECT_TRUE(scene.IsShown("BuyButton"));
-  EXPECT_EQ(scene.Get<Button>("BuyButton").onClick.Count(), 0);
 }
 
-TEST_F(UiHandlerTest, AnOfferWhoseTargetIsGoneDoesNothingWhenClicked) {
-  std::vector<Component*> seen;
-  const struct {
-    const char* path;
-    std::function<Component*(GameObject&)> addTarget;
-    std::function<void(UI_Handler&, Component*, std::vector<Component*>&)> offer;
-  } offers[] = {
-      {"BuyButton", [](GameObject& go) -> Component* { return &go.AddComponent<BaseManager>(); },
-       [](UI_Handler& h, Component* target, std::vector<Component*>& log) {
-         h.ToggleBuyButton(true, static_cast<BaseManager*>(target),
-                           [&log](BaseManager* b) { log.push_back(b); });
-       }},
-      {"SellButton",
-       [](GameObject& go) -> Component* { return &go.AddComponent<DeduzIzoController>(); },
-       [](UI_Handler& h, Component* target, std::vector<Component*>& log) {
-         h.ToggleDeduzIzo_SellBtn(true, static_cast<DeduzIzoController*>(target),
-                                  [&log](DeduzIzoController* d) { log.push_back(d); });
-       }},
-  };
-  for (const auto& o : offers) {
-    SCOPED_TRACE(o.path);
-    seen.clear();
-    GameObject& holder = engine.CreateObject("target");
-    holder.SetActive(false);  // only the target's life matters here, not its behaviour
-    Component* target = o.addTarget(holder);
-    o.offer(hud, target, seen);
-    ASSERT_TRUE(scene.Click(o.path));
-    Destroy(holder);
-    engine.Step(1.0 / 60);
-    ASSERT_TRUE(scene.IsShown(o.path));  // nobody withdrew the offer
-    scene.Click(o.path);
-    EXPECT_EQ(seen, (std::vector<Component*>{target}));
-  }
+// A context button acts for whoever showed it last: a new offer replaces the one before.
+TEST_F(UiHandlerTest, AContextButtonActsForTheLatestOffer) {
+  std::vector<std::string> acted;
+  hud.ToggleDeduzIzo_PickBtn(true, [&acted] { acted.push_back("first slot"); });
+  hud.ToggleDeduzIzo_PickBtn(true, [&acted] { acted.push_back("second slot"); });
+  ASSERT_TRUE(scene.Click("PickButton"));
+  EXPECT_EQ(acted, (std::vector<std::string>{"second slot"}));
 }
 
 // Each way of opening and closing a panel: open stops the game, close resumes it.
@@ -249,10 +233,12 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   ASSERT_TRUE(hub->AdTimerText && hub->TimerBar && hub->RespawnButton);
   const Transform* lookPad = hud->PlayerControls->transform().Find("LookPad");
   ASSERT_NE(lookPad, nullptr);
-  EXPECT_EQ(hub->LookAround_Touchpad.get(), lookPad->gameObject().GetComponent<TouchArea>());
+  const auto* settings = hud->SettingsPanel->GetComponent<Settings_Panel>();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->lookPad.get(), lookPad->gameObject().GetComponent<TouchArea>());
   EXPECT_EQ(&hub->AdTimerText->transform().parent()->gameObject(), hub->TimerBar.get());
   EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
-  hud->GiveReward();  // the rewarded-cash video's reward
+  hud->GiveReward();  // the rewarded-cash video's reward, which the hub credits
   EXPECT_EQ(hub->PlayerCash(), 3000);
   EXPECT_EQ(hud->PlayerCash_Text->text, "3k$");
   AudioClips::Clear();
