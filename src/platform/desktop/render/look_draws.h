@@ -1,0 +1,91 @@
+// The looks' part of a frame's draw list: every enabled CharacterLook and CreatureLook
+// becomes its generated parts (built once per look, their meshes from the smooth mesh
+// cache), posed from the look's animator and its motion over the ground (look_pose.h).
+// A character's "Hands" child (the weapon, a carried DeduzIzo) follows the weapon arm's
+// swing; the whole-body poses of pose.h are not applied to an animator that drives a look.
+// Keeps its storage from frame to frame; allocates only for a look it has not seen before.
+#pragma once
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/desktop/render/look_pose.h"
+#include "platform/desktop/render/smooth_mesh_cache.h"
+#include "platform/foundation/math.h"
+
+namespace dz {
+class Animator;
+class Component;
+class Engine;
+class Transform;
+}  // namespace dz
+
+namespace dz::desktop {
+
+struct MeshDraw;
+
+class LookDraws {
+ public:
+  struct Posed {
+    const Transform* transform = nullptr;  // the look's object
+    const Component* look = nullptr;
+  };
+
+  // Poses every look for `seconds` of game time.
+  void Animate(const Engine& engine, double seconds);
+  // Whether this animator's object carries a look (and so is not posed as a whole).
+  static bool DrivesLook(const Animator& animator);
+  // Extra poses for transforms below the looks ("Hands"), in their own space.
+  const std::vector<std::pair<const Transform*, Mat4>>& childPoses() const { return childPoses_; }
+  const std::vector<Posed>& posed() const { return posed_; }
+  // Appends the parts of a posed look placed at `world`; false when the look is out of
+  // view (nothing appended).
+  template <class IsVisible>
+  bool Append(const Posed& p, const Mat4& world, int outline, IsVisible visible,
+              std::vector<MeshDraw>& out);
+
+  const SmoothMeshCache& meshes() const { return meshes_; }
+
+ private:
+  struct Entry {
+    LookRig rig;
+    std::vector<int> meshIds;  // by part
+    Color shirt, hat;          // a character's colours the rig was built with
+    LookState state;
+    BonePose pose{};
+    Vec3 lastPosition;
+    double lastSeconds = 0;
+    const Transform* lastParent = nullptr;
+    double placedAt = -1;
+    bool fresh = true;
+    int seenFrame = 0;
+  };
+  Entry& EntryFor(const Component* look, int frame);
+  void Build(Entry& e, LookRig rig);
+  void Track(Entry& e, const Transform& t, const Animator* animator, double seconds);
+  void AppendParts(const Entry& e, const Mat4& world, int outline, std::vector<MeshDraw>& out) const;
+
+  SmoothMeshCache meshes_;
+  std::unordered_map<const Component*, Entry> entries_;
+  std::vector<std::pair<const Transform*, Mat4>> childPoses_;
+  std::vector<Posed> posed_;
+  int frame_ = 0;
+};
+
+template <class IsVisible>
+bool LookDraws::Append(const Posed& p, const Mat4& world, int outline, IsVisible visible,
+                       std::vector<MeshDraw>& out) {
+  const auto it = entries_.find(p.look);
+  if (it == entries_.end()) return false;
+  const Entry& e = it->second;
+  const float h = e.rig.height;
+  if (!visible(world.MultiplyPoint3x4({0, 0.5f * h, 0}),
+               h * Magnitude(world.MultiplyVector(Vec3::one())))) {
+    return false;
+  }
+  AppendParts(e, world, outline, out);
+  return true;
+}
+
+}  // namespace dz::desktop
