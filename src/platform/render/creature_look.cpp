@@ -87,7 +87,12 @@ class CreatureBuilder {
 
  private:
   void Add(LookBone bone, SmoothShape shape, Vec3 position, Color color, Vec3 euler = {}) {
-    rig_.parts.push_back({shape, bone, position, euler, color});
+    // Parts in one of the look's own colours follow that colour's slot.
+    int slot = -1;
+    if (color == look_.color) slot = 0;
+    if (color == look_.belly) slot = 1;
+    if (color == look_.accent) slot = 3;
+    rig_.parts.push_back({shape, bone, position, euler, color, slot});
   }
   Vec3 OnBody(float dy) const { return f_.centre + Vec3{0, dy, 0}; }
 
@@ -374,6 +379,12 @@ class CreatureBuilder {
 };
 
 }  // namespace
+
+Color PartColor(const LookPart& part, const MeshRenderer* colorsFrom) {
+  if (part.slot < 0 || !colorsFrom) return part.color;
+  const auto slot = static_cast<size_t>(part.slot);
+  return slot < colorsFrom->materials.size() ? colorsFrom->materials[slot].color : part.color;
+}
 
 LookRig BuildCreatureRig(const CreatureLook& look) { return CreatureBuilder(look).Build(); }
 

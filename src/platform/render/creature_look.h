@@ -6,12 +6,16 @@
 //    "eyes": 2, "eyeSize": 0.16, "mouth": "Smile", "ears": "Round", "hat": "None",
 //    "feet": true, "arms": true, "gait": "Waddle", "stride": 0.35}
 // Sizes are metres; the body stands on the feet (or on the ground without them).
+// colorsFrom names a renderer whose material slots 0, 1 and 3 colour the body, the belly
+// and the accent while it is drawn (a kind's colour changer works on that renderer), so
+// that renderer's own shape is not drawn (keep it disabled).
 #pragma once
 
 #include "platform/content/json_enum.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/render/look_rig.h"
+#include "platform/render/renderer.h"
 
 namespace dz {
 
@@ -81,6 +85,7 @@ class CreatureLook : public Component {
   bool arms = true;
   CreatureGait gait = CreatureGait::Waddle;
   float stride = 0.35f;  // metres covered by one step or hop [Limit: > 0]
+  Ref<MeshRenderer> colorsFrom;
 
   static void Fields(FieldList<CreatureLook>& f) {
     f("body", &CreatureLook::body)("size", &CreatureLook::size)("color", &CreatureLook::color)(
@@ -88,9 +93,13 @@ class CreatureLook : public Component {
         "pattern", &CreatureLook::pattern)("eyes", &CreatureLook::eyes)(
         "eyeSize", &CreatureLook::eyeSize)("mouth", &CreatureLook::mouth)(
         "ears", &CreatureLook::ears)("hat", &CreatureLook::hat)("feet", &CreatureLook::feet)(
-        "arms", &CreatureLook::arms)("gait", &CreatureLook::gait)("stride", &CreatureLook::stride);
+        "arms", &CreatureLook::arms)("gait", &CreatureLook::gait)("stride", &CreatureLook::stride)(
+        "colorsFrom", &CreatureLook::colorsFrom);
   }
 };
+
+// The colour of a part: its slot's in colorsFrom when it has one, else its own.
+Color PartColor(const LookPart& part, const MeshRenderer* colorsFrom);
 
 // The parts in the rest pose.
 LookRig BuildCreatureRig(const CreatureLook& look);

@@ -28,6 +28,7 @@ struct LookPart {
   Vec3 position;      // the shape's centre
   Vec3 eulerDegrees;  // the shape's turn (Quat::Euler order)
   Color color = Color::white();
+  int slot = -1;  // a material slot of the look's colour source that overrides color, or -1
 };
 
 struct LookRig {

@@ -132,6 +132,7 @@ void LookDraws::Animate(const Engine& engine, double seconds) {
   for (const CreatureLook* look : engine.EnabledOf<CreatureLook>()) {
     Entry& e = EntryFor(look, frame_);
     if (e.meshIds.empty()) Build(e, BuildCreatureRig(*look));
+    e.colorsFrom = look->colorsFrom.get();
     Track(e, look->transform(), look->GetComponent<Animator>(), seconds);
     e.pose = PoseCreature(e.rig, *look, e.state);
     posed_.push_back({&look->transform(), look});
@@ -152,7 +153,7 @@ void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
               Mat4::TRS(part.position, Quat::Euler(part.eulerDegrees), Vec3::one());
     d.smoothMesh = e.meshIds[i];
     d.stretch = {Vec3::one(), 0};
-    d.colors.fill(part.color);
+    d.colors.fill(PartColor(part, e.colorsFrom));
     d.outline = outline;
     SetNormalMatrix(d);
     out.push_back(d);

@@ -18,6 +18,7 @@ namespace dz {
 class Animator;
 class Component;
 class Engine;
+class MeshRenderer;
 class Transform;
 }  // namespace dz
 
@@ -52,6 +53,7 @@ class LookDraws {
     LookRig rig;
     std::vector<int> meshIds;  // by part
     Color shirt, hat;          // a character's colours the rig was built with
+    const MeshRenderer* colorsFrom = nullptr;  // a creature's, this frame
     LookState state;
     BonePose pose{};
     Vec3 lastPosition;
