@@ -126,7 +126,7 @@ CREATURES = {
     "Crumbly Tock": ("Box", (0.75, 0.9, 0.55), "None", "Bow", "Waddle", True, True, 1, "Smile", "Stripes"),
     "Fizzlewick": ("Cone", (0.75, 1.0, 0.75), "Antennae", "None", "Float", False, True, 2, "Smile", "None"),
     "Bonko Bramble": ("Blob", (0.85, 0.85, 0.85), "Horns", "None", "Roll", False, False, 2, "Open", "Spots"),
-    "Tumbleroo": ("Blob", (0.9, 0.75, 0.9), "Pointy", "None", "Roll", False, False, 2, "Smile", "Belly"),
+    "Tumbleroo": ("Ring", (0.9, 0.9, 0.45), "Pointy", "None", "Roll", False, False, 2, "Smile", "Belly"),
     "Sprocket Nibs": ("Box", (0.7, 0.7, 0.7), "Antennae", "Crown", "Waddle", True, True, 2, "Whiskers", "None"),
     "Glimmerpuff": ("Blob", (1.0, 0.7, 0.9), "Round", "Halo", "Float", False, True, 2, "Smile", "Spots"),
     "Zoomzoom Kettle": ("Box", (0.85, 0.8, 0.75), "None", "Spout", "Waddle", True, False, 2, "Open", "None"),

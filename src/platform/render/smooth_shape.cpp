@@ -12,29 +12,31 @@ namespace {
 constexpr int kAround = 28;           // profile points around the axis
 constexpr int kRings = 14;            // rings from pole to pole of the round kinds
 constexpr float kCreaseCos = 0.64f;   // faces more than ~50 degrees apart keep a hard edge
-constexpr float kWeldStep = 1e-5f;    // metres: positions closer than this are one place
-constexpr float kMinSize = 0.001f;    // metres
+constexpr float kWeldStep = 1e-6f;    // metres: positions closer than this are one place
+constexpr float kMinSize = 0.01f;     // metres
+constexpr float kSharpBelow = 0.05f;  // a rounded box this little round is a plain box
 
-// Collects triangles with the side each faces, then shares normals across gentle edges.
+// Normalized, but for tiny vectors too (a sliver's area normal is still its direction).
+Vec3 Unit(Vec3 v) {
+  const float m = Magnitude(v);
+  return m > 0 ? v / m : v;
+}
+
+// Collects triangles, every piece wound one consistent way, then turns them all to face
+// outward and shares normals across gentle edges.
 class MeshBuilder {
  public:
-  // `outward` is any direction on the outside of the surface at this triangle.
-  void Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 outward) {
-    Vec3 cross = Cross(b - a, c - a);
-    if (SqrMagnitude(cross) < 1e-14f) return;  // a pole or a collapsed ring
-    // Left-handed world: a counter-clockwise triangle's plain cross product points inward.
-    if (Dot(cross, outward) > 0) {
-      std::swap(b, c);
-      cross = -cross;
-    }
-    triangles_.push_back({{a, b, c}, -cross});
+  void Triangle(Vec3 a, Vec3 b, Vec3 c) {
+    if (SqrMagnitude(Cross(b - a, c - a)) < 1e-18f) return;  // a pole or a collapsed ring
+    triangles_.push_back({{a, b, c}, {}});
   }
-  void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 outward) {
-    Triangle(a, b, c, outward);
-    Triangle(a, c, d, outward);
+  void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d) {
+    Triangle(a, b, c);
+    Triangle(a, c, d);
   }
 
-  SmoothMesh Finish() const {
+  SmoothMesh Finish() {
+    Orient();
     using Key = std::array<long long, 3>;
     auto keyOf = [](Vec3 p) {
       return Key{std::llround(p.x / kWeldStep), std::llround(p.y / kWeldStep),
@@ -48,14 +50,14 @@ class MeshBuilder {
     SmoothMesh mesh;
     std::map<std::pair<Key, Key>, uint32_t> index;
     for (const Tri& tri : triangles_) {
-      const Vec3 own = Normalized(tri.areaNormal);
+      const Vec3 own = Unit(tri.areaNormal);
       for (const Vec3& p : tri.corners) {
         Vec3 sum;
         for (size_t other : touching[keyOf(p)]) {
           const Vec3 n = triangles_[other].areaNormal;
-          if (Dot(Normalized(n), own) >= kCreaseCos) sum += n;
+          if (Dot(Unit(n), own) >= kCreaseCos) sum += n;
         }
-        const Vec3 normal = Normalized(sum);
+        const Vec3 normal = Unit(sum);
         const auto key = std::make_pair(keyOf(p), keyOf(normal * 0.01f));
         auto [it, added] = index.try_emplace(key, static_cast<uint32_t>(mesh.positions.size()));
         if (added) {
@@ -73,6 +75,20 @@ class MeshBuilder {
     std::array<Vec3, 3> corners;
     Vec3 areaNormal;  // outward, twice the area long
   };
+  // The mesh is closed, so its signed volume tells which way it is wound. Left-handed world:
+  // a triangle counter-clockwise from outside has its plain cross product pointing inward.
+  void Orient() {
+    float volume = 0;
+    for (const Tri& t : triangles_) {
+      const auto& [a, b, c] = t.corners;
+      volume += Dot(a, Cross(c - a, b - a));
+    }
+    for (Tri& t : triangles_) {
+      if (volume < 0) std::swap(t.corners[1], t.corners[2]);
+      const auto& [a, b, c] = t.corners;
+      t.areaNormal = Cross(c - a, b - a);
+    }
+  }
   std::vector<Tri> triangles_;
 };
 
@@ -92,14 +108,14 @@ void Loft(MeshBuilder& b, const std::vector<Vec2>& profile, const std::vector<Ri
     for (size_t i = 0; i < profile.size(); ++i) {
       const Vec3 q0 = at(rings[k], i), q1 = at(rings[k], i + 1);
       const Vec3 q2 = at(rings[k + 1], i + 1), q3 = at(rings[k + 1], i);
-      b.Quad(q0, q1, q2, q3, (q0 + q1 + q2 + q3) * 0.25f);
+      b.Quad(q0, q1, q2, q3);
     }
   }
-  for (const auto& [ring, up] : {std::pair{rings.front(), -1.0f}, std::pair{rings.back(), 1.0f}}) {
-    const Vec3 centre{0, ring.y, 0};
-    for (size_t i = 0; i < profile.size(); ++i) {
-      b.Triangle(centre, at(ring, i), at(ring, i + 1), Vec3{0, up, 0});
-    }
+  // The caps, wound to match the sides: the bottom's the other way round from the top's.
+  const Vec3 bottom{0, rings.front().y, 0}, top{0, rings.back().y, 0};
+  for (size_t i = 0; i < profile.size(); ++i) {
+    b.Triangle(bottom, at(rings.front(), i + 1), at(rings.front(), i));
+    b.Triangle(top, at(rings.back(), i), at(rings.back(), i + 1));
   }
 }
 
@@ -126,7 +142,9 @@ std::vector<Ring> RoundRings(Vec3 half, float exponent, int rings) {
   std::vector<Ring> out;
   for (int i = 0; i <= rings; ++i) {
     const float lat = Mathf::kPi * (static_cast<float>(i) / static_cast<float>(rings) - 0.5f);
-    const float across = std::pow(std::max(std::cos(lat), 0.0f), exponent);
+    // The poles exactly: cos(90 degrees) in floats is not 0, and a small power of it is large.
+    const bool pole = i == 0 || i == rings;
+    const float across = pole ? 0.0f : std::pow(std::max(std::cos(lat), 0.0f), exponent);
     out.push_back({half.y * SignedPower(std::sin(lat), exponent), half.x * across, half.z * across});
   }
   return out;
@@ -164,7 +182,7 @@ void Capsule(MeshBuilder& b, Vec3 half) {
 
 void Torus(MeshBuilder& b, Vec3 half, float round) {
   const float tube = std::max(0.05f, round) * std::min(half.x, half.z);
-  const int around = kAround, across = kRings;
+  const int around = kAround, across = 16;  // a multiple of 4: the tube's top and bottom are rings
   auto centreOf = [&](int i) {
     const float a = 2 * Mathf::kPi * static_cast<float>(i % around) / around;
     return Vec3{std::sin(a) * (half.x - tube), 0, std::cos(a) * (half.z - tube)};
@@ -178,8 +196,7 @@ void Torus(MeshBuilder& b, Vec3 half, float round) {
   for (int i = 0; i < around; ++i) {
     for (int j = 0; j < across; ++j) {
       const Vec3 q0 = at(i, j), q1 = at(i + 1, j), q2 = at(i + 1, j + 1), q3 = at(i, j + 1);
-      const Vec3 mid = (q0 + q1 + q2 + q3) * 0.25f;
-      b.Quad(q0, q1, q2, q3, mid - (centreOf(i) + centreOf(i + 1)) * 0.5f);
+      b.Quad(q0, q1, q2, q3);
     }
   }
 }
@@ -212,6 +229,10 @@ SmoothMesh TessellateSmoothShape(const SmoothShape& shape) {
   MeshBuilder b;
   switch (shape.kind) {
     case SmoothShapeKind::RoundedBox: {
+      if (round < kSharpBelow) {
+        Loft(b, {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}, {{-half.y, half.x, half.z}, {half.y, half.x, half.z}});
+        break;
+      }
       const float exponent = std::max(0.12f, round);
       Loft(b, Superellipse(exponent, 2 * kAround), RoundRings(half, exponent, 2 * kRings));
       break;

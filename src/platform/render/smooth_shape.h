@@ -59,7 +59,7 @@ struct SmoothMesh {
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
 };
 
-// The shape's mesh; out-of-range parameters are clamped (a size at least a millimetre,
+// The shape's mesh; out-of-range parameters are clamped (a size at least a centimetre,
 // round and taper to 0..1, 3 to 16 points), so every description gives a closed mesh.
 SmoothMesh TessellateSmoothShape(const SmoothShape& shape);
 
