@@ -50,8 +50,9 @@ void AddHat(LookRig& rig, CharacterHat hat, Vec3 headCentre, float r, Color colo
           headCentre + Vec3{0, 1.05f * r, 0}, Darker(color, 0.75f));
       break;
     case CharacterHat::Hood:
-      Add(rig, head, Shape(SmoothShapeKind::Sphere, {2.3f * r, 2.25f * r, 2.3f * r}),
-          headCentre + Vec3{0, 0.12f * r, -0.12f * r}, color);
+      // Over the crown and the back of the head, leaving the face bare.
+      Add(rig, head, Shape(SmoothShapeKind::Sphere, {2.25f * r, 2.2f * r, 2.2f * r}),
+          headCentre + Vec3{0, 0.15f * r, -0.35f * r}, color);
       break;
   }
 }

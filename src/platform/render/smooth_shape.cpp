@@ -9,8 +9,10 @@
 namespace dz {
 namespace {
 
-constexpr int kAround = 28;           // profile points around the axis
-constexpr int kRings = 14;            // rings from pole to pole of the round kinds
+// Profile points around the axis and rings from pole to pole: fewer for small parts, which
+// cover few pixels, so that a crowd of creatures stays cheap on a software renderer.
+constexpr int kMostAround = 28, kFewestAround = 10;
+constexpr float kAroundPerMetre = 36;
 constexpr float kCreaseCos = 0.64f;   // faces more than ~50 degrees apart keep a hard edge
 constexpr float kWeldStep = 1e-6f;    // metres: positions closer than this are one place
 constexpr float kMinSize = 0.01f;     // metres
@@ -119,7 +121,7 @@ void Loft(MeshBuilder& b, const std::vector<Vec2>& profile, const std::vector<Ri
   }
 }
 
-std::vector<Vec2> Circle(int count = kAround) {
+std::vector<Vec2> Circle(int count) {
   std::vector<Vec2> out;
   for (int i = 0; i < count; ++i) {
     const float a = 2 * Mathf::kPi * static_cast<float>(i) / static_cast<float>(count);
@@ -165,10 +167,10 @@ std::vector<Ring> BevelledRings(float y0, float y1, Vec2 r0, Vec2 r1, float beve
           {y1, b1.x, b1.y}};
 }
 
-void Capsule(MeshBuilder& b, Vec3 half) {
+void Capsule(MeshBuilder& b, Vec3 half, int around) {
   const float r = std::min({half.x, half.z, half.y});  // the ends' height
   std::vector<Ring> rings;
-  const int cap = kRings / 2;
+  const int cap = around / 4;
   for (int i = 0; i <= cap; ++i) {  // bottom end, pole to equator
     const float lat = 0.5f * Mathf::kPi * (static_cast<float>(i) / cap - 1);
     rings.push_back({-half.y + r + r * std::sin(lat), half.x * std::cos(lat), half.z * std::cos(lat)});
@@ -177,12 +179,12 @@ void Capsule(MeshBuilder& b, Vec3 half) {
     const float lat = 0.5f * Mathf::kPi * static_cast<float>(i) / cap;
     rings.push_back({half.y - r + r * std::sin(lat), half.x * std::cos(lat), half.z * std::cos(lat)});
   }
-  Loft(b, Circle(), rings);
+  Loft(b, Circle(around), rings);
 }
 
-void Torus(MeshBuilder& b, Vec3 half, float round) {
+void Torus(MeshBuilder& b, Vec3 half, float round, int around) {
   const float tube = std::max(0.05f, round) * std::min(half.x, half.z);
-  const int around = kAround, across = 16;  // a multiple of 4: the tube's top and bottom are rings
+  const int across = std::max(8, around / 8 * 4);  // a multiple of 4: the tube's top and bottom are rings
   auto centreOf = [&](int i) {
     const float a = 2 * Mathf::kPi * static_cast<float>(i % around) / around;
     return Vec3{std::sin(a) * (half.x - tube), 0, std::cos(a) * (half.z - tube)};
@@ -226,6 +228,10 @@ SmoothMesh TessellateSmoothShape(const SmoothShape& shape) {
                   std::max(shape.size.z, kMinSize) * 0.5f};
   const float round = Mathf::Clamp01(shape.round);
   const float taper = Mathf::Clamp01(shape.taper);
+  const float extent = 2 * std::max({half.x, half.y, half.z});
+  const int around =
+      2 * Mathf::Clamp(static_cast<int>(std::lround(extent * kAroundPerMetre * 0.5f)), kFewestAround / 2, kMostAround / 2);
+  const int rings = around / 2;
   MeshBuilder b;
   switch (shape.kind) {
     case SmoothShapeKind::RoundedBox: {
@@ -234,22 +240,22 @@ SmoothMesh TessellateSmoothShape(const SmoothShape& shape) {
         break;
       }
       const float exponent = std::max(0.12f, round);
-      Loft(b, Superellipse(exponent, 2 * kAround), RoundRings(half, exponent, 2 * kRings));
+      Loft(b, Superellipse(exponent, 2 * around), RoundRings(half, exponent, 2 * rings));
       break;
     }
     case SmoothShapeKind::Sphere:
-      Loft(b, Circle(), RoundRings(half, 1, kRings));
+      Loft(b, Circle(around), RoundRings(half, 1, rings));
       break;
     case SmoothShapeKind::Capsule:
-      Capsule(b, half);
+      Capsule(b, half, around);
       break;
     case SmoothShapeKind::Torus:
-      Torus(b, half, round);
+      Torus(b, half, round, around);
       break;
     case SmoothShapeKind::Cone: {
       const float bevel = round * 0.3f * std::min({half.x, half.z, half.y});
       const Vec2 bottom{half.x, half.z};
-      Loft(b, Circle(), BevelledRings(-half.y, half.y, bottom, bottom * std::max(taper, 0.02f), bevel));
+      Loft(b, Circle(around), BevelledRings(-half.y, half.y, bottom, bottom * std::max(taper, 0.02f), bevel));
       break;
     }
     case SmoothShapeKind::Extrusion: {
@@ -264,7 +270,7 @@ SmoothMesh TessellateSmoothShape(const SmoothShape& shape) {
       const float bevel = 0.45f * std::min({half.x, half.y, half.z});
       const float exponent = std::max(0.12f, round * 0.6f);
       MeshBuilder lying;
-      Loft(lying, Superellipse(exponent, 2 * kAround),
+      Loft(lying, Superellipse(exponent, 2 * around),
            BevelledRings(-half.z, half.z, {half.x, half.y}, {half.x, half.y}, bevel));
       SmoothMesh m = lying.Finish();
       for (Vec3& p : m.positions) p = {p.x, p.z, p.y};
