@@ -14,6 +14,7 @@ constexpr float kHoldPitch = -70;              // degrees: the weapon arm held f
 constexpr float kKnockSeconds = 0.35f;         // a hit's knock back, then stunned sway
 constexpr float kSeatedAfter = 0.3f;           // seconds of a held hit before it reads as seated
 constexpr float kCheerSeconds = 2.5f;
+constexpr float kSeatDrop = 0.4f;              // of the leg's length, seated
 
 float Wave(double cycles) { return static_cast<float>(std::sin(kTwoPi * std::fmod(cycles, 1.0))); }
 
@@ -88,7 +89,8 @@ BonePose PoseCharacter(const LookRig& rig, const CharacterLook& look, const Look
   if (s.carrying) {
     for (LookBone arm : {LookBone::ArmLeft, LookBone::ArmRight}) {
       BoneTurn& a = Turn(t, arm);
-      a.euler = {-115, 0, arm == LookBone::ArmLeft ? 12.0f : -12.0f};
+      // Forward, a little below the shoulders, where Hands holds the load.
+      a.euler = {-80, 0, arm == LookBone::ArmLeft ? 10.0f : -10.0f};
     }
     Turn(t, LookBone::Body).euler.x -= 6;
   } else if (s.holdingWeapon) {
@@ -101,6 +103,8 @@ BonePose PoseCharacter(const LookRig& rig, const CharacterLook& look, const Look
     }
   }
   if (seated) {
+    // The seat holds the character's feet at the floor: the hips drop onto the stool.
+    Turn(t, LookBone::Root).offset.y = -kSeatDrop * leg;
     Turn(t, LookBone::LegLeft).euler = {-85, 0, -3};
     Turn(t, LookBone::LegRight).euler = {-85, 0, 3};
     Turn(t, LookBone::ArmLeft).euler = {-35, 0, -6};
