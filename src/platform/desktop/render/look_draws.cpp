@@ -144,6 +144,12 @@ void LookDraws::Animate(const Engine& engine, double seconds) {
   }
 }
 
+int LookDraws::MeshFor(const MeshRenderer& renderer) {
+  SmoothShape shape = renderer.smooth;
+  shape.size = renderer.size;
+  return meshes_.Id(shape);
+}
+
 void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
                             std::vector<MeshDraw>& out) const {
   for (size_t i = 0; i < e.rig.parts.size(); ++i) {

@@ -47,6 +47,8 @@ class LookDraws {
               std::vector<MeshDraw>& out);
 
   const SmoothMeshCache& meshes() const { return meshes_; }
+  // A renderer's Smooth shape at its size, from the same cache.
+  int MeshFor(const MeshRenderer& renderer);
 
  private:
   struct Entry {

@@ -137,6 +137,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     }
 
     draw.shape = renderer->shape;
+    if (renderer->shape == PrimitiveShape::Smooth) draw.smoothMesh = looks_.MeshFor(*renderer);
     draw.stretch = StretchFor(renderer->shape, size);
     SetNormalMatrix(draw);
 

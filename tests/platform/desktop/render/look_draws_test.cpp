@@ -137,5 +137,30 @@ TEST_F(LookDrawsTest, TheWeaponInHandSwingsWithTheArmWhileItsObjectStaysPut) {
   EXPECT_EQ(bat.transform().position(), (Vec3{0.45f, 1.2f, 0.65f}));  // gameplay untouched
 }
 
+TEST_F(LookDrawsTest, ARendererOfASmoothShapeDrawsItsMeshAtItsSizeOnceMade) {
+  auto add = [&](const char* name, Vec3 position, Vec3 size) -> MeshRenderer& {
+    GameObject& go = engine.CreateObject(name);
+    go.transform().set_localPosition(position);
+    MeshRenderer& r = go.AddComponent<MeshRenderer>();
+    r.shape = PrimitiveShape::Smooth;
+    r.smooth.kind = SmoothShapeKind::RoundedBox;
+    r.size = size;
+    r.materials = {{"Paint", Color::red()}};
+    return r;
+  };
+  add("A", {-1, 0, 0}, {1, 0.5f, 1});
+  add("B", {1, 0, 0}, {1, 0.5f, 1});
+  add("Tall", {0, 0, 1}, {1, 2, 1});
+  ASSERT_TRUE(Collect(0));
+  ASSERT_EQ(list.meshes().size(), 3u);
+  const MeshDraw& a = list.meshes()[0];
+  EXPECT_GE(a.smoothMesh, 0);
+  EXPECT_EQ(a.smoothMesh, list.meshes()[1].smoothMesh);
+  EXPECT_NE(a.smoothMesh, list.meshes()[2].smoothMesh);  // rounded in metres: its own mesh
+  EXPECT_EQ(a.stretch.scale, Vec3::one());
+  EXPECT_EQ(a.colors[0], Color::red());
+  EXPECT_EQ(list.smoothMeshes().size(), 2);
+}
+
 }  // namespace
 }  // namespace dz::desktop
