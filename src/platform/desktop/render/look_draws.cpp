@@ -74,9 +74,11 @@ void LookDraws::Track(Entry& e, const Transform& t, const Animator* animator, do
   LookState& s = e.state;
   const float rate = animator ? std::max(animator->speed, 0.0f) : 1.0f;
   const float dt = e.fresh ? 0.0f : static_cast<float>(seconds - e.lastSeconds);
-  if (e.fresh) e.state.idleSeed = std::fmod(position.x * 0.37f + position.z * 0.61f + 100, 1.0f);
+  // Where a creature first shows sets its idle rhythm apart from its neighbours'.
+  if (e.fresh) e.state.idleSeed = std::fmod(std::fabs(position.x * 0.37f + position.z * 0.61f), 1.0f);
+  // Put into a slot while drawn: it cheers. One found there (restored) does not.
   const bool placed = parent && parent->gameObject().name() == kPlacementPoint;
-  if (placed && (e.fresh || parent != e.lastParent)) e.placedAt = e.fresh ? -1e9 : seconds;
+  if (placed && !e.fresh && parent != e.lastParent) e.placedAt = seconds;
   if (!placed) e.placedAt = -1;
 
   s.seconds = seconds * rate;

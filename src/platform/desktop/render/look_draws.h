@@ -61,7 +61,7 @@ class LookDraws {
     Vec3 lastPosition;
     double lastSeconds = 0;
     const Transform* lastParent = nullptr;
-    double placedAt = -1;
+    double placedAt = -1;  // game time it was put into a slot, or -1
     bool fresh = true;
     int seenFrame = 0;
   };

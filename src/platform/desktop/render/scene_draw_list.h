@@ -1,7 +1,8 @@
 // What one frame draws, gathered from the engine without OpenGL: the main camera's view;
 // every visible MeshRenderer with its world matrix (the transform hierarchy with lossy
 // scale, and the character poses of pose.h), its material colours and its outline; the
-// parts of every visible look (look_draws.h); the shown outlines; the world labels. Its lists keep their storage from frame to frame.
+// parts of every visible look (look_draws.h); the shown outlines; the world labels. Its
+// lists keep their storage from frame to frame.
 #pragma once
 
 #include <array>
@@ -34,7 +35,7 @@ struct MeshDraw {
   std::array<float, 9> normalMatrix{};
   ShapeStretch stretch;
   PrimitiveShape shape = PrimitiveShape::Box;
-  int smoothMesh = -1;  // a look's part: this mesh of meshes() is drawn instead of shape
+  int smoothMesh = -1;  // a look's part or a Smooth shape: this mesh of smoothMeshes()
   std::array<Color, kPrimitivePartCount> colors{};  // by part (see primitive_geometry.h)
   int outline = -1;                                 // index into outlines(), or -1
   bool mirrored = false;  // a negative scale turns it inside out: its winding flips
