@@ -95,8 +95,9 @@ LookRig BuildCharacterRig(const CharacterLook& look) {
   const float chest = 0.5f * k * b;
   const float shoulderY = leg + 0.06f * k + trunk - 0.07f * k;
   rig.pivots[BoneIndex(LookBone::Body)] = {0, leg, 0};
+  rig.bodyCentre = {0, leg + 0.06f * k + 0.5f * trunk, 0};
   Add(rig, LookBone::Body, Shape(SmoothShapeKind::RoundedBox, {chest, trunk, 0.3f * k * b}, 0.42f),
-      {0, leg + 0.06f * k + 0.5f * trunk, 0}, shirt);
+      rig.bodyCentre, shirt);
   // A belt line between the shirt and the trousers.
   Add(rig, LookBone::Body, Shape(SmoothShapeKind::Torus, {0.44f * k * b, 0.06f * k, 0.29f * k * b}, 0.25f),
       {0, leg + 0.09f * k, 0}, Darker(look.pants, 0.6f));

@@ -80,6 +80,7 @@ class CreatureBuilder {
     AddFace();
     AddEars();
     AddHat();
+    rig_.bodyCentre = f_.centre;
     rig_.height = f_.centre.y + f_.topY + hatHeight_;
     rig_.legLength = footH;
     return rig_;
@@ -150,10 +151,8 @@ class CreatureBuilder {
         break;
       }
     }
-    if (look_.body == CreatureBody::Ring) {
-      f_.front = f_.half.z;
-    } else if (look_.body == CreatureBody::Star) {
-      f_.front = f_.half.z * 1.0f;
+    if (look_.body == CreatureBody::Ring || look_.body == CreatureBody::Star) {
+      f_.front = f_.half.z;  // stood up: the face is on the flat front
     } else if (look_.body != CreatureBody::Tower) {
       f_.front = f_.half.z * Across(look_.body, f_.faceY / f_.half.y, f_.half, taper_);
     }

@@ -34,6 +34,7 @@ struct LookPart {
 struct LookRig {
   std::vector<LookPart> parts;
   std::array<Vec3, kLookBoneCount> pivots{};  // where each bone turns
+  Vec3 bodyCentre;                            // the trunk's middle (a creature rolls about it)
   float height = 1;                           // metres, feet to crown
   float legLength = 0;                        // metres, hip to sole (0: no legs)
 };

@@ -140,8 +140,7 @@ BonePose PoseCreature(const LookRig& rig, const CreatureLook& look, const LookSt
   const double cycles = StepCycles(s, stride);
   const float swing = Wave(cycles);
   const float height = std::max(rig.height, 0.2f);
-  const Vec3 centre = (rig.pivots[static_cast<size_t>(BoneIndex(LookBone::Body))] +
-                       Vec3{0, 0.5f * height * 0.8f, 0});
+  const Vec3 centre = rig.bodyCentre;
 
   if (look.gait == CreatureGait::Float) {
     Turn(t, LookBone::Root).offset.y = 0.15f + 0.05f * Wave(s.seconds * 0.6 + s.idleSeed);
@@ -177,8 +176,10 @@ BonePose PoseCreature(const LookRig& rig, const CreatureLook& look, const LookSt
         break;
       }
       case CreatureGait::Roll: {
-        // Turned over the ground: the body's circumference per turn; the face stays up.
-        const float turn = static_cast<float>(std::fmod(s.distance / (Mathf::kPi * height * 0.8), 1.0)) * 360;
+        // Turned over the ground, a turn per circumference of the body resting on it; the
+        // face stays up.
+        const double circumference = 2 * Mathf::kPi * std::max(centre.y, 0.05f);
+        const float turn = static_cast<float>(std::fmod(s.distance / circumference, 1.0)) * 360;
         const Mat4 roll = Mat4::TRS(centre, Quat::Euler(turn, 0, 0), Vec3::one()) *
                           Mat4::TRS(-centre, Quat::identity(), Vec3::one());
         BonePose pose = Compose(rig, t);

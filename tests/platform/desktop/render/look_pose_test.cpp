@@ -157,9 +157,15 @@ TEST(LookPoseTest, CreaturesMoveByTheirGaitAndCheerWhenPlaced) {
   const LookRig rolling = BuildCreatureRig(look);
   LookState roll = Walking(1, 0);
   const Mat4 start = PoseCreature(rolling, look, roll)[Bone(LookBone::Body)];
+  // Rolling without slipping: half a circumference turns it upside down, a whole one back.
+  const double circumference = 2 * Mathf::kPi * rolling.bodyCentre.y;
+  roll.distance = 0.5 * circumference;
+  const Mat4 upsideDown = PoseCreature(rolling, look, roll)[Bone(LookBone::Body)];
+  EXPECT_NEAR(upsideDown.MultiplyVector(Vec3::up()).y, -1, 1e-3f);
+  EXPECT_TRUE(Approximately(upsideDown.MultiplyPoint3x4(rolling.bodyCentre), rolling.bodyCentre, 1e-4f));
+  roll.distance = circumference;
+  EXPECT_TRUE(Same(PoseCreature(rolling, look, roll)[Bone(LookBone::Body)], start));
   roll.distance = 0.3;
-  const Mat4 turned = PoseCreature(rolling, look, roll)[Bone(LookBone::Body)];
-  EXPECT_FALSE(Same(turned, start));
   // The face rides on top, upright.
   EXPECT_NEAR(PoseCreature(rolling, look, roll)[Bone(LookBone::Head)].MultiplyVector(Vec3::up()).y, 1, 1e-4f);
 
