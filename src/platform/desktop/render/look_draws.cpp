@@ -56,8 +56,13 @@ bool LookDraws::DrivesLook(const Animator& animator) {
   return c && c->enabled();
 }
 
+uint64_t LookDraws::KeyOf(const Component* look) {
+  const ObjectId id = look->Id();
+  return static_cast<uint64_t>(id.index1) << 32 | id.generation;
+}
+
 LookDraws::Entry& LookDraws::EntryFor(const Component* look, int frame) {
-  Entry& e = entries_[look];
+  Entry& e = entries_[KeyOf(look)];
   e.seenFrame = frame;
   return e;
 }

@@ -6,6 +6,7 @@
 // Keeps its storage from frame to frame; allocates only for a look it has not seen before.
 #pragma once
 
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -65,13 +66,16 @@ class LookDraws {
     bool fresh = true;
     int seenFrame = 0;
   };
+  // A look's entry is kept by its object id, which a later object never reuses, so that a
+  // new look at a freed look's address never takes its parts.
+  static uint64_t KeyOf(const Component* look);
   Entry& EntryFor(const Component* look, int frame);
   void Build(Entry& e, LookRig rig);
   void Track(Entry& e, const Transform& t, const Animator* animator, double seconds);
   void AppendParts(const Entry& e, const Mat4& world, int outline, std::vector<MeshDraw>& out) const;
 
   SmoothMeshCache meshes_;
-  std::unordered_map<const Component*, Entry> entries_;
+  std::unordered_map<uint64_t, Entry> entries_;
   std::vector<std::pair<const Transform*, Mat4>> childPoses_;
   std::vector<Posed> posed_;
   int frame_ = 0;
@@ -80,7 +84,7 @@ class LookDraws {
 template <class IsVisible>
 bool LookDraws::Append(const Posed& p, const Mat4& world, int outline, IsVisible visible,
                        std::vector<MeshDraw>& out) {
-  const auto it = entries_.find(p.look);
+  const auto it = entries_.find(KeyOf(p.look));
   if (it == entries_.end()) return false;
   const Entry& e = it->second;
   const float h = e.rig.height;

@@ -72,6 +72,20 @@ TEST_F(LookDrawsTest, ALookIsDrawnAsItsPartsFromMeshesMadeOnceAndItsColourSource
   EXPECT_EQ(list.smoothMeshes().size(), meshes);  // nothing is made again per frame
 }
 
+TEST_F(LookDrawsTest, ALookMadeAfterAnotherIsGoneIsDrawnAsItself) {
+  // Made and destroyed one after another, the looks may well share an address.
+  for (CreatureBody body : {CreatureBody::Blob, CreatureBody::Pancake, CreatureBody::Star}) {
+    GameObject& go = AddCreature("Kind", {0, 0, 0});
+    CreatureLook& look = *go.GetComponent<CreatureLook>();
+    look.body = body;
+    look.hat = body == CreatureBody::Pancake ? CreatureHat::TopHat : CreatureHat::None;
+    ASSERT_TRUE(Collect(0));
+    EXPECT_EQ(list.meshes().size(), BuildCreatureRig(look).parts.size());
+    engine.Destroy(&go);
+    engine.Step(1 / 60.0);
+  }
+}
+
 TEST_F(LookDrawsTest, AWalkAdvancesWithTheDistanceCoveredNotTheTime) {
   GameObject& walker = AddCreature("Walker", {0, 0, 0});
   walker.GetComponent<CreatureLook>()->gait = CreatureGait::Hop;
