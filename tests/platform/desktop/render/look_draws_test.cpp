@@ -121,6 +121,29 @@ TEST_F(LookDrawsTest, ACreaturePlacedInASlotCheersAndOneRestoredThereDoesNot) {
   EXPECT_GT(highest, resting + 0.1f);
 }
 
+TEST_F(LookDrawsTest, ACharacterWearsTheShirtItsColourSourceIsPaintedWith) {
+  GameObject& person = engine.CreateObject("Rival");
+  person.AddComponent<Animator>();
+  CharacterLook& look = person.AddComponent<CharacterLook>();
+  GameObject& body = engine.CreateObject("Body", &person.transform());
+  MeshRenderer& shirt = body.AddComponent<MeshRenderer>();
+  shirt.materials = {{"Shirt", Color::white()}};
+  shirt.set_enabled(false);
+  look.shirtFrom = Ref<MeshRenderer>(&shirt);
+  auto wears = [&](Color c) {
+    int n = 0;
+    for (const MeshDraw& d : list.meshes()) n += d.colors[0] == c;
+    return n;
+  };
+  ASSERT_TRUE(Collect(0));
+  const int sleevesAndTrunk = wears(Color::white());
+  EXPECT_GE(sleevesAndTrunk, 3);
+  shirt.materials[0].color = Color::green();  // painted after the look was first drawn
+  ASSERT_TRUE(Collect(1 / 60.0));
+  EXPECT_EQ(wears(Color::green()), sleevesAndTrunk);
+  EXPECT_EQ(wears(Color::white()), 0);
+}
+
 TEST_F(LookDrawsTest, TheWeaponInHandSwingsWithTheArmWhileItsObjectStaysPut) {
   GameObject& person = engine.CreateObject("Person");
   Animator& animator = person.AddComponent<Animator>();
