@@ -6,8 +6,8 @@ the source tree's root after changing them here:
 
 The gameplay scene's player carries the first character itself; the others are placed in the
 scene, hidden, and the character manager moves the chosen one into the player. Each
-character has the player's animator parameters and its own weapon set, in the backpack's
-order (bat, sword). Weapons load first: the template folders are read in name order.
+character has the player's animator parameters, its own weapon set, in the backpack's
+order (bat, sword), and its look (a CharacterLook: build, colours, hat). Weapons load first: the template folders are read in name order.
 """
 import json
 import os
@@ -35,25 +35,23 @@ SWORD = weapon("Sword", [0.12, 0.12, 1.2], [0, 0, 0.5], [0.08, 0.08, 1.1], "Stee
                  "components": [mesh("Box", [0.4, 0.06, 0.06], "Gold", "#D4AC0D")]}])
 
 
-def character(name, parts):
+def character(name, look):
     hands = {"name": "Hands", "position": [0, 1.2, 0.65], "children": [
         {"template": "Weapon_Bat", "name": "Bat", "active": False, "position": [0.45, 0, 0]},
         {"template": "Weapon_Sword", "name": "Sword", "active": False, "position": [0.45, 0, 0]}]}
     return {"name": f"Character_{name}", "components": [
         {"type": "Animator", "parameters": PARAMS},
-        {"type": "CharacterWeapons", "Isplayer": True, "Weapons": ["Hands/Bat", "Hands/Sword"]}],
-        "children": parts + [hands]}
+        {"type": "CharacterWeapons", "Isplayer": True, "Weapons": ["Hands/Bat", "Hands/Sword"]},
+        dict({"type": "CharacterLook"}, **look)],
+        "children": [hands]}
 
 
-BRUISER = character("Bruiser", [
-    {"name": "Body", "position": [0, 0.95, 0], "components": [mesh("Box", [1.1, 1.5, 0.8], "Shirt", "#E67E22")]},
-    {"name": "Head", "position": [0, 1.95, 0], "components": [mesh("Box", [0.6, 0.6, 0.6], "Skin", "#D0A080")]},
-])
-NINJA = character("Ninja", [
-    {"name": "Body", "position": [0, 0.9, 0], "components": [mesh("Capsule", [0.7, 1.8, 0.7], "Suit", "#1C1C1C")]},
-    {"name": "Head", "position": [0, 1.95, 0], "components": [mesh("Sphere", [0.5, 0.5, 0.5], "Hood", "#1C1C1C")]},
-    {"name": "Band", "position": [0, 2.0, 0], "components": [mesh("Cylinder", [0.54, 0.08, 0.54], "Band", "#8E44AD")]},
-])
+BRUISER = character("Bruiser", {
+    "height": 2.0, "build": 1.35, "headSize": 0.9, "skin": "#D0A080", "shirt": "#E67E22",
+    "pants": "#5D4037", "shoes": "#3E2723", "hat": "Headband", "hatColor": "#C0392B"})
+NINJA = character("Ninja", {
+    "height": 1.8, "build": 0.85, "skin": "#E0B890", "shirt": "#1C1C1C", "pants": "#1C1C1C",
+    "shoes": "#2C2C2C", "hat": "Hood", "hatColor": "#1C1C1C", "stride": 0.8})
 
 
 def write(folder, data):

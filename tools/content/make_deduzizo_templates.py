@@ -7,10 +7,12 @@ its output is committed:
     python3 tools/content/make_deduzizo_templates.py [--check]
 
 Every template is a DeduzIzo on the DeduzIzo layer: controller, navigation agent, trigger
-volume, an animated "Model" holding the body's renderers and outline, and a stats label that
-turns to the camera. The tier sets the body (shape, size, extras) so that a Gold kind reads
-differently from a Default one at a glance; the kind's catalogue colour paints the body, and
-the category makes the body a little larger from Common to Secret.
+volume, an animated "Model" with its outline and its creature (a CreatureLook: body shape,
+size, pattern, eyes, mouth, ears, hat and gait from CREATURES below, so that every kind has a
+silhouette of its own), and a stats label above the creature that turns to the camera. The
+tier sets the trigger volume and the agent (so the game plays as it did) and the accent
+colour; the kind's catalogue colour paints the creature. The body's renderer stays, switched
+off, as the colour source the creature is drawn with: a kind's colour changer works on it.
 
 With --check nothing is written: the script exits 1 when a file on disk differs from what it
 would write (handy before committing a catalogue change).
@@ -110,35 +112,59 @@ def body_materials(record):
     ]
 
 
-def extras(tier, colour, sx, sy):
-    """Tier marks on top of the body: ears, a crown, a gem, a halo."""
-    top = sy
-    if tier == "Default":
-        ear = renderer("Sphere", (0.22, 0.22, 0.22), [material("Ear", mix(colour, "#000000", 0.2))])
-        return [
-            part("EarL", (-sx * 0.3, top - 0.05, 0), ear),
-            part("EarR", (sx * 0.3, top - 0.05, 0), ear),
-        ], top + 0.1
-    if tier == "Gold":
-        crown = renderer("Cylinder", (sx * 0.5, 0.25, sx * 0.5), [material("Crown", GOLD)])
-        return [part("Crown", (0, top + 0.1, 0), crown)], top + 0.25
-    if tier == "Diamond":
-        gem = renderer("Box", (0.3, 0.3, 0.3), [material("Gem", ICE[0])])
-        return [part("Gem", (0, top + 0.25, 0), gem, rotation=[45, 45, 0])], top + 0.45
-    halo = renderer("Cylinder", (sx * 0.9, 0.05, sx * 0.9), [material("Halo", "#FFF6B0")])
-    return [part("Halo", (0, top + 0.25, 0), halo)], top + 0.3
+def marks_height(tier, sy):
+    """How tall the tier's marks on top of the body once made the kind: the agent's and the
+    trigger's height still follow it."""
+    return sy + {"Default": 0.1, "Gold": 0.25, "Diamond": 0.45, "Rainbow": 0.3}[tier]
 
 
-def eyes(sx, sy, sz):
-    eye = renderer("Sphere", (0.14, 0.14, 0.14), [material("Eye", EYE_WHITE)])
-    pupil = renderer("Sphere", (0.07, 0.07, 0.07), [material("Pupil", "#111111")])
-    y = sy * 0.72
-    z = sz * 0.5
-    objs = []
-    for side, x in (("L", -sx * 0.2), ("R", sx * 0.2)):
-        objs.append(part("Eye" + side, (x, y, z), eye))
-        objs.append(part("Pupil" + side, (x, y, z + 0.05), pupil))
-    return objs
+# Per kind: body, body size (metres), ears, hat, gait, feet, arms, eyes, mouth, pattern.
+CREATURES = {
+    "Pipsqueak Doodle": ("Bean", (0.6, 0.75, 0.55), "Round", "None", "Waddle", True, True, 2, "Smile", "Belly"),
+    "Wobbly Bap": ("Blob", (0.95, 0.65, 0.85), "None", "Sprout", "Hop", True, False, 2, "Open", "Spots"),
+    "Snoozle Pom": ("Blob", (0.8, 0.8, 0.8), "Long", "None", "Hop", True, True, 2, "None", "Belly"),
+    "Crumbly Tock": ("Box", (0.75, 0.9, 0.55), "None", "Bow", "Waddle", True, True, 1, "Smile", "Stripes"),
+    "Fizzlewick": ("Cone", (0.75, 1.0, 0.75), "Antennae", "None", "Float", False, True, 2, "Smile", "None"),
+    "Bonko Bramble": ("Blob", (0.85, 0.85, 0.85), "Horns", "None", "Roll", False, False, 2, "Open", "Spots"),
+    "Tumbleroo": ("Ring", (0.9, 0.9, 0.45), "Pointy", "None", "Roll", False, False, 2, "Smile", "Belly"),
+    "Sprocket Nibs": ("Box", (0.7, 0.7, 0.7), "Antennae", "Crown", "Waddle", True, True, 2, "Whiskers", "None"),
+    "Glimmerpuff": ("Blob", (1.0, 0.7, 0.9), "Round", "Halo", "Float", False, True, 2, "Smile", "Spots"),
+    "Zoomzoom Kettle": ("Box", (0.85, 0.8, 0.75), "None", "Spout", "Waddle", True, False, 2, "Open", "None"),
+    "Marmalade Moth": ("Bean", (0.55, 0.9, 0.5), "Wings", "None", "Float", False, False, 2, "None", "Stripes"),
+    "Quibble Knot": ("Ring", (1.0, 1.0, 0.4), "None", "Bow", "Hop", True, True, 2, "Smile", "None"),
+    "Admiral Crumpetfoot": ("Pancake", (1.05, 0.55, 1.0), "None", "Bicorne", "Waddle", True, True, 2, "Whiskers", "None"),
+    "Duchess Drizzle": ("Cone", (0.95, 1.2, 0.95), "None", "Crown", "Float", False, True, 2, "Smile", "Stripes"),
+    "Sir Wigglebeard": ("Bean", (0.8, 1.15, 0.7), "Horns", "None", "Waddle", True, True, 2, "Whiskers", "Belly"),
+    "Baron Bubbleton": ("Tower", (0.8, 1.3, 0.8), "None", "TopHat", "Hop", True, True, 2, "Smile", "None"),
+    "Moonwhistle": ("Bean", (0.6, 1.25, 0.6), "Pointy", "Cone", "Float", False, True, 2, "Open", "Spots"),
+    "Thunderspoon": ("Tower", (0.7, 1.4, 0.7), "Horns", "None", "Hop", True, False, 2, "Open", "Stripes"),
+    "Stardust Gobble": ("Star", (1.15, 1.15, 0.45), "None", "None", "Hop", True, True, 2, "Open", "None"),
+    "Cosmo Pancake": ("Pancake", (1.1, 0.5, 1.1), "Antennae", "None", "Float", False, False, 3, "Smile", "Spots"),
+    "Whisperjelly": ("Blob", (1.05, 0.85, 1.05), "None", "None", "Float", False, False, 3, "None", "Belly"),
+    "Nebula Noodle": ("Bean", (0.5, 1.5, 0.5), "Antennae", "Halo", "Waddle", True, True, 2, "Smile", "Stripes"),
+    "Galactic Grumble": ("Box", (1.15, 1.15, 1.0), "Horns", "None", "Waddle", True, True, 1, "Open", "Spots"),
+    "The Last Sprinkle": ("Tower", (0.85, 1.35, 0.85), "None", "Cone", "Hop", True, True, 2, "Smile", "Spots"),
+}
+
+
+def creature(record, materials):
+    body, size, ears, hat, gait, feet, arms, eyes, mouth, pattern = CREATURES[record["displayName"]]
+    colour = {m["name"]: m["color"] for m in materials}
+    height = min(size[0], size[1])
+    return {
+        "type": "CreatureLook", "body": body, "size": r3(size),
+        "color": colour["Skin"], "belly": colour["Belly"], "accent": colour["Accent"],
+        "pattern": pattern, "eyes": eyes, "eyeSize": round(0.2 * height, 3), "mouth": mouth,
+        "ears": ears, "hat": hat, "feet": feet, "arms": arms, "gait": gait,
+        # A step is about half the body's height; a hop or a roll goes further.
+        "stride": round((0.9 if gait in ("Hop", "Roll") else 0.45) * size[1], 3),
+        "colorsFrom": "Model/Body",
+    }
+
+
+def creature_top(record):
+    body, size, _, hat, _, feet, _, _, _, _ = CREATURES[record["displayName"]]
+    return size[1] + (0.12 * min(size[0], size[1]) if feet else 0) + (0.4 if hat != "None" else 0.2)
 
 
 def trigger(kind, sx, height, radius):
@@ -190,10 +216,11 @@ def make_template(record, name):
     sx, sy, sz = (v * grow for v in look["size"])
     radius = round(look["radius"] * grow, 3)
 
-    body = part("Body", (0, sy / 2, 0), renderer(look["shape"], (sx, sy, sz), body_materials(record)))
+    materials = body_materials(record)
+    body = part("Body", (0, sy / 2, 0), renderer(look["shape"], (sx, sy, sz), materials))
+    body["components"][0]["enabled"] = False  # the creature's colour source, not drawn
     changer = look_changer(tier)
-    marks, height = extras(tier, record["color"], sx, sy)
-    height = round(height, 3)
+    height = round(marks_height(tier, sy), 3)
 
     model = {
         "name": "Model",
@@ -201,13 +228,14 @@ def make_template(record, name):
         "components": [
             {"type": "Animator", "parameters": [{"name": "IsMove", "type": "Bool", "default": 0}]},
             {"type": "Outline", "enabled": False, "OutlineColor": "#00FF00", "OutlineWidth": 4},
+            creature(record, materials),
         ],
-        "children": [body] + eyes(sx, sy, sz) + marks,
+        "children": [body],
     }
     label = {
         "name": "StatsLabel",
         "layer": LAYER_DEDUZIZO,
-        "position": [0, round(height + 0.9, 3), 0],
+        "position": [0, round(max(height, creature_top(record)) + 0.9, 3), 0],
         "components": [
             {"type": "WorldText", "text": "", "fontSize": 0.22, "faceCamera": False},
             {"type": "BillboardText_YAxisOnly"},

@@ -7,7 +7,8 @@
 //   "IsHit"      knocked back and tilted (also shown while seated)
 //   carrying     ("Blend_Idle_ID" or "Blend_Move_ID" at 1) leaning back under the load
 // Poses add up when several hold. A disabled animator is drawn idle; its speed scales the
-// swing and the bob. Pure CPU code, no OpenGL.
+// swing and the bob. An animator that drives a look (look_draws.h) is posed by its rig
+// instead. Pure CPU code, no OpenGL.
 #pragma once
 
 #include "platform/animation/animator.h"

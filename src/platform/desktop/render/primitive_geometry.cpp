@@ -243,11 +243,14 @@ PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape) {
       return BuildCylinder();
     case PrimitiveShape::Plane:
       return BuildPlane();
+    case PrimitiveShape::Smooth:
+      break;  // not a primitive: the smooth mesh cache makes it
   }
   return BuildBox();
 }
 
 ShapeStretch StretchFor(PrimitiveShape shape, Vec3 size) {
+  if (shape == PrimitiveShape::Smooth) return {Vec3::one(), 0};  // tessellated at its size
   if (shape != PrimitiveShape::Capsule) return {size, 0};
   const float radius =
       std::min({std::fabs(size.x) * 0.5f, std::fabs(size.z) * 0.5f, std::fabs(size.y) * 0.5f});

@@ -26,7 +26,7 @@
 namespace dz::desktop {
 
 inline constexpr int kPrimitivePartCount = 4;
-inline constexpr int kPrimitiveShapeCount = 5;  // PrimitiveShape's members
+inline constexpr int kPrimitiveShapeCount = 5;  // PrimitiveShape's members but Smooth
 
 struct PrimitiveVertex {
   Vec3 position;  // unit space, before the stretch
@@ -43,6 +43,7 @@ struct PrimitiveGeometry {
   std::vector<uint32_t> indices;  // triangles
 };
 
+// The Smooth shape is not built here (smooth_mesh_cache.h); asked for, it gives a box.
 PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape);
 
 // How a shape of the given size is stretched (see the top of this file).

@@ -19,37 +19,67 @@ void Attribute(GLuint location, GLint components, size_t offset) {
 }  // namespace
 
 void PrimitiveMeshes::Create() {
-  std::vector<PrimitiveVertex> vertices;
-  std::vector<uint32_t> indices;
   for (PrimitiveShape shape : kShapes) {
     PrimitiveGeometry g = BuildPrimitiveGeometry(shape);
-    const auto base = static_cast<uint32_t>(vertices.size());
+    const auto base = static_cast<uint32_t>(primitiveVertices_.size());
     ranges_[Slot(shape)] = {static_cast<GLsizei>(g.indices.size()),
-                            indices.size() * sizeof(uint32_t)};
-    vertices.insert(vertices.end(), g.vertices.begin(), g.vertices.end());
-    for (uint32_t i : g.indices) indices.push_back(base + i);
+                            primitiveIndices_.size() * sizeof(uint32_t)};
+    primitiveVertices_.insert(primitiveVertices_.end(), g.vertices.begin(), g.vertices.end());
+    for (uint32_t i : g.indices) primitiveIndices_.push_back(base + i);
   }
-
   vao_.Create();
   vertices_.Create();
   indices_.Create();
   glBindVertexArray(vao_.id());
   glBindBuffer(GL_ARRAY_BUFFER, vertices_.id());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PrimitiveVertex)),
-               vertices.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices_.id());  // recorded in the vertex array
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
   Attribute(kAttributePosition, 3, offsetof(PrimitiveVertex, position));
   Attribute(kAttributeNormal, 3, offsetof(PrimitiveVertex, normal));
   Attribute(kAttributeOutlineNormal, 3, offsetof(PrimitiveVertex, outlineNormal));
   Attribute(kAttributePartStretch, 2, offsetof(PrimitiveVertex, part));
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  Upload(nullptr);
+}
+
+void PrimitiveMeshes::Sync(const SmoothMeshCache& cache) {
+  if (static_cast<size_t>(cache.size()) != smoothRanges_.size()) Upload(&cache);
+}
+
+void PrimitiveMeshes::Upload(const SmoothMeshCache* cache) {
+  std::vector<PrimitiveVertex> vertices = primitiveVertices_;
+  std::vector<uint32_t> indices = primitiveIndices_;
+  smoothRanges_.clear();
+  if (cache) {
+    const auto base = static_cast<uint32_t>(vertices.size());
+    const size_t firstIndex = indices.size();
+    vertices.insert(vertices.end(), cache->vertices().begin(), cache->vertices().end());
+    for (uint32_t i : cache->indices()) indices.push_back(base + i);
+    for (int id = 0; id < cache->size(); ++id) {
+      const SmoothMeshCache::Range& r = cache->range(id);
+      smoothRanges_.push_back({static_cast<GLsizei>(r.count),
+                               (firstIndex + r.firstIndex) * sizeof(uint32_t)});
+    }
+  }
+  glBindVertexArray(vao_.id());
+  glBindBuffer(GL_ARRAY_BUFFER, vertices_.id());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(PrimitiveVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void PrimitiveMeshes::Draw(PrimitiveShape shape) const {
   const Range& r = ranges_[Slot(shape)];
+  glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(r.byteOffset));
+}
+
+void PrimitiveMeshes::DrawSmooth(int id) const {
+  if (id < 0 || static_cast<size_t>(id) >= smoothRanges_.size()) return;
+  const Range& r = smoothRanges_[static_cast<size_t>(id)];
   glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(r.byteOffset));
 }

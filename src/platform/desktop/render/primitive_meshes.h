@@ -1,12 +1,17 @@
-// The unit primitives (primitive_geometry.h) on the GPU: one vertex buffer, one index buffer
-// and one vertex array for all shapes, made once, so that drawing a shape is one call with
-// no binding in between. Valid while the context it was created in lives.
+// The unit primitives (primitive_geometry.h) and the looks' smooth meshes
+// (smooth_mesh_cache.h) on the GPU: one vertex buffer, one index buffer and one vertex array
+// for all of them, so that drawing a shape is one call with no binding in between. The
+// primitives are made once; the buffers are filled again only when the cache has grown.
+// Valid while the context it was created in lives.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "platform/desktop/render/gl_objects.h"
 #include "platform/desktop/render/primitive_geometry.h"
+#include "platform/desktop/render/smooth_mesh_cache.h"
 
 namespace dz::desktop {
 
@@ -25,6 +30,10 @@ class PrimitiveMeshes {
   // Binds the vertex array; Draw calls need it bound.
   void Bind() const { glBindVertexArray(vao_.id()); }
   void Draw(PrimitiveShape shape) const;
+  // Uploads the cache's meshes that are not on the GPU yet (all buffers again, so rarely);
+  // call before Bind. Then DrawSmooth draws the cache's mesh `id`.
+  void Sync(const SmoothMeshCache& cache);
+  void DrawSmooth(int id) const;
 
  private:
   struct Range {
@@ -33,6 +42,11 @@ class PrimitiveMeshes {
   };
   static size_t Slot(PrimitiveShape shape) { return static_cast<size_t>(shape); }
 
+  void Upload(const SmoothMeshCache* cache);
+
+  std::vector<PrimitiveVertex> primitiveVertices_;
+  std::vector<uint32_t> primitiveIndices_;
+  std::vector<Range> smoothRanges_;  // by the cache's id
   GlVertexArray vao_;
   GlBuffer vertices_;
   GlBuffer indices_;

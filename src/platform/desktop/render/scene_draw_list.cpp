@@ -30,6 +30,20 @@ Vec3 Column(const Mat4& m, int column) { return {m(0, column), m(1, column), m(2
 
 }  // namespace
 
+void SetNormalMatrix(MeshDraw& draw) {
+  // Normals take the cofactors of the linear part (its inverse transpose times its
+  // determinant), which stay defined for a flat shape; the determinant's sign keeps them
+  // pointing out of a mirrored one.
+  const Vec3 s = draw.stretch.scale;
+  const Vec3 c0 = Column(draw.model, 0) * s.x, c1 = Column(draw.model, 1) * s.y,
+             c2 = Column(draw.model, 2) * s.z;
+  const float det = Dot(c0, Cross(c1, c2));
+  draw.mirrored = det < 0;
+  const float sign = draw.mirrored ? -1.0f : 1.0f;
+  const Vec3 n0 = Cross(c1, c2) * sign, n1 = Cross(c2, c0) * sign, n2 = Cross(c0, c1) * sign;
+  draw.normalMatrix = {n0.x, n0.y, n0.z, n1.x, n1.y, n1.z, n2.x, n2.y, n2.z};
+}
+
 void SceneDrawList::Clear() {
   meshes_.clear();
   outlines_.clear();
@@ -69,10 +83,13 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     frustum_[static_cast<size_t>(i)] = length > 0 ? plane / length : Vec4{};
   }
 
+  looks_.Animate(engine, seconds);
   for (const Animator* animator : engine.EnabledOf<Animator>()) {
+    if (LookDraws::DrivesLook(*animator)) continue;
     const CharacterPose pose = PoseFor(*animator, seconds);
     if (!pose.IsIdle()) poses_.push_back({&animator->transform(), pose.Matrix(), 0});
   }
+  for (const auto& [transform, pose] : looks_.childPoses()) poses_.push_back({transform, pose, 0});
   std::sort(poses_.begin(), poses_.end());
   for (const Outline* outline : engine.EnabledOf<Outline>()) {
     if (!outline->IsShown()) continue;
@@ -86,10 +103,10 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     return it != marks.end() && it->transform == t ? &*it : nullptr;
   };
 
-  for (const MeshRenderer* renderer : engine.EnabledOf<MeshRenderer>()) {
-    MeshDraw draw;
-    // The world matrix, walked up by hand so that a pose slots in at its animator's object.
-    for (const Transform* t = &renderer->transform(); t; t = t->parent()) {
+  // The world matrix, walked up by hand so that a pose slots in at its animator's object,
+  // and the nearest shown outline on the way.
+  auto place = [&](const Transform& from, MeshDraw& draw) {
+    for (const Transform* t = &from; t; t = t->parent()) {
       const Mat4 local = Mat4::TRS(t->localPosition(), t->localRotation(), t->localScale());
       const Marked* posed = find(poses_, t);
       draw.model = posed ? local * posed->pose * draw.model : local * draw.model;
@@ -97,6 +114,18 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
         if (const Marked* outlined = find(outlined_, t)) draw.outline = outlined->index;
       }
     }
+  };
+  auto visible = [this](Vec3 centre, float radius) { return IsVisible(centre, radius); };
+
+  for (const LookDraws::Posed& look : looks_.posed()) {
+    MeshDraw placed;
+    place(*look.transform, placed);
+    if (!looks_.Append(look, placed.model, placed.outline, visible, meshes_)) ++culled_;
+  }
+
+  for (const MeshRenderer* renderer : engine.EnabledOf<MeshRenderer>()) {
+    MeshDraw draw;
+    place(renderer->transform(), draw);
 
     const Vec3 size = renderer->size;
     const Vec3 a0 = Column(draw.model, 0), a1 = Column(draw.model, 1), a2 = Column(draw.model, 2);
@@ -108,17 +137,9 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     }
 
     draw.shape = renderer->shape;
+    if (renderer->shape == PrimitiveShape::Smooth) draw.smoothMesh = looks_.MeshFor(*renderer);
     draw.stretch = StretchFor(renderer->shape, size);
-    // Normals take the cofactors of the linear part (its inverse transpose times its
-    // determinant), which stay defined for a flat shape; the determinant's sign keeps
-    // them pointing out of a mirrored one.
-    const Vec3 s = draw.stretch.scale;
-    const Vec3 c0 = a0 * s.x, c1 = a1 * s.y, c2 = a2 * s.z;
-    const float det = Dot(c0, Cross(c1, c2));
-    draw.mirrored = det < 0;
-    const float sign = draw.mirrored ? -1.0f : 1.0f;
-    const Vec3 n0 = Cross(c1, c2) * sign, n1 = Cross(c2, c0) * sign, n2 = Cross(c0, c1) * sign;
-    draw.normalMatrix = {n0.x, n0.y, n0.z, n1.x, n1.y, n1.z, n2.x, n2.y, n2.z};
+    SetNormalMatrix(draw);
 
     const auto& materials = renderer->materials;
     for (size_t part = 0; part < draw.colors.size(); ++part) {

@@ -1,13 +1,15 @@
 // What one frame draws, gathered from the engine without OpenGL: the main camera's view;
 // every visible MeshRenderer with its world matrix (the transform hierarchy with lossy
 // scale, and the character poses of pose.h), its material colours and its outline; the
-// shown outlines; the world labels. Its lists keep their storage from frame to frame.
+// parts of every visible look (look_draws.h); the shown outlines; the world labels. Its
+// lists keep their storage from frame to frame.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <vector>
 
+#include "platform/desktop/render/look_draws.h"
 #include "platform/desktop/render/primitive_geometry.h"
 #include "platform/foundation/math.h"
 
@@ -33,10 +35,14 @@ struct MeshDraw {
   std::array<float, 9> normalMatrix{};
   ShapeStretch stretch;
   PrimitiveShape shape = PrimitiveShape::Box;
+  int smoothMesh = -1;  // a look's part or a Smooth shape: this mesh of smoothMeshes()
   std::array<Color, kPrimitivePartCount> colors{};  // by part (see primitive_geometry.h)
   int outline = -1;                                 // index into outlines(), or -1
   bool mirrored = false;  // a negative scale turns it inside out: its winding flips
 };
+
+// Sets normalMatrix from model and stretch.scale.
+void SetNormalMatrix(MeshDraw& draw);
 
 struct OutlineDraw {
   Color color;
@@ -61,7 +67,8 @@ class SceneDrawList {
   const std::vector<MeshDraw>& meshes() const { return meshes_; }
   const std::vector<OutlineDraw>& outlines() const { return outlines_; }
   const std::vector<LabelDraw>& labels() const { return labels_; }
-  int culled() const { return culled_; }  // renderers outside the view, not in meshes()
+  int culled() const { return culled_; }  // renderers and looks outside the view, not in meshes()
+  const SmoothMeshCache& smoothMeshes() const { return looks_.meshes(); }
 
  private:
   struct Marked {
@@ -82,6 +89,7 @@ class SceneDrawList {
   std::vector<LabelDraw> labels_;
   std::vector<Marked> poses_;     // posed animator objects, sorted by transform
   std::vector<Marked> outlined_;  // shown outlines' objects, sorted by transform
+  LookDraws looks_;
   int culled_ = 0;
 };
 

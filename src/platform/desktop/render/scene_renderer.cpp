@@ -69,6 +69,13 @@ struct SceneRenderer::Impl {
   MeshDraw ground;
 
   bool Create(std::string& error);
+  void DrawMesh(const MeshDraw& d) const {
+    if (d.smoothMesh >= 0) {
+      meshes.DrawSmooth(d.smoothMesh);
+    } else {
+      meshes.Draw(d.shape);
+    }
+  }
   void DrawMeshes(const SceneLook& look, SceneRenderStats& stats);
   void DrawOutlines(int width, int height, SceneRenderStats& stats);
   void DrawScene(const SceneLook& look, int width, int height, SceneRenderStats& stats);
@@ -155,7 +162,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneLook& look, SceneRenderStats& st
     }
     litShape.Set(d);
     SetColors(colors, d.colors);
-    meshes.Draw(d.shape);
+    DrawMesh(d);
     ++stats.objects;
     ++stats.drawCalls;
   }
@@ -187,7 +194,7 @@ void SceneRenderer::Impl::DrawOutlines(int width, int height, SceneRenderStats& 
     glUniform1f(outlinePixels, o.width);
     glUniform4f(outlineColor, o.color.r, o.color.g, o.color.b, o.color.a);
     outlineShape.Set(d);
-    meshes.Draw(d.shape);
+    DrawMesh(d);
     ++stats.outlines;
     ++stats.drawCalls;
   }
@@ -206,6 +213,7 @@ void SceneRenderer::Impl::DrawScene(const SceneLook& look, int width, int height
   glDisable(GL_BLEND);
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  meshes.Sync(drawList.smoothMeshes());
   meshes.Bind();
   DrawMeshes(look, stats);
   DrawOutlines(width, height, stats);
