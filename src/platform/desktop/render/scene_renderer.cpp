@@ -71,7 +71,8 @@ struct SceneRenderer::Impl {
   bool Create(std::string& error);
   void DrawMeshes(const SceneLook& look, SceneRenderStats& stats);
   void DrawOutlines(int width, int height, SceneRenderStats& stats);
-  void DrawScene(const SceneLook& look, int width, int height, SceneRenderStats& stats);
+  void DrawScene(const Engine& engine, const SceneLook& look, int width, int height,
+                 SceneRenderStats& stats);
 };
 
 bool SceneRenderer::Impl::Create(std::string& error) {
@@ -196,7 +197,7 @@ void SceneRenderer::Impl::DrawOutlines(int width, int height, SceneRenderStats& 
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Impl::DrawScene(const SceneLook& look, int width, int height,
+void SceneRenderer::Impl::DrawScene(const Engine& engine, const SceneLook& look, int width, int height,
                                     SceneRenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -217,7 +218,8 @@ void SceneRenderer::Impl::DrawScene(const SceneLook& look, int width, int height
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const SceneView& view = drawList.view();
-  stats.labels = labels.Draw(drawList.labels(), view.viewProjection, view.cameraPosition);
+  const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+  stats.labels = labels.Draw(drawList.labels(), engine, {view.viewProjection, view.cameraPosition, screen});
   if (stats.labels > 0) ++stats.drawCalls;
 }
 
@@ -244,7 +246,7 @@ void SceneRenderer::Render(const Engine& engine, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     if (impl_->drawList.Collect(engine, aspect, Time::timeAsDouble())) {
       stats_.culled = impl_->drawList.culled();
-      impl_->DrawScene(look_, width, height, stats_);
+      impl_->DrawScene(engine, look_, width, height, stats_);
     }
   }
   // The state the header promises, whatever was drawn.
