@@ -20,7 +20,10 @@ constexpr float kShrinkShare = 0.4f;  // of the lifetime, at its end
 
 void BurstEffect::OnEnable() {
   age_ = 0;
-  playing_ = true;
+  const bool skipped = skipFirstShow && !shownBefore_;
+  shownBefore_ = true;
+  playing_ = !skipped;
+  if (skipped) return;
   if (!particles_.empty()) {
     ShowParticles(true);
     Place();

@@ -29,6 +29,9 @@ class BurstEffect : public Component {
   float spinDegreesPerSecond = 360;
   float lifetime = 1;   // seconds
   bool loop = false;    // start again when one burst ends, for as long as shown
+  // The first showing plays nothing: for what the game shows once on setting it up (a bomb
+  // being hidden under a chip) and again when it matters (the bomb revealed).
+  bool skipFirstShow = false;
 
   float age() const { return age_; }
   bool isPlaying() const { return playing_; }
@@ -43,7 +46,8 @@ class BurstEffect : public Component {
         "speed", &BurstEffect::speed)("spread", &BurstEffect::spread)(
         "gravity", &BurstEffect::gravity)("growth", &BurstEffect::growth)(
         "spinDegreesPerSecond", &BurstEffect::spinDegreesPerSecond)(
-        "lifetime", &BurstEffect::lifetime)("loop", &BurstEffect::loop);
+        "lifetime", &BurstEffect::lifetime)("loop", &BurstEffect::loop)(
+        "skipFirstShow", &BurstEffect::skipFirstShow);
   }
 
  private:
@@ -54,6 +58,7 @@ class BurstEffect : public Component {
   std::vector<Ref<GameObject>> particles_;
   float age_ = 0;
   bool playing_ = false;
+  bool shownBefore_ = false;
 };
 
 }  // namespace dz

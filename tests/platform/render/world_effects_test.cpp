@@ -57,6 +57,22 @@ TEST_F(WorldEffectsTest, ABurstPlaysEachTimeItsObjectIsShownAndThenHidesItsParti
   EXPECT_EQ(burst.particleCount(), 8);  // the same particles, none made anew
 }
 
+TEST_F(WorldEffectsTest, ABombsExplosionWaitsForItsReveal) {
+  GameObject& bomb = engine.CreateObject("Bomb");
+  bomb.SetActive(false);
+  BurstEffect& explosion = engine.CreateObject("Explosion", &bomb.transform()).AddComponent<BurstEffect>();
+  explosion.skipFirstShow = true;
+  bomb.SetActive(true);  // hidden under its chip: shown for a moment, then put away
+  Frames(1);
+  EXPECT_FALSE(explosion.isPlaying());
+  EXPECT_EQ(explosion.particleCount(), 0);
+  bomb.SetActive(false);
+  bomb.SetActive(true);  // revealed
+  Frames(1);
+  EXPECT_TRUE(explosion.isPlaying());
+  EXPECT_EQ(explosion.particleCount(), explosion.count);
+}
+
 TEST_F(WorldEffectsTest, TheRisingAmountIsTheMoneyLabelsLastLineAndFadesAway) {
   GameObject& money = engine.CreateObject("MoneyText");
   WorldText& source = money.AddComponent<WorldText>();
