@@ -80,7 +80,7 @@ def base_shell(base, layout):
     looks = [
         shape("FlagPole", "Cylinder", (-6.1, pillar + pole / 2, -6.1), (0.1, pole, 0.1), [trim]),
         box("Flag", (-6.1 + 0.65, pillar + pole - 0.4, -6.1), (1.2, 0.7, 0.05), wall),
-        box("DoorMat", (0, 0.012, 5.2), (3.6, 0.02, 1.2), shade(wall, 0.55)),
+        box("DoorMat", (0, 0.032, 5.2), (3.6, 0.02, 1.2), shade(wall, 0.55)),
     ]
     for i, x in enumerate((-4.0, 4.0)):
         looks.append(box(f"WallStripe{i}", (x, 0.35, 6.17), (3.9, 0.7, 0.04), edge))
@@ -93,21 +93,21 @@ def road_dressing(layout):
     road = layout["road"]
     half, length = road["halfWidth"], road["length"]
     parts = [
-        box("EdgeLineNorth", (0, 0.012, half - 0.3), (length, 0.01, 0.12), "#F5F5F5"),
-        box("EdgeLineSouth", (0, 0.012, -half + 0.3), (length, 0.01, 0.12), "#F5F5F5"),
+        box("EdgeLineNorth", (0, 0.02, half - 0.3), (length, 0.01, 0.12), "#F5F5F5"),
+        box("EdgeLineSouth", (0, 0.02, -half + 0.3), (length, 0.01, 0.12), "#F5F5F5"),
     ]
     x = -length / 2 + road["gap"]
     i = 0
     while x + road["dash"] <= length / 2:
         centre = x + road["dash"] / 2
         if all(abs(centre - c) > 3 for c in road["crossings"]):
-            parts.append(box(f"Dash{i}", (centre, 0.012, 0), (road["dash"], 0.01, 0.16), "#FFFFFF"))
+            parts.append(box(f"Dash{i}", (centre, 0.02, 0), (road["dash"], 0.01, 0.16), "#FFFFFF"))
             i += 1
         x += road["dash"] + road["gap"]
     for c in road["crossings"]:
         for k in range(6):
             z = -half + 0.75 + k * (2 * half - 1.5) / 5
-            parts.append(box(f"Crossing{c}_{k}", (c, 0.012, z), (3.0, 0.01, 0.5), "#FFFFFF"))
+            parts.append(box(f"Crossing{c}_{k}", (c, 0.02, z), (3.0, 0.01, 0.5), "#FFFFFF"))
     # Kerbs in alternating stones, over the plain kerb lines of the road.
     for side, z in (("North", half + 0.1), ("South", -half - 0.1)):
         for k in range(int(length / 6)):
@@ -131,10 +131,10 @@ def props(layout, rng):
     t = layout["trees"]
     solid = []
     for i, (x, z) in enumerate(t["inside"]):
-        solid += tree(f"Tree{i}", x, z, rng, t["crown"], t["trunk"])
+        solid += tree(f"Tree{i}", x, z, rng, t["crown"], t["trunk"], t["insideScale"])
     looks = []
-    for x in layout["lamps"]["x"]:
-        for z in layout["lamps"]["z"]:
+    for side, z in (("north", layout["lamps"]["z"]), ("south", -layout["lamps"]["z"])):
+        for x in layout["lamps"][side]:
             n = f"Lamp{x}_{'N' if z > 0 else 'S'}"
             looks.append(shape(f"{n}Post", "Cylinder", (x, 2.0, z), (0.14, 4.0, 0.14), ["#37474F"]))
             looks.append(box(f"{n}Arm", (x, 3.95, z - math.copysign(0.4, z)), (0.1, 0.1, 0.8), "#37474F"))
@@ -187,14 +187,16 @@ def scenery(layout, rng):
     while placed < g["patches"]:
         x = w["xMin"] + 2 + rng.random() * (wx - 4)
         z = w["zMin"] + 2 + rng.random() * (wz - 4)
-        if abs(z) < 4.5:  # the road
+        # Off the road, the bases and the tables; overlapping patches each at their own height,
+        # so that no two fight over the same depth.
+        if abs(z) < 4.5:
             continue
         if -22 < z < -5 and any(abs(x - b["position"][0]) < 8 for b in layout["bases"]):
             continue
-        if any(abs(x - tx) < 5 and abs(z - tz) < 5 for tx, tz in layout["tables"]):
-            continue
         r = 2 + rng.random() * 4
-        parts.append(shape(f"Grass{placed}", "Cylinder", (x, 0.004, z), (2 * r * 1.4, 0.006, 2 * r), [rng.choice(g["colors"])],
+        if any(math.hypot(x - tx, z - tz) < r * 1.4 + 5.5 for tx, tz in layout["tables"]):
+            continue
+        parts.append(shape(f"Grass{placed}", "Cylinder", (x, 0.02 + 0.003 * (placed % 6), z), (2 * r * 1.4, 0.01, 2 * r), [rng.choice(g["colors"])],
                            rotation=(0, rng.random() * 180, 0)))
         placed += 1
     return {"name": "Scenery", "children": parts}
@@ -203,8 +205,8 @@ def scenery(layout, rng):
 def table_surroundings(layout):
     parts = []
     for i, (x, z) in enumerate(layout["tables"]):
-        parts.append(shape(f"Rug{i}", "Cylinder", (x, 0.008, z), (9.5, 0.012, 7.5), ["#C8B08A"]))
-        parts.append(shape(f"RugRim{i}", "Cylinder", (x, 0.005, z), (10.3, 0.01, 8.3), ["#8C6D46"]))
+        parts.append(shape(f"Rug{i}", "Cylinder", (x, 0.03, z), (9.5, 0.01, 7.5), ["#C8B08A"]))
+        parts.append(shape(f"RugRim{i}", "Cylinder", (x, 0.018, z), (10.3, 0.01, 8.3), ["#8C6D46"]))
         for k in range(8):
             a = 2 * math.pi * (k + 0.5) / 8
             parts.append(shape(f"Bollard{i}_{k}", "Cylinder", (x + 5.3 * math.cos(a), 0.35, z + 4.3 * math.sin(a)),

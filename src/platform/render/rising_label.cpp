@@ -25,7 +25,8 @@ void RisingLabel::OnEnable() {
   if (const WorldText* from = source.get()) {
     const std::string plain = StripMarkup(from->text);
     const size_t lastLine = plain.rfind('\n');
-    label->text = prefix + (lastLine == std::string::npos ? plain : plain.substr(lastLine + 1));
+    const std::string amount = lastLine == std::string::npos ? plain : plain.substr(lastLine + 1);
+    label->text = amount.empty() ? std::string() : prefix + amount;  // nothing said, no bare prefix
   }
   Show();
 }

@@ -90,6 +90,11 @@ TEST_F(WorldEffectsTest, TheRisingAmountIsTheMoneyLabelsLastLineAndFadesAway) {
   Frames(40);
   EXPECT_NEAR(label.offset.y, rising.rise, 1e-4f);
   EXPECT_EQ(label.color.a, 0);
+
+  source.text = "";  // nothing to say: no bare "+"
+  amount.SetActive(false);
+  amount.SetActive(true);
+  EXPECT_EQ(label.text, "");
 }
 
 TEST_F(WorldEffectsTest, DoorLeavesSwingShutWithTheLockAndOpenAfterIt) {
