@@ -80,10 +80,7 @@ def base_shell(base, layout):
     looks = [
         shape("FlagPole", "Cylinder", (-6.1, pillar + pole / 2, -6.1), (0.1, pole, 0.1), [trim]),
         box("Flag", (-6.1 + 0.65, pillar + pole - 0.4, -6.1), (1.2, 0.7, 0.05), wall),
-        box("DoorMat", (0, 0.032, 5.2), (3.6, 0.02, 1.2), shade(wall, 0.55)),
     ]
-    for i, x in enumerate((-4.0, 4.0)):
-        looks.append(box(f"WallStripe{i}", (x, 0.35, 6.17), (3.9, 0.7, 0.04), edge))
     root = {"name": f"BaseShell_{base['id']}", "layer": CAMERA_ONLY_LAYER,
             "components": [camera_boxes(solid)], "children": solid + looks}
     return root
@@ -105,15 +102,9 @@ def road_dressing(layout):
             i += 1
         x += road["dash"] + road["gap"]
     for c in road["crossings"]:
-        for k in range(6):
-            z = -half + 0.75 + k * (2 * half - 1.5) / 5
+        for k in range(5):
+            z = -half + 0.8 + k * (2 * half - 1.6) / 4
             parts.append(box(f"Crossing{c}_{k}", (c, 0.02, z), (3.0, 0.01, 0.5), "#FFFFFF"))
-    # Kerbs in alternating stones, over the plain kerb lines of the road.
-    for side, z in (("North", half + 0.1), ("South", -half - 0.1)):
-        for k in range(int(length / 6)):
-            xk = -length / 2 + 3 + k * 6
-            if k % 2:
-                parts.append(box(f"Kerb{side}{k}", (xk, 0.06, z), (3.0, 0.11, 0.22), "#E35D5D"))
     return {"name": "RoadDressing", "children": parts}
 
 
@@ -137,8 +128,7 @@ def props(layout, rng):
         for x in layout["lamps"][side]:
             n = f"Lamp{x}_{'N' if z > 0 else 'S'}"
             looks.append(shape(f"{n}Post", "Cylinder", (x, 2.0, z), (0.14, 4.0, 0.14), ["#37474F"]))
-            looks.append(box(f"{n}Arm", (x, 3.95, z - math.copysign(0.4, z)), (0.1, 0.1, 0.8), "#37474F"))
-            looks.append(shape(f"{n}Light", "Sphere", (x, 3.85, z - math.copysign(0.8, z)), (0.35, 0.25, 0.35), ["#FFF3B0"]))
+            looks.append(shape(f"{n}Light", "Sphere", (x, 4.05, z), (0.45, 0.3, 0.45), ["#FFF3B0"]))
     root = {"name": "Props", "layer": CAMERA_ONLY_LAYER,
             "components": [camera_boxes(solid)], "children": solid + looks}
     return root
@@ -165,7 +155,9 @@ def scenery(layout, rng):
         # A ring of woods a little beyond the edge, thinned at random.
         a = 2 * math.pi * (i + rng.random() * 0.6) / t["outsideCount"]
         rx, rz = wx / 2 + 6 + rng.random() * 9, wz / 2 + 6 + rng.random() * 9
-        parts += tree(f"Wood{i}", cx + rx * math.cos(a), cz + rz * math.sin(a), rng, t["crown"], t["trunk"], 1.3)
+        r = 2.5 + rng.random() * 1.5
+        parts.append(shape(f"Wood{i}", "Sphere", (cx + rx * math.cos(a), 2.2 + r * 0.8, cz + rz * math.sin(a)),
+                           (2.6 * r, 2.2 * r, 2.6 * r), [rng.choice(t["crown"])]))
     h = layout["hills"]
     for i in range(h["count"]):
         a = 2 * math.pi * (i + rng.random() * 0.5) / h["count"]
