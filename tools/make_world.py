@@ -71,9 +71,8 @@ def base_shell(base, layout):
         box("DoorPostRight", (2.2, 1.4, 6.0), (0.4, 2.8, 0.5), trim),
         box("DoorHeader", (0, 2.78, 6.0), (4.8, 0.5, 0.46), trim),
         box("SignFrame", (0, 4.6, 6.22), (5.3, 1.15, 0.08), wall),
-        box("SignPostLeft", (-2.3, (top + 4.1) / 2, 6.28), (0.16, 4.1 - top + 0.05, 0.16), trim),
-        box("SignPostRight", (2.3, (top + 4.1) / 2, 6.28), (0.16, 4.1 - top + 0.05, 0.16), trim),
-        box("Step", (0, 0.04, 6.75), (4.4, 0.08, 1.0), layout["stone"]),
+        # One post under the sign's middle, standing on the roof edge.
+        box("SignPost", (0, (top + 4.1) / 2, 6.28), (0.3, 4.1 - top + 0.05, 0.16), trim),
     ]
     # The owner's flag, on the back-left pillar.
     pole = 2.6
@@ -93,14 +92,13 @@ def road_dressing(layout):
         box("EdgeLineNorth", (0, 0.02, half - 0.3), (length, 0.01, 0.12), "#F5F5F5"),
         box("EdgeLineSouth", (0, 0.02, -half + 0.3), (length, 0.01, 0.12), "#F5F5F5"),
     ]
-    x = -length / 2 + road["gap"]
-    i = 0
-    while x + road["dash"] <= length / 2:
-        centre = x + road["dash"] / 2
-        if all(abs(centre - c) > 3 for c in road["crossings"]):
-            parts.append(box(f"Dash{i}", (centre, 0.02, 0), (road["dash"], 0.01, 0.16), "#FFFFFF"))
-            i += 1
-        x += road["dash"] + road["gap"]
+    # The centre line, broken where the crossings are.
+    start = -length / 2
+    for i, c in enumerate(sorted(road["crossings"]) + [length / 2 + 2]):
+        end = min(c - 2, length / 2)
+        if end > start:
+            parts.append(box(f"CentreLine{i}", ((start + end) / 2, 0.02, 0), (end - start, 0.01, 0.16), "#FFFFFF"))
+        start = c + 2
     for c in road["crossings"]:
         for k in range(5):
             z = -half + 0.8 + k * (2 * half - 1.6) / 4
@@ -199,10 +197,6 @@ def table_surroundings(layout):
     for i, (x, z) in enumerate(layout["tables"]):
         parts.append(shape(f"Rug{i}", "Cylinder", (x, 0.03, z), (9.5, 0.01, 7.5), ["#C8B08A"]))
         parts.append(shape(f"RugRim{i}", "Cylinder", (x, 0.018, z), (10.3, 0.01, 8.3), ["#8C6D46"]))
-        for k in range(8):
-            a = 2 * math.pi * (k + 0.5) / 8
-            parts.append(shape(f"Bollard{i}_{k}", "Cylinder", (x + 5.3 * math.cos(a), 0.35, z + 4.3 * math.sin(a)),
-                               (0.22, 0.7, 0.22), ["#F4F1EA"]))
     return {"name": "TableSurroundings", "children": parts}
 
 
