@@ -23,6 +23,15 @@ std::optional<Vec2> ToPixels(const LabelScreen& screen, Vec3 p) {
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
+// The share of `r` that lies on the screen.
+float ShareOnScreen(const Rect& r, Vec2 screen) {
+  const float area = r.width * r.height;
+  if (!(area > 0)) return 0;
+  const float w = std::min(r.xMax(), screen.x) - std::max(r.xMin(), 0.0f);
+  const float h = std::min(r.yMax(), screen.y) - std::max(r.yMin(), 0.0f);
+  return w > 0 && h > 0 ? w * h / area : 0;
+}
+
 float DistanceAlpha(float distance, const LabelFitRules& rules) {
   const float nearBand = rules.nearDistance * kNearFadeShare;
   const float farBand = rules.farDistance * kFarFadeShare;
@@ -55,7 +64,8 @@ LabelFit FitLabel(const LabelDraw& label, const LabelBlock& block, const LabelFi
       (0.5f * static_cast<float>(block.lineCount) + block.margin) * linePixels * fit.scale;
   fit.onScreen = Rect::MinMax(*anchor - Vec2{halfWidth, halfHeight}, *anchor + Vec2{halfWidth, halfHeight});
 
-  fit.alpha = DistanceAlpha(Magnitude(label.anchor - screen.camera), rules);
+  fit.alpha = DistanceAlpha(Magnitude(label.anchor - screen.camera), rules) *
+              Clamp01((ShareOnScreen(fit.onScreen, screen.size) - (1 - kEdgeFadeShare)) / kEdgeFadeShare);
   for (const Rect& widget : hudCover) {
     if (Overlaps(fit.onScreen, widget)) {
       fit.alpha = 0;

@@ -1,7 +1,8 @@
 // How a world label shows on the screen this frame, so that it stays readable: each line at
 // most its maxScreenLine share of the screen's height (closer than that, the label stops
-// growing), faded out closer than its nearDistance and beyond its farDistance, and hidden
-// where it would lie over one of the HUD's widgets. Pure CPU code, no OpenGL.
+// growing), faded out closer than its nearDistance and beyond its farDistance, faded as it
+// leaves the screen (rather than cut off by the edge), and hidden where it would lie over one
+// of the HUD's widgets. Pure CPU code, no OpenGL.
 #pragma once
 
 #include <span>
@@ -44,6 +45,8 @@ struct LabelFitRules {
 // (1 - kFarFadeShare) out to farDistance.
 inline constexpr float kNearFadeShare = 0.5f;
 inline constexpr float kFarFadeShare = 0.2f;
+// A label fades out over the last share of its block to leave the screen.
+inline constexpr float kEdgeFadeShare = 0.3f;
 
 LabelFit FitLabel(const LabelDraw& label, const LabelBlock& block, const LabelFitRules& rules,
                   const LabelScreen& screen, std::span<const Rect> hudCover);
