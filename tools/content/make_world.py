@@ -6,9 +6,13 @@ bases, the scenery beyond the world's edge, and the tables' surroundings.
 
 The shapes are the renderer's primitives. Only looks come from here: nothing has a gameplay
 collider. What the follow camera must not end inside carries boxes on the CameraOnly layer,
-which only the camera's cast sees. Run it after editing the layout:
+which only the camera's cast sees. Run it by hand after editing the layout; the build never
+runs it, and its output is committed:
 
-    tools/make_world.py [--content DIR]
+    tools/content/make_world.py [--content DIR] [--check]
+
+With --check nothing is written: it exits 1 when a template on disk differs from what it would
+write (the test world_templates_match_layout runs it so).
 """
 import argparse
 import json
@@ -203,21 +207,33 @@ def table_surroundings(layout):
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--content", default=os.path.join(here, "..", "content"))
+    parser.add_argument("--content", default=os.path.join(here, "..", "..", "content"))
+    parser.add_argument("--check", action="store_true", help="compare only; exit 1 on a difference")
     args = parser.parse_args()
     with open(os.path.join(args.content, "world", "layout.json")) as f:
         layout = json.load(f)
     rng = random.Random(layout["seed"])
     out = os.path.join(args.content, "templates", "world")
-    os.makedirs(out, exist_ok=True)
+    if not args.check:
+        os.makedirs(out, exist_ok=True)
     templates = [base_shell(b, layout) for b in layout["bases"]]
     templates += [road_dressing(layout), props(layout, rng), scenery(layout, rng), table_surroundings(layout)]
+    differs = 0
     for t in templates:
-        with open(os.path.join(out, t["name"] + ".json"), "w") as f:
-            json.dump(t, f, indent=1)
-            f.write("\n")
+        path = os.path.join(out, t["name"] + ".json")
+        text = json.dumps(t, indent=1) + "\n"
+        if args.check:
+            same = os.path.exists(path) and open(path).read() == text
+            if not same:
+                print(f"differs: {path}")
+                differs += 1
+            continue
+        with open(path, "w") as f:
+            f.write(text)
+    if args.check:
+        return 1 if differs else 0
     print(f"wrote {len(templates)} templates to {out}")
-
+    return 0
 
 if __name__ == "__main__":
-    main()
+    raise SystemExit(main())
