@@ -116,7 +116,8 @@ int LabelBatch::Draw(const std::vector<LabelDraw>& labels, const Engine& engine,
       AddPlate(label, layout, {plate.r, plate.g, plate.b, plate.a * fit.alpha}, depthAnchor);
     }
     for (const LabelQuad& q : layout.quads) {
-      const Color color{q.color.r, q.color.g, q.color.b, q.color.a * fit.alpha};
+      const Color readable = ReadableOverPlate(q.color);
+      const Color color{readable.r, readable.g, readable.b, readable.a * fit.alpha};
       auto at = [&](int corner, float u, float v) {
         const Vec2 c = q.corners[static_cast<size_t>(corner)];
         return Vertex{label.anchor + label.right * c.x + label.up * c.y, u, v, color,

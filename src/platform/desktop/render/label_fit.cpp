@@ -44,6 +44,15 @@ float DistanceAlpha(float distance, const LabelFitRules& rules) {
 
 }  // namespace
 
+Color ReadableOverPlate(Color c) {
+  auto luminance = [](Color k) { return 0.2126f * k.r + 0.7152f * k.g + 0.0722f * k.b; };
+  const float own = luminance(c);
+  if (own >= kMinLabelLuminance) return c;
+  // Mixing with white moves the luminance linearly from `own` to 1.
+  const float t = (kMinLabelLuminance - own) / (1 - own);
+  return {c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a};
+}
+
 LabelFit FitLabel(const LabelDraw& label, const LabelBlock& block, const LabelFitRules& rules,
                   const LabelScreen& screen, std::span<const Rect> hudCover) {
   LabelFit fit;

@@ -48,6 +48,12 @@ inline constexpr float kFarFadeShare = 0.2f;
 // A label fades out over the last share of its block to leave the screen.
 inline constexpr float kEdgeFadeShare = 0.3f;
 
+// Letters darker than the plate and halo behind them would not stand out: a colour whose
+// luminance is below kMinLabelLuminance is lifted toward white until it reaches it (its hue
+// kept); lighter colours and the alpha are left as they are.
+inline constexpr float kMinLabelLuminance = 0.4f;
+Color ReadableOverPlate(Color c);
+
 LabelFit FitLabel(const LabelDraw& label, const LabelBlock& block, const LabelFitRules& rules,
                   const LabelScreen& screen, std::span<const Rect> hudCover);
 

@@ -121,6 +121,36 @@ TEST_F(LabelFitTest, LabelsStayReadableOverTheWorldAndOffTheHud) {
   }
 }
 
+TEST(LabelColourTest, DarkLettersAreLiftedToStandOutFromThePlate) {
+  struct Case {
+    const char* what;
+    Color given;
+    bool lifted;
+  };
+  const Case cases[] = {
+      {"a rare kind's dark blue", {0, 0, 0.8f, 1}, true},
+      {"black", {0, 0, 0, 0.5f}, true},
+      {"a money label's green", {0, 1, 0, 1}, false},
+      {"white", {1, 1, 1, 1}, false},
+      {"the lock's red", {1, 0.32f, 0.32f, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Color out = ReadableOverPlate(c.given);
+    const float luminance = 0.2126f * out.r + 0.7152f * out.g + 0.0722f * out.b;
+    EXPECT_GE(luminance, kMinLabelLuminance - 1e-5f);
+    EXPECT_EQ(out.a, c.given.a);
+    if (c.lifted) {
+      EXPECT_FALSE(out == c.given);
+      // Still its own hue: the channels keep their order.
+      EXPECT_EQ(out.b > out.r, c.given.b > c.given.r);
+      EXPECT_EQ(out.g > out.r, c.given.g > c.given.r);
+    } else {
+      EXPECT_EQ(out, c.given);
+    }
+  }
+}
+
 TEST_F(LabelFitTest, ALabelBehindTheCameraIsNotPlaced) {
   GameObject& go = engine.CreateObject("Behind");
   go.transform().set_position({0, 1.6f, -0.2f});
