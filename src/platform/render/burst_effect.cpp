@@ -19,11 +19,16 @@ constexpr float kShrinkShare = 0.4f;  // of the lifetime, at its end
 }  // namespace
 
 void BurstEffect::OnEnable() {
-  age_ = 0;
+  const GameObject* cue = playWhenShown.get();
+  cueShown_ = cue && cue->activeInHierarchy();
   const bool skipped = skipFirstShow && !shownBefore_;
   shownBefore_ = true;
-  playing_ = !skipped;
-  if (skipped) return;
+  if (!skipped && !playWhenShown) Begin();
+}
+
+void BurstEffect::Begin() {
+  age_ = 0;
+  playing_ = true;
   if (!particles_.empty()) {
     ShowParticles(true);
     Place();
@@ -66,6 +71,10 @@ void BurstEffect::Place() {
 }
 
 void BurstEffect::Update() {
+  const GameObject* cue = playWhenShown.get();
+  const bool cueShown = cue && cue->activeInHierarchy();
+  if (cueShown && !cueShown_) Begin();
+  cueShown_ = cueShown;
   if (!playing_) return;
   if (particles_.empty()) MakeParticles();
   age_ += Time::deltaTime();

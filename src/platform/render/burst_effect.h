@@ -3,7 +3,8 @@
 // placement, a puff of smoke, sparks. The game only shows and hides the object (as it did
 // its old stand-in shape); the particles are made as children on the first burst, drawn by
 // the renderer like any other shape, and hidden once the burst is over. Game time, so a
-// pause holds the burst where it is.
+// pause holds the burst where it is. With `playWhenShown` it also bursts each time that
+// object is shown (the win screen, for the confetti over the table), staying in place itself.
 #pragma once
 
 #include <vector>
@@ -32,6 +33,7 @@ class BurstEffect : public Component {
   // The first showing plays nothing: for what the game shows once on setting it up (a bomb
   // being hidden under a chip) and again when it matters (the bomb revealed).
   bool skipFirstShow = false;
+  Ref<GameObject> playWhenShown;
 
   float age() const { return age_; }
   bool isPlaying() const { return playing_; }
@@ -47,10 +49,11 @@ class BurstEffect : public Component {
         "gravity", &BurstEffect::gravity)("growth", &BurstEffect::growth)(
         "spinDegreesPerSecond", &BurstEffect::spinDegreesPerSecond)(
         "lifetime", &BurstEffect::lifetime)("loop", &BurstEffect::loop)(
-        "skipFirstShow", &BurstEffect::skipFirstShow);
+        "skipFirstShow", &BurstEffect::skipFirstShow)("playWhenShown", &BurstEffect::playWhenShown);
   }
 
  private:
+  void Begin();
   void MakeParticles();
   void Place();
   void ShowParticles(bool shown);
@@ -59,6 +62,7 @@ class BurstEffect : public Component {
   float age_ = 0;
   bool playing_ = false;
   bool shownBefore_ = false;
+  bool cueShown_ = false;  // playWhenShown was shown at the last look
 };
 
 }  // namespace dz

@@ -73,6 +73,28 @@ TEST_F(WorldEffectsTest, ABombsExplosionWaitsForItsReveal) {
   EXPECT_EQ(explosion.particleCount(), explosion.count);
 }
 
+TEST_F(WorldEffectsTest, TableConfettiBurstsEachTimeTheWinScreenComesUp) {
+  GameObject& winScreen = engine.CreateObject("WinScreen");
+  winScreen.SetActive(false);
+  GameObject& overTable = engine.CreateObject("TableConfetti");
+  overTable.SetActive(false);  // as a scene builds it: the fields first, then the wake
+  BurstEffect& confetti = overTable.AddComponent<BurstEffect>();
+  confetti.playWhenShown = Ref<GameObject>(&winScreen);
+  confetti.lifetime = 0.5f;
+  overTable.SetActive(true);
+  Frames(2);
+  EXPECT_FALSE(confetti.isPlaying());  // shown itself, it waits for its cue
+  for (int game = 0; game < 2; ++game) {
+    winScreen.SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(confetti.isPlaying());
+    Frames(40);
+    EXPECT_FALSE(confetti.isPlaying());  // once per showing, however long it stays up
+    winScreen.SetActive(false);
+    Frames(1);
+  }
+}
+
 TEST_F(WorldEffectsTest, TheRisingAmountIsTheMoneyLabelsLastLineAndFadesAway) {
   GameObject& money = engine.CreateObject("MoneyText");
   WorldText& source = money.AddComponent<WorldText>();
