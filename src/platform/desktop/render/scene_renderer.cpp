@@ -11,6 +11,7 @@
 #include "platform/desktop/render/primitive_meshes.h"
 #include "platform/desktop/render/scene_draw_list.h"
 #include "platform/desktop/render/scene_shaders.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 
@@ -218,7 +219,9 @@ void SceneRenderer::Impl::DrawScene(const Engine& engine, const SceneLook& look,
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const SceneView& view = drawList.view();
-  const Vec2 screen{static_cast<float>(width), static_cast<float>(height)};
+  // Labels are fitted in the HUD's pixels (Screen's), which they keep clear of, whatever
+  // size this framebuffer is drawn at.
+  const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   stats.labels = labels.Draw(drawList.labels(), engine, {view.viewProjection, view.cameraPosition, screen});
   if (stats.labels > 0) ++stats.drawCalls;
 }
