@@ -21,8 +21,6 @@ std::optional<Vec2> ToPixels(const LabelScreen& screen, Vec3 p) {
   return Vec2{(x / w + 1) * 0.5f * screen.size.x, (y / w + 1) * 0.5f * screen.size.y};
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 // The share of `r` that lies on the screen.
 float ShareOnScreen(const Rect& r, Vec2 screen) {
   const float area = r.width * r.height;
@@ -35,9 +33,9 @@ float ShareOnScreen(const Rect& r, Vec2 screen) {
 float DistanceAlpha(float distance, const LabelFitRules& rules) {
   const float nearBand = rules.nearDistance * kNearFadeShare;
   const float farBand = rules.farDistance * kFarFadeShare;
-  const float fromNear = nearBand > 0 ? Clamp01((distance - rules.nearDistance) / nearBand)
+  const float fromNear = nearBand > 0 ? Mathf::Clamp01((distance - rules.nearDistance) / nearBand)
                                       : (distance >= rules.nearDistance ? 1.0f : 0.0f);
-  const float toFar = farBand > 0 ? Clamp01((rules.farDistance - distance) / farBand)
+  const float toFar = farBand > 0 ? Mathf::Clamp01((rules.farDistance - distance) / farBand)
                                   : (distance <= rules.farDistance ? 1.0f : 0.0f);
   return std::min(fromNear, toFar);
 }
@@ -74,7 +72,7 @@ LabelFit FitLabel(const LabelDraw& label, const LabelBlock& block, const LabelFi
   fit.onScreen = Rect::MinMax(*anchor - Vec2{halfWidth, halfHeight}, *anchor + Vec2{halfWidth, halfHeight});
 
   fit.alpha = DistanceAlpha(Magnitude(label.anchor - screen.camera), rules) *
-              Clamp01((ShareOnScreen(fit.onScreen, screen.size) - (1 - kEdgeFadeShare)) / kEdgeFadeShare);
+              Mathf::Clamp01((ShareOnScreen(fit.onScreen, screen.size) - (1 - kEdgeFadeShare)) / kEdgeFadeShare);
   for (const Rect& widget : hudCover) {
     if (Overlaps(fit.onScreen, widget)) {
       fit.alpha = 0;
