@@ -20,6 +20,7 @@ NameTable BuiltInNames() {
   names[3] = "DeduzIzo";
   names[4] = "Ground";
   names[5] = "Obstacle";
+  names[LayerMask::kCameraOnlyLayer] = "CameraOnly";
   return names;
 }
 

@@ -2,8 +2,10 @@
 // LayerMask is a bit field of layers that a query or a collision pair accepts. Layer names
 // are one table for the whole game (a project setting), read and set from the main thread.
 //
-// The built-in names: 0 Default, 1 Player, 2 AI, 3 DeduzIzo, 4 Ground, 5 Obstacle; the other
-// layers are unnamed until SetLayerName names them.
+// The built-in names: 0 Default, 1 Player, 2 AI, 3 DeduzIzo, 4 Ground, 5 Obstacle,
+// 6 CameraOnly; the other layers are unnamed until SetLayerName names them. CameraOnly holds
+// scenery that only stops the follow camera: it collides with no layer and raises no trigger
+// events, so only a query that asks for it by mask sees it.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@ namespace dz {
 
 struct LayerMask {
   static constexpr int kLayerCount = 32;
+  static constexpr int kCameraOnlyLayer = 6;
 
   uint32_t value = 0;
 

@@ -156,7 +156,8 @@ bool CanJoinBody(const ColliderProxy& proxy) {
 }  // namespace
 
 WorldImpl::WorldImpl(Engine& e) : engine(e) {
-  layerCollides.fill(0xFFFFFFFFu);
+  layerCollides.fill(~LayerMask::Layer(LayerMask::kCameraOnlyLayer).value);
+  layerCollides[LayerMask::kCameraOnlyLayer] = 0;
   pairFilter.layerCollides = &layerCollides;
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   // Only what moved has its bounds refreshed: proxies are refreshed by PlaceProxy.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/physics/physics_fixture.h"
+#include "platform/physics/physics_queries.h"
 
 namespace dz {
 namespace {
@@ -73,6 +74,30 @@ TEST_F(CharacterControllerTest, SlidesAlongAWallItWalksInto) {
   EXPECT_GT(p.x, 3.9f);                          // the sideways part of the move went on
   EXPECT_TRUE(HasFlag(player.GetComponent<Walker>()->lastFlags, CollisionFlags::Sides));
   EXPECT_TRUE(player.isGrounded());
+}
+
+// Scenery on the camera-only layer stops the follow camera's cast and nothing else: the
+// character walks through it, and a trigger it stands in hears nothing of it.
+TEST_F(CharacterControllerTest, WalksThroughCameraOnlySceneryThatStillStopsTheCamerasCast) {
+  Floor();
+  BoxCollider& scenery = Box("TreeCrown", {0, 1, 2}, {40, 2, 1}, false, false);
+  scenery.gameObject().set_layer(LayerMask::kCameraOnlyLayer);
+  Box("Zone", {0, 1, 2}, {2, 2, 2}, true);
+  world().SyncTransforms();
+  CharacterController& player = Character({0, 0, 0});
+  Walk(player, {0, 0, 0.1f}, 40);
+  EXPECT_GT(player.transform().position().z, 3.9f);
+  EXPECT_FALSE(HasFlag(player.GetComponent<Walker>()->lastFlags, CollisionFlags::Sides));
+  for (const std::string& line : journal()) EXPECT_EQ(line.find("TreeCrown"), std::string::npos) << line;
+
+  const Ray view{{0, 1, -3}, {0, 0, 1}};
+  RaycastHit hit;
+  const LayerMask cameraLayers = LayerMask::GetMask({"Default", "CameraOnly"});
+  EXPECT_TRUE(Physics::SphereCast(view, 0.2f, hit, 10, cameraLayers, QueryTriggerInteraction::Ignore));
+  EXPECT_EQ(hit.collider, &scenery);
+  EXPECT_FALSE(Physics::SphereCast(view, 0.2f, hit, 10, LayerMask::GetMask({"Default"}),
+                                   QueryTriggerInteraction::Ignore) &&
+               hit.collider == &scenery);
 }
 
 struct LedgeCase {

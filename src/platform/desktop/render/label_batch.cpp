@@ -5,12 +5,15 @@
 #include <iterator>
 
 #include "platform/desktop/render/scene_shaders.h"
+#include "platform/ui/hud_cover.h"
 #include "platform/ui/world_text.h"
 
 namespace dz::desktop {
 namespace {
 
-constexpr Color kHaloColor{0, 0, 0, 0.7f};
+constexpr Color kHaloColor{0, 0, 0, 0.85f};
+// Line units of backing plate around the text.
+constexpr float kPlateMargin = 0.22f;
 // The halo's reach stays inside the glyphs' margin, so it never picks up a neighbour.
 constexpr float kHaloReach = LabelFont::kHaloPixels * 0.8f;
 
@@ -77,21 +80,47 @@ const LabelLayout& LabelBatch::LayoutOf(const WorldText& text) {
   return cached.layout;
 }
 
-int LabelBatch::Draw(const std::vector<LabelDraw>& labels, const Mat4& viewProjection,
-                     Vec3 camera) {
+void LabelBatch::AddPlate(const LabelDraw& label, const LabelLayout& layout, Color color,
+                          Vec3 depthAnchor) {
+  const float halfWidth = 0.5f * layout.width + kPlateMargin;
+  const float halfHeight = 0.5f * static_cast<float>(layout.lineCount) + kPlateMargin * 0.5f;
+  auto at = [&](float x, float y) {
+    return Vertex{label.anchor + label.right * x + label.up * y, LabelFont::kSolidU,
+                  LabelFont::kSolidV, color, depthAnchor};
+  };
+  const Vertex bl = at(-halfWidth, -halfHeight), br = at(halfWidth, -halfHeight),
+               tr = at(halfWidth, halfHeight), tl = at(-halfWidth, halfHeight);
+  vertices_.insert(vertices_.end(), {bl, br, tr, bl, tr, tl});
+}
+
+int LabelBatch::Draw(const std::vector<LabelDraw>& labels, const Engine& engine,
+                     const LabelScreen& screen) {
   vertices_.clear();
+  CollectHudCover(engine, hudCover_);
   int drawn = 0;
-  for (const LabelDraw& label : labels) {
-    const LabelLayout& layout = LayoutOf(*label.text);
+  for (const LabelDraw& given : labels) {
+    const WorldText& text = *given.text;
+    const LabelLayout& layout = LayoutOf(text);
     if (layout.quads.empty()) continue;
+    const LabelFit fit =
+        FitLabel(given, {layout.width, layout.lineCount, kPlateMargin},
+                 {text.maxScreenLine, text.nearDistance, text.farDistance}, screen, hudCover_);
+    if (fit.alpha <= 0) continue;
     ++drawn;
-    const Vec3 toCamera = camera - label.anchor;
+    const LabelDraw label{given.text, given.anchor, given.right * fit.scale, given.up * fit.scale};
+    const Vec3 toCamera = screen.camera - label.anchor;
     const float pull = std::min(0.5f * Magnitude(label.up), 0.5f * Magnitude(toCamera));
     const Vec3 depthAnchor = label.anchor + Normalized(toCamera) * pull;
+    if (text.backingPlate.a > 0) {
+      const Color plate = text.backingPlate;
+      AddPlate(label, layout, {plate.r, plate.g, plate.b, plate.a * fit.alpha}, depthAnchor);
+    }
     for (const LabelQuad& q : layout.quads) {
+      const Color readable = ReadableOverPlate(q.color);
+      const Color color{readable.r, readable.g, readable.b, readable.a * fit.alpha};
       auto at = [&](int corner, float u, float v) {
         const Vec2 c = q.corners[static_cast<size_t>(corner)];
-        return Vertex{label.anchor + label.right * c.x + label.up * c.y, u, v, q.color,
+        return Vertex{label.anchor + label.right * c.x + label.up * c.y, u, v, color,
                       depthAnchor};
       };
       const Vertex bl = at(0, q.u0, q.v1), br = at(1, q.u1, q.v1), tr = at(2, q.u1, q.v0),
@@ -107,7 +136,7 @@ int LabelBatch::Draw(const std::vector<LabelDraw>& labels, const Mat4& viewProje
   if (vertices_.empty()) return drawn;
 
   glUseProgram(program_.id());
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, screen.viewProjection.m);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_.id());
   glBindVertexArray(vao_.id());

@@ -1,7 +1,9 @@
 // Draws a frame's world labels in one call: each label's text is parsed (ParseRichText) and
 // laid out (label_layout.h) only when its text or colour changes, then its glyphs are
 // placed in the world, facing as SceneDrawList worked out, into one vertex buffer. Needs
-// the context it was created in to be current; destroy it before the context goes.
+// the context it was created in to be current; destroy it before the context goes. Each
+// label is fitted to the screen first (label_fit.h: its size capped, faded by distance,
+// kept off the HUD) and drawn over its backing plate.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +13,14 @@
 
 #include "platform/desktop/render/gl_objects.h"
 #include "platform/desktop/render/gl_program.h"
+#include "platform/desktop/render/label_fit.h"
 #include "platform/desktop/render/label_font.h"
 #include "platform/desktop/render/label_layout.h"
 #include "platform/desktop/render/scene_draw_list.h"
+
+namespace dz {
+class Engine;
+}
 
 namespace dz::desktop {
 
@@ -25,8 +32,9 @@ class LabelBatch {
   // Draws the labels with the current depth, blend and cull state (the caller sets them:
   // premultiplied alpha, depth test without writes). Returns how many had glyphs to draw.
   // Each label hides only behind what is in front of its anchor, pulled half a line toward
-  // `camera`, so that one sitting on a wall or on its object stays whole.
-  int Draw(const std::vector<LabelDraw>& labels, const Mat4& viewProjection, Vec3 camera);
+  // the camera, so that one sitting on a wall or on its object stays whole. `engine` is
+  // the one whose HUD the labels keep clear of.
+  int Draw(const std::vector<LabelDraw>& labels, const Engine& engine, const LabelScreen& screen);
 
  private:
   struct Vertex {
@@ -41,6 +49,7 @@ class LabelBatch {
     bool seen = false;
   };
   const LabelLayout& LayoutOf(const WorldText& text);
+  void AddPlate(const LabelDraw& label, const LabelLayout& layout, Color color, Vec3 depthAnchor);
 
   LabelFont font_;
   GlProgram program_;
@@ -51,6 +60,7 @@ class LabelBatch {
   GLint viewProjection_ = -1;
   std::unordered_map<uint64_t, Cached> cache_;  // by the label's object id
   std::vector<Vertex> vertices_;
+  std::vector<Rect> hudCover_;
 };
 
 }  // namespace dz::desktop

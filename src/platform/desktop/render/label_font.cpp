@@ -57,6 +57,10 @@ bool LabelFont::Load(const std::string& folder, std::string& error) {
   bool ok = Pack(regular, faces_[0], &context, error);
   if (ok && hasBold) ok = Pack(bold, faces_[1], &context, error);
   stbtt_PackEnd(&context);
+  static_assert(kSolidPixels + kHaloPixels <= kPadding, "the solid block would touch a glyph");
+  for (int y = 0; y < kSolidPixels; ++y) {
+    std::fill_n(atlas_.begin() + static_cast<ptrdiff_t>(y) * kAtlasWidth, kSolidPixels, uint8_t{255});
+  }
   return ok;
 }
 

@@ -22,6 +22,11 @@ class LabelFont final : public GlyphSource {
   static constexpr float kLinePixels = 48;  // rasterised size: one line's height
   static constexpr int kPadding = 8;        // atlas pixels between glyphs
   static constexpr int kHaloPixels = 3;     // margin added to each glyph's box
+  // A block of full coverage in the atlas's corner, inside the packing margin: quads that
+  // sample its centre draw solid (a label's backing plate).
+  static constexpr int kSolidPixels = 4;
+  static constexpr float kSolidU = 0.5f * kSolidPixels / kAtlasWidth;
+  static constexpr float kSolidV = 0.5f * kSolidPixels / kAtlasHeight;
 
   // Reads "DejaVuSans.ttf" (required) and "DejaVuSans-Bold.ttf" (bold falls back to
   // regular without it) from `folder` and packs the atlas. False, with the reason in

@@ -11,6 +11,7 @@
 #include "platform/desktop/render/primitive_meshes.h"
 #include "platform/desktop/render/scene_draw_list.h"
 #include "platform/desktop/render/scene_shaders.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 
@@ -78,7 +79,8 @@ struct SceneRenderer::Impl {
   }
   void DrawMeshes(const SceneLook& look, SceneRenderStats& stats);
   void DrawOutlines(int width, int height, SceneRenderStats& stats);
-  void DrawScene(const SceneLook& look, int width, int height, SceneRenderStats& stats);
+  void DrawScene(const Engine& engine, const SceneLook& look, int width, int height,
+                 SceneRenderStats& stats);
 };
 
 bool SceneRenderer::Impl::Create(std::string& error) {
@@ -203,7 +205,7 @@ void SceneRenderer::Impl::DrawOutlines(int width, int height, SceneRenderStats& 
   glDepthMask(GL_TRUE);
 }
 
-void SceneRenderer::Impl::DrawScene(const SceneLook& look, int width, int height,
+void SceneRenderer::Impl::DrawScene(const Engine& engine, const SceneLook& look, int width, int height,
                                     SceneRenderStats& stats) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -225,7 +227,10 @@ void SceneRenderer::Impl::DrawScene(const SceneLook& look, int width, int height
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const SceneView& view = drawList.view();
-  stats.labels = labels.Draw(drawList.labels(), view.viewProjection, view.cameraPosition);
+  // Labels are fitted in the HUD's pixels (Screen's), which they keep clear of, whatever
+  // size this framebuffer is drawn at.
+  const Vec2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+  stats.labels = labels.Draw(drawList.labels(), engine, {view.viewProjection, view.cameraPosition, screen});
   if (stats.labels > 0) ++stats.drawCalls;
 }
 
@@ -252,7 +257,7 @@ void SceneRenderer::Render(const Engine& engine, int width, int height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     if (impl_->drawList.Collect(engine, aspect, Time::timeAsDouble())) {
       stats_.culled = impl_->drawList.culled();
-      impl_->DrawScene(look_, width, height, stats_);
+      impl_->DrawScene(engine, look_, width, height, stats_);
     }
   }
   // The state the header promises, whatever was drawn.

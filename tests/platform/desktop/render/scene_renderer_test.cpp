@@ -151,6 +151,7 @@ TEST_F(SceneRendererTest, AWorldTextDrawsItsColourMarkupFacingTheCamera) {
   WorldText& label = go.AddComponent<WorldText>();
   label.text = "<color=yellow>10$/s</color>";
   label.fontSize = 1;
+  label.maxScreenLine = 0.3f;  // large enough to count its colours on this small screen
   Render();
   EXPECT_GT(Count(IsYellow), 100);
   EXPECT_EQ(renderer.LastStats().labels, 1);
