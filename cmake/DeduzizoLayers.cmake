@@ -5,43 +5,25 @@
 # test (tests/layering/) checks the real dependencies, which catches relative paths.
 set(DEDUZIZO_STAGING_DIR ${CMAKE_BINARY_DIR}/include)
 
-# The game modules, bottom to top (DEDUZIZO_GAME_MODULES), and the upward pairs still pending
-# (DEDUZIZO_MODULE_ORDER_PENDING, "from>to"), read from their one table, game_modules.txt.
+# The game modules, bottom to top (DEDUZIZO_GAME_MODULES), read from their one table,
+# game_modules.txt, which holds "module NAME" lines, comments and blank lines only.
 set(DEDUZIZO_MODULE_TABLE ${CMAKE_CURRENT_LIST_DIR}/game_modules.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${DEDUZIZO_MODULE_TABLE})
 file(STRINGS ${DEDUZIZO_MODULE_TABLE} table_lines REGEX "^[^#]")
 set(DEDUZIZO_GAME_MODULES)
-set(DEDUZIZO_MODULE_ORDER_PENDING)
 foreach(line ${table_lines})
   if(line MATCHES "^module +([a-z_]+) *$")
     list(APPEND DEDUZIZO_GAME_MODULES ${CMAKE_MATCH_1})
-  elseif(line MATCHES "^pending +([a-z_]+)>([a-z_]+) *$")
-    list(APPEND DEDUZIZO_MODULE_ORDER_PENDING "${CMAKE_MATCH_1}>${CMAKE_MATCH_2}")
   elseif(NOT line MATCHES "^ *$")
     message(FATAL_ERROR "${DEDUZIZO_MODULE_TABLE}: cannot read the line '${line}'")
   endif()
 endforeach()
-foreach(pair ${DEDUZIZO_MODULE_ORDER_PENDING})
-  string(REPLACE ">" ";" ends ${pair})
-  list(GET ends 0 from)
-  list(GET ends 1 to)
-  list(FIND DEDUZIZO_GAME_MODULES ${from} from_rank)
-  list(FIND DEDUZIZO_GAME_MODULES ${to} to_rank)
-  if(from_rank LESS 0 OR to_rank LESS_EQUAL from_rank)
-    message(FATAL_ERROR "${DEDUZIZO_MODULE_TABLE}: pending ${pair} is no upward pair of modules")
-  endif()
-endforeach()
 
-# The modules a module's sources may include: itself, those below it, and the pending ones.
+# The modules a module's sources may include: itself and those below it.
 function(deduzizo_module_sees out module)
   list(FIND DEDUZIZO_GAME_MODULES ${module} rank)
   list(SUBLIST DEDUZIZO_GAME_MODULES 0 ${rank} seen)
   list(APPEND seen ${module})
-  foreach(pair ${DEDUZIZO_MODULE_ORDER_PENDING})
-    if(pair MATCHES "^${module}>(.+)$")
-      list(APPEND seen ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 

@@ -13,7 +13,6 @@ struct RemoteConfigData {
 
   std::string name;  // the remote key
   DataType type = DataType::NUMBER;
-  std::string DefaultValue_String;
   std::string DefaultValue_Json;
   Event<const RemoteConfigData&> onFetched;  // nothing in the game raises it
 };

@@ -50,11 +50,6 @@ void BaseManager::StopLockBaseDoor() {
   _countdownCo = {};
 }
 
-void BaseManager::SetBaseLock(bool locked) {
-  isLocked = locked;
-  Log::Message(baseName + " is now " + (locked ? "locked" : "unlocked"));
-}
-
 void BaseManager::TriggerStealEvent(Transform* thief, float alertDuration) {
   if (!OnSteal.IsEmpty()) OnSteal.Invoke(thief, alertDuration);
   if (isPlayerBase && !OnSteal_Player.IsEmpty()) OnSteal_Player.Invoke();

@@ -143,7 +143,6 @@ class BaseManager : public Component {
   void UpdateCountdownText(int seconds);
   void UnlockNow();
   void StopLockBaseDoor();
-  void SetBaseLock(bool locked);
   void ShowDoor(bool shown);
   static std::string CountdownText(int seconds);
   // The theft alarm: the guards, and on the player's base the player.

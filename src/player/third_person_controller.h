@@ -71,7 +71,6 @@ class ThirdPersonController : public Component, public HitReceiver, public Carry
   // Movement and actions are blocked (knockback, walking to a seat, seated).
   bool isStunned = false;
   int hitsTaken = 0;  // in this run
-  float hitRecoverAt = 0;
   Vec3 lastArcOffset;  // the part of the arc already applied to the body
   RoutineHandle knockCo;
 

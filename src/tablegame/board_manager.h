@@ -56,7 +56,6 @@ class BoardManager : public Component {
   // Every bomb hidden on any board of the scene, so that the toss hides them all at once.
   std::vector<Ref<GameObject>> placedBombTiles;
 
-  ChairTrigger* CurrentChai() const;
   TableController* CurrentTable() const;
 
   void Awake() override;

@@ -15,7 +15,6 @@
 #include "tablegame/turn_popup_ui.h"
 
 namespace dz {
-ChairTrigger* BoardManager::CurrentChai() const { return currentChair.get(); }
 TableController* BoardManager::CurrentTable() const { return currentTable.get(); }
 
 void BoardManager::SetCurrentChair(ChairTrigger* chair) {

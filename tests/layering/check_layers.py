@@ -14,17 +14,18 @@ core's):
   app      app/, and bench/                       sees everything
 
 Inside the game, src/<module>/ sees only itself and the modules below it, in the order of
-SOURCE_ROOT/cmake/game_modules.txt, except for the pairs that table lists as pending (each
-is allowed and named in a warning). The game's tests (tests/<module>/) assemble whole scenes,
-so they see the whole game. What these rules allow must still go one way between the folders
-of src/: no two may depend on each other, directly or round a circle (the engine's folders,
-which have no order written down, are platform/<kind>, desktop/ counting as one).
+SOURCE_ROOT/cmake/game_modules.txt, without exceptions. The game's tests (tests/<module>/)
+assemble whole scenes, so they see the whole game. What these rules allow must still go one
+way between the folders of src/: no two may depend on each other, directly or round a circle
+(the engine's folders, which have no order written down, are platform/<kind>, desktop/
+counting as one).
 
 A header is checked through the files that compile it, so every header must be compiled by
 a file of its own layer, and a game module's header by a source of its own module.
 """
 import collections
 import os
+import re
 import subprocess
 import sys
 
@@ -35,24 +36,21 @@ LAYER_SEES = {
     "app": {"core", "desktop", "game", "app"},
 }
 
+# Spelled as the build reads them (cmake/DeduzizoLayers.cmake).
+MODULE_NAME = re.compile(r"[a-z_]+")
+
 
 def read_table(path):
-    """The modules, bottom to top, and the pending (from, to) pairs."""
-    modules, pending = [], []
+    """The modules, bottom to top."""
+    modules = []
     with open(path) as table:
         for line in table:
             words = line.split()
-            if len(words) == 2 and words[0] == "module":
+            if len(words) == 2 and words[0] == "module" and MODULE_NAME.fullmatch(words[1]):
                 modules.append(words[1])
-            elif len(words) == 2 and words[0] == "pending":
-                pending.append(tuple(words[1].split(">", 1)))
             elif words and not words[0].startswith("#"):
                 sys.exit(f"{path}: cannot read line: {line.strip()}")
-    for pair in pending:
-        if len(pair) != 2 or not set(pair) <= set(modules) or \
-                modules.index(pair[1]) <= modules.index(pair[0]):
-            sys.exit(f"{path}: pending {'>'.join(pair)} is no upward pair of modules")
-    return modules, set(pending)
+    return modules
 
 
 def recorded_pairs(build):
@@ -144,7 +142,7 @@ def circles(edges):
 
 
 def check(build, root):
-    modules, pending = read_table(os.path.join(root, "cmake", "game_modules.txt"))
+    modules = read_table(os.path.join(root, "cmake", "game_modules.txt"))
     rank = {name: i for i, name in enumerate(modules)}
     tree = Tree(modules)
     pairs = recorded_pairs(build)
@@ -154,7 +152,7 @@ def check(build, root):
     for path in {p for pair in pairs for p in pair}:
         real[path] = os.path.relpath(os.path.realpath(os.path.join(build, path)), root)
 
-    faults, used_pending = set(), set()
+    faults = set()
     for entry in os.scandir(os.path.join(root, "src")):  # a folder no rule places
         if entry.is_dir() and tree.layer(f"src/{entry.name}/any.h") is None:
             faults.add(f"src/{entry.name}/ belongs to no layer: name it in cmake/game_modules.txt")
@@ -175,11 +173,8 @@ def check(build, root):
             faults.add(f"{a} depends on {b} ({layer_a} may not see {layer_b})")
             continue
         if module_a and module_b and rank[module_b] > rank[module_a]:
-            if (module_a, module_b) in pending:
-                used_pending.add((module_a, module_b))
-            else:
-                faults.add(f"{a} depends on {b} ({module_a} may not see {module_b}, "
-                           "which stands above it)")
+            faults.add(f"{a} depends on {b} ({module_a} may not see {module_b}, "
+                       "which stands above it)")
             continue
         # What the rules allow must still go one way: the engine's folders have no order of
         # their own, so a circle among them is found here.
@@ -196,15 +191,6 @@ def check(build, root):
         links = [sample[(x, y)] for x in group for y in group if (x, y) in sample]
         faults.add(f"folders depend on each other: {' '.join(group)} ({'; '.join(links)})")
 
-    def named(pairs):
-        ordered = sorted(pairs, key=lambda pair: (rank[pair[0]], rank[pair[1]]))
-        return " ".join(f"{x}>{y}" for x, y in ordered)
-
-    if used_pending:
-        print(f"warning: upward includes still pending: {named(used_pending)}")
-    if pending - used_pending:
-        print("warning: pending pairs no longer in the tree, to take off the table: "
-              f"{named(pending - used_pending)}")
     for line in sorted(faults):
         print(line)
     if faults:

@@ -12,11 +12,9 @@ cd "$scratch"
 # Each file names itself: g++ takes headers of equal text and time under #pragma once for one.
 put() { mkdir -p "$(dirname "$1")"; printf '// %s\n%s\n' "$1" "$2" >"$1"; }
 
-# The scratch game's modules, bottom to top: hud may still reach flow (used), player may
-# still reach flow (no longer used).
+# The scratch game's modules, bottom to top.
 mkdir cmake
-printf '%s\n' 'module hud' 'module economy' 'module player' 'module flow' \
-  'pending hud>flow' 'pending player>flow' >cmake/game_modules.txt
+printf '%s\n' 'module hud' 'module economy' 'module player' 'module flow' >cmake/game_modules.txt
 
 # Headers, one per layer, plus a core header that reaches up itself, one only the app uses
 # and a module's header that only a higher module compiles.
@@ -39,8 +37,7 @@ put src/platform/content/scene.cpp '#include "platform/content/scene.h"
 #include "platform/core/engine.h"'
 put src/platform/desktop/window.cpp '#include "platform/desktop/window.h"
 #include <platform/core/engine.h>'
-put src/hud/label.cpp '#include "hud/label.h"
-#include "flow/panel.h"'
+put src/hud/label.cpp '#include "hud/label.h"'
 put src/player/probe.cpp '#include "player/probe.h"
 #include "economy/wallet.h"'
 put src/economy/wallet.cpp '#include "economy/wallet.h"
@@ -80,9 +77,7 @@ mkdir build
 } >build/build.ninja
 ninja -C build >/dev/null
 
-expected='warning: upward includes still pending: hud>flow
-warning: pending pairs no longer in the tree, to take off the table: player>flow
-folders depend on each other: platform/content platform/core (src/platform/content/scene.cpp -> src/platform/core/engine.h; src/platform/core/reads_scenes.cpp -> src/platform/content/scene.h)
+expected='folders depend on each other: platform/content platform/core (src/platform/content/scene.cpp -> src/platform/core/engine.h; src/platform/core/reads_scenes.cpp -> src/platform/content/scene.h)
 src/economy/economy.cpp depends on src/player/probe.h (economy may not see player, which stands above it)
 src/economy/front_end.cpp depends on src/app/session.h (game may not see app)
 src/economy/upward.cpp depends on src/flow/panel.h (economy may not see flow, which stands above it)
@@ -106,7 +101,7 @@ if [ "$status" -ne 1 ] || [ "$actual" != "$expected" ]; then
   exit 1
 fi
 
-# The same tree without the faulty files passes, still warning of the pending pairs.
+# The same tree without the faulty files passes.
 faulty="$(echo "$actual" | grep -o '^[^ ]*\.cpp' | sort -u) src/platform/core/reads_scenes.cpp
 src/stray/stray.cpp"
 rm $faulty
@@ -118,9 +113,7 @@ for source in src/platform/core/below.cpp src/hud/above.cpp; do
   echo "build $source.o: cc ../$source" >>build/build.ninja
 done
 ninja -C build >/dev/null
-expected='warning: upward includes still pending: hud>flow
-warning: pending pairs no longer in the tree, to take off the table: player>flow
-layering ok'
+expected='layering ok'
 status=0
 actual=$("$checker" build .) || status=$?
 if [ "$status" -ne 0 ] || [ "$actual" != "$expected" ]; then

@@ -2,8 +2,8 @@
 # An upward include does not even resolve: each target's real include path (from the build's
 # compile_commands.json) finds the headers of its own layer and below, and no others; each
 # game module's library finds its own module and those below it in the table
-# (cmake/game_modules.txt, pending pairs included), and no higher one. The physics and
-# navigation libraries' headers are found only by the engine, which hides them behind its own.
+# (cmake/game_modules.txt), and no higher one. The physics and navigation libraries' headers
+# are found only by the engine, which hides them behind its own.
 set -euo pipefail
 usage='usage: include_path_test.sh BUILD_DIR MODULE_TABLE'
 build=${1:?$usage}
@@ -50,16 +50,15 @@ game_tests        app/app_test_support.h    no
 app_tests         app/app_test_support.h    yes'
 
 # Each module against each: a header of the other resolves when it stands at or below it in
-# the table, or the pair is pending.
+# the table.
 modules=$(awk '$1 == "module" { print $2 }' "$table")
-pending=" $(awk '$1 == "pending" { printf "%s ", $2 }' "$table")"
 rank=0
 for module in $modules; do
   other_rank=0
   for other in $modules; do
     header=$(cd "$src" && find "$other" -name '*.h' | sort | sed -n 1p)
     expected=no
-    if [ "$other_rank" -le "$rank" ] || [[ $pending == *" $module>$other "* ]]; then
+    if [ "$other_rank" -le "$rank" ]; then
       expected=yes
     fi
     [ -n "$header" ] && cases+=$'\n'"deduzizo_$module $header $expected"

@@ -139,7 +139,6 @@ class CameraRig final : public EngineService, public EngineSystem {
 
   // The camera that wins now (see the top of this file), or nullptr.
   VirtualCamera* Live() const;
-  int VirtualCameraCount() const { return static_cast<int>(cameras_.size()); }
 
   void EndFrame() override;
 

@@ -73,7 +73,6 @@ class Engine {
   // An object that never wakes and is in no scene: the engine's form of a template.
   // Instantiate it to get live copies.
   GameObject& CreateTemplateObject(std::string name, Transform* parent = nullptr);
-  bool IsTemplate(const GameObject& object) const { return object.sceneHandle() == kTemplateScene; }
 
   // Searches the objects of loaded scenes (and the survivors) in creation order; inactive
   // objects only when asked. Disabled components on active objects are found.
@@ -127,7 +126,6 @@ class Engine {
 
   // App life: the pause hooks (true when the app goes to the background), quit hooks.
   void SetApplicationPaused(bool paused);
-  bool IsApplicationPaused() const { return appPaused_; }
   // Calls the quit hooks once and raises quitting; the caller's loop then ends.
   void Quit();
   bool IsQuitting() const { return quitting_; }

@@ -31,7 +31,6 @@ class Transform final : public Component {
     localScale_ = s;
     Touch();
   }
-  Vec3 localEulerAngles() const { return EulerAngles(localRotation_); }
   void set_localEulerAngles(Vec3 degrees) {
     localRotation_ = Quat::Euler(degrees);
     Touch();
@@ -54,12 +53,10 @@ class Transform final : public Component {
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   Vec3 right() const { return rotation() * Vec3::right(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
-  void set_forward(Vec3 direction) { set_rotation(Quat::LookRotation(direction)); }
 
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
   Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
-  Vec3 InverseTransformDirection(Vec3 world) const { return Inverse(rotation()) * world; }
   Mat4 localToWorldMatrix() const;
 
   void Translate(Vec3 delta, Space space = Space::Self);

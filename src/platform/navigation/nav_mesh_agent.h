@@ -67,7 +67,6 @@ class NavMeshAgent final : public Component {
   // The target of the last successful SetDestination, on the mesh; the object's position
   // when there was none.
   Vec3 destination() const;
-  void set_destination(Vec3 target) { SetDestination(target); }
   // Drops the path: the agent brakes to rest. hasPath and pathPending turn false.
   void ResetPath();
   // Moves the agent to the mesh point nearest to position (within 1 m sideways, 2 m up or

@@ -41,7 +41,6 @@ struct NavMeshBuildSettings {
   float cellHeight = kNavCellHeight;
   float minRegionArea = kNavMinRegionArea;
   float mergeRegionArea = kNavMergeRegionArea;
-  friend bool operator==(const NavMeshBuildSettings&, const NavMeshBuildSettings&) = default;
 };
 
 }  // namespace dz

@@ -107,7 +107,7 @@ bool NavigationService::Build() {
   warnedWaiting_ = false;
 
   std::string error;
-  if (previous && geometry == builtFrom_ && settings_ == builtWith_) {
+  if (previous && geometry == builtFrom_) {
     // Nothing that goes into the mesh changed, and the finished mesh is never written to.
     mesh_ = std::move(previous);
     report_.gridWidth = built_.gridWidth;
@@ -118,7 +118,6 @@ bool NavigationService::Build() {
     mesh_ = BuildDetourNavMesh(geometry, settings_, report_, error);
     if (mesh_) {
       builtFrom_ = geometry;
-      builtWith_ = settings_;
       built_ = report_;
     }
   }

@@ -57,9 +57,6 @@ class NavigationService final : public EngineService, public EngineSystem {
   // On: every scene load (SceneManager::sceneLoaded) builds the mesh, after the scene's
   // objects have woken.
   void BuildOnSceneLoad(bool on);
-  bool IsBuildingOnSceneLoad() const { return buildOnSceneLoad_; }
-  // Takes effect at the next build.
-  void SetBuildSettings(const NavMeshBuildSettings& settings) { settings_ = settings; }
   const NavMeshBuildSettings& buildSettings() const { return settings_; }
   const NavMeshBuildReport& lastBuild() const { return report_; }
 
@@ -128,13 +125,12 @@ class NavigationService final : public EngineService, public EngineSystem {
   float PathRemaining(int index);
 
   Engine& engine_;
-  NavMeshBuildSettings settings_;
+  const NavMeshBuildSettings settings_{};  // the named build sizes, fixed for the game
   NavMeshBuildReport report_;
   DetourPtr<dtNavMesh> mesh_;
   // What mesh_ was built from: a scene that brings back the same walkable geometry (the
   // gameplay scene loaded again) keeps the mesh instead of building it again.
   NavMeshGeometry builtFrom_;
-  NavMeshBuildSettings builtWith_;
   NavMeshBuildReport built_;
   DetourPtr<dtNavMeshQuery> query_;
   DetourPtr<dtCrowd> crowd_;
