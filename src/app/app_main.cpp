@@ -65,6 +65,7 @@ bool IsWindowRun(RunOptions& options, std::ostream& err) {
   std::string reason;
   if (desktop::IsDisplayAvailable(&reason)) return true;
   if (!options.scriptFile.empty()) {
+    options.isHeadless = true;
     err << "deduzizo: no display for the window (" << reason
         << "); the script plays headless instead.\n";
     return false;

@@ -49,6 +49,7 @@ class HeadlessScriptFrames final : public ScriptFrames {
   std::string StepAndScreenshot(const std::filesystem::path& /*file*/) override {
     return "a headless run draws no frames";  // refused before the run (FindWindowOnlyCommand)
   }
+  std::string OfferTapToOverlays(Vec2 /*point*/) override { return {}; }  // none headless
 
   const RunResult& run() const { return run_; }
 
@@ -162,9 +163,10 @@ class ScriptRunner {
   }
 
   // A tap that an advert, an advert panel or a dialog takes never reaches the game, as in
-  // the window.
+  // the window; there the window's dialog and advert boxes answer it as a click.
   Problem Execute(const TapCommand& tap) {
-    const std::string cover = FindTapTaker(engine_, tap.point).cover;
+    std::string cover = frames_.OfferTapToOverlays(tap.point);
+    if (cover.empty()) cover = FindTapTaker(engine_, tap.point).cover;
     if (cover.empty()) {
       input_.Tap(tap.point);
     } else {

@@ -14,6 +14,7 @@
 
 #include "app/run_loop.h"
 #include "app/script.h"
+#include "platform/foundation/math.h"
 
 namespace dz {
 
@@ -44,6 +45,10 @@ class ScriptFrames {
   virtual bool HasPassed(const Mark& since, double seconds) const = 0;
   // Steps one frame and writes it, as it is drawn, to `file` as a PNG; the problem, or empty.
   virtual std::string StepAndScreenshot(const std::filesystem::path& file) = 0;
+  // Offers a tap at the screen point (pixels, origin bottom left) to what the front end draws
+  // over the game, as a player's press would reach it: the window's system dialog and advert
+  // boxes. What took it ("the system dialog"), or empty when the game gets it.
+  virtual std::string OfferTapToOverlays(Vec2 point) = 0;
 };
 
 // Plays `commands` in order through `frames`, with `input` as the source the game reads, until

@@ -189,9 +189,8 @@ std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
   NativePopups::ClearRequests();
   // Headless the system's dialogs press their positive button themselves: nobody else can.
   systemDialogs_ = std::make_unique<SystemDialogs>();
-  // In the window the player answers them.
-  systemDialogs_->SetAnsweredByPlayer(
-      !(options.isHeadless || options.isAutopilot || !options.scriptFile.empty()));
+  // In the window the player answers them (a script by a tap on the dialog's button).
+  systemDialogs_->SetAnsweredByPlayer(!(options.isHeadless || options.isAutopilot));
   SystemDialogs::SetCurrent(systemDialogs_.get());
   if (options.isNoAds) return std::nullopt;
   AdNetworkSettings settings;

@@ -211,6 +211,21 @@ class WindowRun final : public ScriptFrames {
     scriptShot_.reset();
     return scriptShotError_;
   }
+  // As a click there would: a dialog takes every press, then the adverts' boxes.
+  std::string OfferTapToOverlays(Vec2 point) override {
+    const desktop::WindowSize pixels = window_->drawableSize();
+    const desktop::WindowSize units = window_->size();
+    if (pixels.width <= 0 || pixels.height <= 0) return {};
+    const float x = point.x * static_cast<float>(units.width) / static_cast<float>(pixels.width);
+    const float y = (static_cast<float>(pixels.height) - point.y) *
+                    static_cast<float>(units.height) / static_cast<float>(pixels.height);
+    if (dialogOverlay_.HandlePress(x, y, SystemDialogs::Current())) return "the system dialog";
+    if (adsOverlay_.HandlePress(x, y, {AdNetwork::Current(), AdNetwork::Second()},
+                                CurrentAdPanels())) {
+      return "an advert";
+    }
+    return {};
+  }
 
  private:
   void HandleEvent(const SDL_Event& event) {
