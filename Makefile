@@ -81,10 +81,12 @@ soak: build
 	scripts/soak --binary $(BUILD)/src/deduzizo $(SOAK_ARGS)
 
 # The screenshots of docs/, each played by its script in docs/shots/ on a virtual display
-# (docs/shots/manifest). SHOTS_DIR=/tmp/shots writes them there instead, to compare.
+# (docs/shots/manifest). SHOTS_DIR=/tmp/shots writes them there instead, to compare;
+# SHOTS="menu.txt table.txt" plays only those scripts.
 SHOTS_DIR ?= .
+SHOTS ?=
 screenshots: build
-	docs/shots/make-screenshots $(BUILD)/src/deduzizo $(SHOTS_DIR)
+	docs/shots/make-screenshots $(BUILD)/src/deduzizo $(SHOTS_DIR) $(SHOTS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

@@ -218,13 +218,16 @@ void Session::StartAds(const RunOptions& options) {
   // gameplay hub finds it when it starts the ad break.
   AdsManager& facade = AdsManager::FindOrCreate();
   facade.disableAds = options.isNoAds;
-  // Headless, nobody presses the break panel's button: the run presses it after a second.
-  const bool isHeadless = options.isHeadless || options.isAutopilot || !options.scriptFile.empty();
+  // Headless, nobody presses the break panel's button: the run presses it after a second. In
+  // the window the player does, or a script by a tap.
+  const bool isHeadless = options.isHeadless || options.isAutopilot;
   facade.autoContinueBreakSeconds = isHeadless ? 1.f : -1.f;
-  // Headless logs must not depend on the machine's network: only the window reads it.
-  NetworkState::SetSource(options.isOffline  ? NetworkState::Source::AlwaysOffline
-                          : isHeadless       ? NetworkState::Source::AlwaysOnline
-                                             : NetworkState::Source::ThisMachine);
+  // Headless logs, and scripts in the window too, must not depend on the machine's network:
+  // only the player's window reads it.
+  const bool isPlayed = isHeadless || !options.scriptFile.empty();
+  NetworkState::SetSource(options.isOffline ? NetworkState::Source::AlwaysOffline
+                          : isPlayed        ? NetworkState::Source::AlwaysOnline
+                                            : NetworkState::Source::ThisMachine);
 }
 
 void Session::StartAnalytics() {

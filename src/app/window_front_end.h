@@ -19,8 +19,10 @@
 // With a script (app/script.h) its commands run between the drawn frames, the first before
 // the first frame, and the run ends when the script does (or the window closes first, or
 // --quit-after passes); its waits are game time as the window steps it, and its screenshots
-// write the next frame drawn. Its input is added to the player's (app/script_window_input.h),
-// and full-screen adverts close themselves, as they do headless.
+// write the next frame drawn. Its input is added to the player's (app/script_window_input.h)
+// and its taps reach the system dialog and the advert boxes first, as a click would; those
+// wait for the script as for a player, but full-screen adverts close themselves, as they do
+// headless.
 //
 // Full screen: the window opens in it with --fullscreen or when the player left it so (the
 // preference kFullscreenKey, 1 or 0, written on each switch).
