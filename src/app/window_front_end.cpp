@@ -141,51 +141,66 @@ class WindowRun final : public ScriptFrames {
   // Steps, draws and paces one frame (waiting while minimised); false once the run is over.
   bool Frame() {
     if (isOver_) return false;
+    RunResult& run = result_.run;
     for (;;) {
       if (hooks_.beforeEvents) hooks_.beforeEvents(engine_, runSeconds_);
       // 1. events
       SDL_Event event;
       while (SDL_PollEvent(&event)) HandleEvent(event);
-      if (isClosed_) return End(RunEnd::GameQuit);
-      if (isStopRequested_ && isStopRequested_()) return End(RunEnd::StopRequested);
-      if (!isMinimised_) break;
-      SDL_WaitEventTimeout(nullptr, kMinimisedWaitMilliseconds);
-      last_ = Clock::now();  // time away is not played
-    }
-    const Clock::time_point frameStart = Clock::now();
-    const double frameSeconds = std::min(SecondsBetween(last_, frameStart), kMaxFrameSeconds);
-    last_ = frameStart;
-    SyncScreen();
+      if (isClosed_) {
+        run.end = RunEnd::GameQuit;
+        break;
+      }
+      if (isStopRequested_ && isStopRequested_()) {
+        run.end = RunEnd::StopRequested;
+        break;
+      }
+      if (isMinimised_) {
+        SDL_WaitEventTimeout(nullptr, kMinimisedWaitMilliseconds);
+        last_ = Clock::now();  // time away is not played
+        continue;
+      }
+      const Clock::time_point frameStart = Clock::now();
+      const double frameSeconds = std::min(SecondsBetween(last_, frameStart), kMaxFrameSeconds);
+      last_ = frameStart;
+      SyncScreen();
 
-    // 2. the game
-    controls_.BeforeFrame(engine_, *input_);
-    engine_.Step(frameSeconds);
-    controls_.AfterFrame(*input_);
-    const Clock::time_point simulated = Clock::now();
-    ++result_.run.frames;
-    runSeconds_ += frameSeconds;
-    if (engine_.IsQuitting()) return End(RunEnd::GameQuit);
+      // 2. the game
+      controls_.BeforeFrame(engine_, *input_);
+      engine_.Step(frameSeconds);
+      controls_.AfterFrame(*input_);
+      const Clock::time_point simulated = Clock::now();
+      ++run.frames;
+      runSeconds_ += frameSeconds;
+      if (engine_.IsQuitting()) {
+        run.end = RunEnd::GameQuit;
+        break;
+      }
 
-    // 3.-5. drawing
-    Draw();
-    const Clock::time_point drawn = Clock::now();  // the swap may wait for the display
-    TakeScreenshotWhenDue();
-    window_->Swap();
-    times_.Add(SecondsBetween(previousFrameStart_, frameStart),
-               SecondsBetween(frameStart, simulated), SecondsBetween(simulated, drawn));
-    previousFrameStart_ = frameStart;
+      // 3.-5. drawing
+      Draw();
+      const Clock::time_point drawn = Clock::now();  // the swap may wait for the display
+      TakeScreenshotWhenDue(result_);
+      window_->Swap();
+      times_.Add(SecondsBetween(previousFrameStart_, frameStart),
+                 SecondsBetween(frameStart, simulated), SecondsBetween(simulated, drawn));
+      previousFrameStart_ = frameStart;
 
-    if (options_.isQuitAfterGiven && runSeconds_ >= options_.quitAfter) {
-      return End(RunEnd::TimeUp);
+      if (options_.isQuitAfterGiven && runSeconds_ >= options_.quitAfter) {
+        run.end = RunEnd::TimeUp;
+        break;
+      }
+      // 6. pacing
+      const double minFrameSeconds = Pace();
+      if (minFrameSeconds > 0) {
+        std::this_thread::sleep_until(frameStart +
+                                      std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(minFrameSeconds)));
+      }
+      return true;
     }
-    // 6. pacing
-    const double minFrameSeconds = Pace();
-    if (minFrameSeconds > 0) {
-      std::this_thread::sleep_until(frameStart +
-                                    std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(minFrameSeconds)));
-    }
-    return true;
+    isOver_ = true;
+    return false;
   }
 
   // The run's times, once it is over (a script that ended ends it as time up).
@@ -390,12 +405,6 @@ class WindowRun final : public ScriptFrames {
     return pressed_;
   }
 
-  bool End(RunEnd end) {
-    result_.run.end = end;
-    isOver_ = true;
-    return false;
-  }
-
   // Writes the frame drawn now (before the swap); the problem, or empty.
   std::string WriteScreenshot(const std::filesystem::path& file) {
     const desktop::WindowSize pixels = window_->drawableSize();
@@ -410,7 +419,7 @@ class WindowRun final : public ScriptFrames {
   }
 
   // The --screenshot at --at, and the one a script asked for in this frame.
-  void TakeScreenshotWhenDue() {
+  void TakeScreenshotWhenDue(WindowRunResult& result) {
     if (scriptShot_) {
       scriptShotError_ = WriteScreenshot(*scriptShot_);
       scriptShot_.reset();
@@ -420,8 +429,8 @@ class WindowRun final : public ScriptFrames {
       return;
     }
     isScreenshotTaken_ = true;
-    result_.screenshotError = WriteScreenshot(options_.screenshotFile);
-    result_.isScreenshotWritten = result_.screenshotError.empty();
+    result.screenshotError = WriteScreenshot(options_.screenshotFile);
+    result.isScreenshotWritten = result.screenshotError.empty();
   }
 
   // Applies the game's wishes of the moment; returns how far apart frames must start.
