@@ -164,9 +164,9 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     } else {
       isWindowRun = false;
       if (script) {
-        err << "deduzizo: the window did not open (" << windowed.error
-            << "); the script plays headless instead.\n";
-        scriptError = FindWindowOnlyCommand(script->commands);
+        // The session was set up for the window (dialogs and the ad break wait for the
+        // player), so the script cannot simply play headless in it.
+        scriptError = ScriptError{0, "the window did not open (" + windowed.error + ")"};
       } else {
         FallBackToAutopilot(options);
         err << "deduzizo: the window did not open (" << windowed.error
@@ -176,7 +176,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
     }
   }
   if (isWindowRun || scriptError) {
-    // The window's run is in the report already, or the script cannot play headless.
+    // The window's run is in the report already, or the script's window did not open.
   } else if (script) {
     // Without --seconds the script alone decides how long the run lasts.
     const double maxSeconds = options.isSecondsGiven ? options.seconds : kMaxRunSeconds;
