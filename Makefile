@@ -68,7 +68,7 @@ package: build
 	cmake --build $(BUILD) --target package
 
 # Long runs, not part of `make test`.
-.PHONY: crash-test soak
+.PHONY: crash-test soak screenshots
 # The autopilot killed with SIGKILL at 200 random moments; each kill is followed by a start
 # that must restore the saved base complete. CRASH_ARGS="--kills 20" for a shorter one.
 CRASH_ARGS ?=
@@ -79,6 +79,14 @@ crash-test: build
 SOAK_ARGS ?=
 soak: build
 	scripts/soak --binary $(BUILD)/src/deduzizo $(SOAK_ARGS)
+
+# The screenshots of docs/, each played by its script in docs/shots/ on a virtual display
+# (docs/shots/manifest). SHOTS_DIR=/tmp/shots writes them there instead, to compare;
+# SHOTS="menu.txt table.txt" plays only those scripts.
+SHOTS_DIR ?= .
+SHOTS ?=
+screenshots: build
+	docs/shots/make-screenshots $(BUILD)/src/deduzizo $(SHOTS_DIR) $(SHOTS)
 
 format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

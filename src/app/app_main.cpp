@@ -55,16 +55,21 @@ void FallBackToAutopilot(RunOptions& options) {
 }
 
 // Whether the window opens, saying on `err` why not when it was wanted. May turn the run
-// into the autopilot's.
+// into the autopilot's; a script plays headless instead.
 bool IsWindowRun(RunOptions& options, std::ostream& err) {
   if (options.isHeadless) return false;
-  if (options.isAutopilot || !options.scriptFile.empty()) {
-    err << "deduzizo: " << (options.isAutopilot ? "the autopilot" : "a script")
-        << " plays headless, in fixed frames; no window opens.\n";
+  if (options.isAutopilot) {
+    err << "deduzizo: the autopilot plays headless, in fixed frames; no window opens.\n";
     return false;
   }
   std::string reason;
   if (desktop::IsDisplayAvailable(&reason)) return true;
+  if (!options.scriptFile.empty()) {
+    options.isHeadless = true;
+    err << "deduzizo: no display for the window (" << reason
+        << "); the script plays headless instead.\n";
+    return false;
+  }
   FallBackToAutopilot(options);
   err << "deduzizo: no display for the window (" << reason << "); the autopilot plays "
       << fmt::format("{:g}", options.seconds) << " s headless instead.\n";
@@ -98,6 +103,7 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
   std::optional<ParsedScript> script;
   if (!options.scriptFile.empty()) {
     script = LoadScript(options.scriptFile);
+    if (!script->error && !isWindowRun) script->error = FindWindowOnlyCommand(script->commands);
     if (script->error) {
       err << FormatScriptError(options.scriptFile, *script->error) << '\n';
       return ToInt(ExitCode::BadArguments);
@@ -147,20 +153,30 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
       err << "deduzizo: --seconds times headless runs; the window runs until it is closed "
              "(or --quit-after).\n";
     }
-    const WindowRunResult windowed = RunWindow(session.engine(), options, isStopRequested);
+    std::optional<std::span<const ScriptCommand>> commands;
+    if (script) commands = script->commands;
+    WindowRunResult windowed = RunWindow(session.engine(), options, isStopRequested, {}, commands);
     if (windowed.isOpened) {
       report.run = windowed.run;
+      scriptError = std::move(windowed.scriptError);
       // Only a screenshot that was asked for can be missing.
       isScreenshotMissing = isScreenshotMissing && !windowed.isScreenshotWritten;
     } else {
       isWindowRun = false;
-      FallBackToAutopilot(options);
-      err << "deduzizo: the window did not open (" << windowed.error << "); the autopilot plays "
-          << fmt::format("{:g}", options.seconds) << " s headless instead.\n";
+      if (script) {
+        // The session was set up for the window (dialogs and the ad break wait for the
+        // player), so the script cannot simply play headless in it.
+        scriptError = ScriptError{0, "the window did not open (" + windowed.error + ")"};
+      } else {
+        FallBackToAutopilot(options);
+        err << "deduzizo: the window did not open (" << windowed.error
+            << "); the autopilot plays " << fmt::format("{:g}", options.seconds)
+            << " s headless instead.\n";
+      }
     }
   }
-  if (isWindowRun) {
-    // The window's run is in the report already.
+  if (isWindowRun || scriptError) {
+    // The window's run is in the report already, or the script's window did not open.
   } else if (script) {
     // Without --seconds the script alone decides how long the run lasts.
     const double maxSeconds = options.isSecondsGiven ? options.seconds : kMaxRunSeconds;
@@ -173,11 +189,6 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
                                          HeadlessFrameCount(maxSeconds), isStopRequested);
     report.run = scripted.run;
     scriptError = std::move(scripted.error);
-    if (scriptError) {
-      // On standard error from here, not through the log's echo, so it shows once.
-      Log::Message(
-          fmt::format("[script] stopped: {}", FormatScriptError(options.scriptFile, *scriptError)));
-    }
   } else if (options.balance.isPolicyGiven || !options.balance.traceFile.empty()) {
     const BalanceOptions& balance = options.balance;
     Log::Message(fmt::format("Headless session: scene {}, {}, {:.2f} s, seed {}", options.scene,
@@ -204,6 +215,11 @@ int RunDeduzIzo(std::span<const std::string_view> args, std::ostream& out, std::
                              options.seconds, options.seed));
     report.run =
         RunHeadless(session.engine(), HeadlessFrameCount(options.seconds), isStopRequested);
+  }
+  if (scriptError) {
+    // On standard error from here, not through the log's echo, so it shows once.
+    Log::Message(
+        fmt::format("[script] stopped: {}", FormatScriptError(options.scriptFile, *scriptError)));
   }
   report.stopSignal = StopSignalGuard::ReceivedSignal();
   report.endScene = session.engine().scenes().activeScene().name;

@@ -19,7 +19,7 @@ constexpr std::string_view kUsage =
     "[--device FILE] [--log-file FILE] [--content DIR] [--script FILE | --autopilot | --policy P] "
     "[--help]\n"
     "       deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S] "
-    "[--scene NAME] [--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] "
+    "[--script FILE] [--scene NAME] [--seed S] [--data-dir DIR] [--device FILE] [--log-file FILE] "
     "[--content DIR]\n"
     "       deduzizo --balance [--seeds A-B] [--seconds N] [--policy newcomer|autopilot|idle] "
     "[--plot FILE]";
@@ -38,7 +38,8 @@ constexpr std::string_view kFlagHelp =
     "  --content DIR     the content folder (default: ../share/deduzizo beside the program,\n"
     "                    else the installed one)\n"
     "  --script FILE     play the commands of FILE instead of running --seconds; with\n"
-    "                    --seconds too, the run ends at whichever comes first\n"
+    "                    --seconds too, the run ends at whichever comes first; without\n"
+    "                    --headless it plays in the window, in real time\n"
     "  --autopilot       let the autopilot play (buy, collect, sell, lock, steal) for --seconds\n"
     "  --policy P        who plays: autopilot, newcomer (plays as a first-time player) or idle\n"
     "\n"
@@ -345,10 +346,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                                   : !options.screenshotFile.empty() ? "--screenshot"
                                   : options.isScreenshotAtGiven     ? "--at"
                                                                     : "--quit-after";
-    const std::string_view headless = options.isHeadless            ? "--headless"
-                                      : options.isAutopilot         ? "--autopilot"
-                                      : !options.scriptFile.empty() ? "--script"
-                                                                    : "";
+    const std::string_view headless = options.isHeadless    ? "--headless"
+                                      : options.isAutopilot ? "--autopilot"
+                                                            : "";
     if (!headless.empty()) {
       return reject(fmt::format("{} is for the window; {} runs headless", flag, headless));
     }

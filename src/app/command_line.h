@@ -5,15 +5,15 @@
 //   deduzizo --events [--data-dir DIR]
 //   deduzizo --balance [--seeds A-B] [--seconds N] [--policy newcomer|autopilot|idle]
 //            [--plot FILE] [--content DIR]
-//   deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S]
+//   deduzizo [--phone] [--fullscreen] [--screenshot FILE [--at S]] [--quit-after S] [--script FILE]
 //            [the same set-up flags]
 //
 // A flag's value follows it ("--seconds 5") or is joined with '=' ("--seconds=5"). A flag
 // given twice keeps its last value, but a run takes one screenshot: a second --screenshot is
 // refused. Parsing checks only the form of the values; whether the scene exists is known once
 // the content has loaded. The window's flags (--phone, --fullscreen, --screenshot, --at,
-// --quit-after) are refused with --headless, --script and --autopilot, which play in the
-// headless runner's fixed frames.
+// --quit-after) are refused with --headless and --autopilot, which play in the headless
+// runner's fixed frames; a --script plays in the window unless --headless is given.
 #pragma once
 
 #include <cstdint>

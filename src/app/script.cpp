@@ -129,11 +129,32 @@ LineResult ParseLine(std::span<const std::string_view> words) {
     if (args.empty()) return WrongCount(command, "OBJECT_PATH", 0);
     return TapObjectCommand{Join(args)};
   }
+  if (command == "screenshot") {
+    if (args.empty()) return WrongCount(command, "FILE", 0);
+    const std::string file = Join(args);
+    if (file.ends_with('/')) {
+      return fmt::format("screenshot needs a file name, got the folder '{}'", file);
+    }
+    return ScreenshotCommand{file};
+  }
   if (command == "quit") {
     if (!args.empty()) return WrongCount(command, "no arguments", args.size());
     return QuitCommand{};
   }
   return fmt::format("unknown command '{}'", command);
+}
+
+// The line of an earlier screenshot into the same file (as the path reads, made absolute).
+std::optional<int> FindScreenshotOf(std::span<const ScriptCommand> commands,
+                                    const std::filesystem::path& file) {
+  const std::filesystem::path wanted = std::filesystem::absolute(file).lexically_normal();
+  for (const ScriptCommand& command : commands) {
+    const auto* shot = std::get_if<ScreenshotCommand>(&command.action);
+    if (shot && std::filesystem::absolute(shot->file).lexically_normal() == wanted) {
+      return command.line;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -162,6 +183,17 @@ ParsedScript ParseScript(std::string_view text) {
       script.error = ScriptError{lineNumber, std::move(*problem)};
       return script;
     }
+    if (auto* shot = std::get_if<ScreenshotCommand>(&std::get<ScriptAction>(parsed))) {
+      // As with --screenshot given twice: the second would silently replace the first.
+      if (std::optional<int> earlier = FindScreenshotOf(script.commands, shot->file)) {
+        script.commands.clear();
+        script.error = ScriptError{
+            lineNumber, fmt::format("line {} writes '{}' already; give each screenshot a file of "
+                                    "its own",
+                                    *earlier, shot->file.string())};
+        return script;
+      }
+    }
     script.commands.push_back({lineNumber, Join(words), std::get<ScriptAction>(std::move(parsed))});
   }
   return script;
@@ -175,6 +207,17 @@ ParsedScript LoadScript(const std::filesystem::path& file) {
     return script;
   }
   return ParseScript(*text);
+}
+
+std::optional<ScriptError> FindWindowOnlyCommand(std::span<const ScriptCommand> commands) {
+  for (const ScriptCommand& command : commands) {
+    if (std::holds_alternative<ScreenshotCommand>(command.action)) {
+      return ScriptError{command.line,
+                         "screenshot needs the window (a run without --headless); a headless run "
+                         "draws no frames"};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace dz

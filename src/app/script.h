@@ -11,15 +11,21 @@
 //   walk_to OBJECT_PATH        the player walks there through the stick axes (1 m, 60 s at most)
 //   tap_object OBJECT_PATH     a tap where the main camera shows that object's position; an
 //                              error when it is behind the camera or off the screen
+//   screenshot FILE            write the next frame the window draws as a PNG file (a path
+//                              as --screenshot takes it: relative to the current folder, in
+//                              a folder that exists); only in the window
 //   quit                       end the run cleanly
 //
 // The whole file is parsed before the game starts; object lookups happen as a command runs.
 // The commands run between frames, the first one before the first frame: a script usually
-// begins with a wait so that the scene's Start hooks have run.
+// begins with a wait so that the scene's Start hooks have run. Headless, the frames are the
+// runner's fixed ones; in the window they are drawn, in real time, and seconds are the game
+// time the window steps.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,11 +60,14 @@ struct WalkToCommand {
 struct TapObjectCommand {
   std::string objectPath;  // as Engine::Find takes it, spaces allowed
 };
+struct ScreenshotCommand {
+  std::filesystem::path file;  // spaces allowed
+};
 struct QuitCommand {};
 
 using ScriptAction =
     std::variant<WaitCommand, HoldCommand, PressCommand, WaitForCommand, TapCommand, WalkToCommand,
-                 TapObjectCommand, QuitCommand>;
+                 TapObjectCommand, ScreenshotCommand, QuitCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based line of the file
@@ -88,5 +97,9 @@ ParsedScript ParseScript(std::string_view text);
 
 // Reads and parses the file; an unreadable file is an error at line 0.
 ParsedScript LoadScript(const std::filesystem::path& file);
+
+// The first command that needs the window (a screenshot: headless runs draw nothing), as the
+// problem at its line; none when the script can play headless.
+std::optional<ScriptError> FindWindowOnlyCommand(std::span<const ScriptCommand> commands);
 
 }  // namespace dz

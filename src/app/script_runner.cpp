@@ -21,59 +21,89 @@
 namespace dz {
 namespace {
 
+// The headless run loop's fixed frames, at most `maxFrames` of them.
+class HeadlessScriptFrames final : public ScriptFrames {
+ public:
+  HeadlessScriptFrames(Engine& engine, int64_t maxFrames,
+                       const std::function<bool()>& isStopRequested)
+      : engine_(engine), maxFrames_(maxFrames), isStopRequested_(isStopRequested) {}
+
+  bool Step() override {
+    if (IsOver()) return false;
+    const RunResult step = RunHeadless(engine_, 1, isStopRequested_);
+    run_.frames += step.frames;
+    run_.end = step.end;
+    return !IsOver();
+  }
+  bool IsOver() const override {
+    return run_.end != RunEnd::TimeUp || run_.frames >= maxFrames_ ||
+           (isStopRequested_ && isStopRequested_());
+  }
+  Mark Now() const override {
+    return {run_.frames, static_cast<double>(run_.frames) * kHeadlessFrameSeconds};
+  }
+  // Counted in whole frames, so that 2 s is exactly 120 of them.
+  bool HasPassed(const Mark& since, double seconds) const override {
+    return run_.frames - since.frames >= HeadlessFrameCount(seconds);
+  }
+  std::string StepAndScreenshot(const std::filesystem::path& /*file*/) override {
+    return "a headless run draws no frames";  // refused before the run (FindWindowOnlyCommand)
+  }
+  std::string OfferTapToOverlays(Vec2 /*point*/) override { return {}; }  // none headless
+
+  const RunResult& run() const { return run_; }
+
+ private:
+  Engine& engine_;
+  const int64_t maxFrames_;
+  const std::function<bool()>& isStopRequested_;
+  RunResult run_;
+};
+
 class ScriptRunner {
  public:
-  ScriptRunner(Engine& engine, int64_t maxFrames, const std::function<bool()>& isStopRequested)
-      : engine_(engine),
-        maxFrames_(maxFrames),
-        isStopRequested_(isStopRequested),
-        input_(engine.Service<InputService>().EmplaceSource<ScriptedInputSource>()) {}
+  ScriptRunner(Engine& engine, ScriptFrames& frames, ScriptedInputSource& input)
+      : engine_(engine), frames_(frames), input_(input) {}
 
-  ScriptRunResult Run(std::span<const ScriptCommand> commands) {
-    const auto wallStart = std::chrono::steady_clock::now();
+  std::optional<ScriptError> Run(std::span<const ScriptCommand> commands) {
     for (const ScriptCommand& command : commands) {
       if (IsOver()) break;
       Log::Message(fmt::format("[script] line {}: {}", command.line, command.text));
       if (std::optional<std::string> problem =
               std::visit([this](const auto& action) { return Execute(action); }, command.action)) {
-        result_.error = ScriptError{command.line, std::move(*problem)};
-        break;
+        return ScriptError{command.line, std::move(*problem)};
       }
-      if (isQuit_) break;
     }
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wallStart;
-    result_.run.wallSeconds = wall.count();
-    result_.run.simulatedSeconds = static_cast<double>(result_.run.frames) * kHeadlessFrameSeconds;
-    return result_;
+    return std::nullopt;
   }
 
  private:
   using Problem = std::optional<std::string>;
 
-  // The game quit, a stop was asked for, the frame budget is spent or the script quit.
-  bool IsOver() const {
-    return isQuit_ || result_.run.end != RunEnd::TimeUp || result_.run.frames >= maxFrames_ ||
-           (isStopRequested_ && isStopRequested_());
-  }
+  // The run is over or the script quit.
+  bool IsOver() const { return isQuit_ || frames_.IsOver(); }
 
-  // Steps up to `frames` frames (fewer when the run ends); false when the run is over.
-  bool StepFrames(int64_t frames) {
-    if (IsOver()) return false;
-    const RunResult step =
-        RunHeadless(engine_, std::min(frames, maxFrames_ - result_.run.frames), isStopRequested_);
-    result_.run.frames += step.frames;
-    result_.run.end = step.end;
-    return !IsOver();
+  enum class Waited { Done, TimeUp, RunOver };
+
+  // Steps frames until `isDone` says so (asked before every frame), `seconds` of game time
+  // have passed or the run is over.
+  Waited StepFor(double seconds, const std::function<bool()>& isDone = {}) {
+    const ScriptFrames::Mark start = frames_.Now();
+    for (;;) {
+      if (isDone && isDone()) return Waited::Done;
+      if (frames_.HasPassed(start, seconds)) return Waited::TimeUp;
+      if (!frames_.Step()) return Waited::RunOver;
+    }
   }
 
   Problem Execute(const WaitCommand& wait) {
-    StepFrames(HeadlessFrameCount(wait.seconds));
+    StepFor(wait.seconds);
     return std::nullopt;
   }
 
   Problem Execute(const HoldCommand& hold) {
     input_.SetAxis(hold.axis, hold.value);
-    StepFrames(HeadlessFrameCount(hold.seconds));
+    StepFor(hold.seconds);
     input_.SetAxis(hold.axis, 0);
     return std::nullopt;
   }
@@ -122,31 +152,29 @@ class ScriptRunner {
 
   // Until a press of the button would work: it is shown, takes input and nothing covers it.
   Problem Execute(const WaitForCommand& waitFor) {
-    const int64_t limit = HeadlessFrameCount(waitFor.seconds);
-    for (int64_t frame = 0;; ++frame) {
-      const PressTarget target = FindPressTarget(waitFor.buttonName);
-      if (target.button) break;
-      if (frame >= limit) {
-        // A button that is up but cannot be pressed says why.
-        return fmt::format("the button '{}' did not show within {:.0f} s{}", waitFor.buttonName,
-                           waitFor.seconds, target.isUp ? " (" + target.why + ")" : "");
-      }
-      if (!StepFrames(1)) break;
-    }
-    return std::nullopt;
+    const Waited waited = StepFor(waitFor.seconds, [&] {
+      return FindPressTarget(waitFor.buttonName).button != nullptr;
+    });
+    if (waited != Waited::TimeUp) return std::nullopt;
+    // A button that is up but cannot be pressed says why.
+    const PressTarget target = FindPressTarget(waitFor.buttonName);
+    return fmt::format("the button '{}' did not show within {:.0f} s{}", waitFor.buttonName,
+                       waitFor.seconds, target.isUp ? " (" + target.why + ")" : "");
   }
 
   // A tap that an advert, an advert panel or a dialog takes never reaches the game, as in
-  // the window.
+  // the window; there the window's dialog and advert boxes answer it as a click.
   Problem Execute(const TapCommand& tap) {
-    const std::string cover = FindTapTaker(engine_, tap.point).cover;
+    std::string cover = frames_.OfferTapToOverlays(tap.point);
+    if (cover.empty()) cover = FindTapTaker(engine_, tap.point).cover;
     if (cover.empty()) {
       input_.Tap(tap.point);
     } else {
       Log::Message(fmt::format("[script] the tap at ({:.0f}, {:.0f}) went to {}", tap.point.x,
                                tap.point.y, cover));
     }
-    StepFrames(2);  // down in the first frame, up in the second
+    // Down in the first frame, up in the second.
+    if (frames_.Step()) frames_.Step();
     return std::nullopt;
   }
 
@@ -156,29 +184,29 @@ class ScriptRunner {
     if (!FindPlayer(engine_))
       return std::string("walk_to needs a player character (tagged Player)");
 
-    const int64_t timeoutFrames = HeadlessFrameCount(kWalkTimeoutSeconds);
     NavMeshPath path;
     Problem problem;
-    for (int64_t frame = 0;; ++frame) {
+    float distance = 0;
+    const Waited waited = StepFor(kWalkTimeoutSeconds, [&] {
       const GameObject* target = engine_.Find(walk.objectPath);
       const Transform* player = FindPlayer(engine_);
       if (!target || !player) {
         problem = fmt::format("walk_to '{}': the {} is gone", walk.objectPath,
                               target ? "player character" : "target");
-        break;
+        return true;
       }
       const Vec3 from = player->position(), to = target->transform().position();
-      const float distance = GroundDistance(from, to);
-      if (distance <= kWalkArrivalMetres) break;
-      if (frame >= timeoutFrames) {
-        problem = fmt::format("walk_to '{}': not reached within {:.0f} s ({:.1f} m away)",
-                              walk.objectPath, kWalkTimeoutSeconds, distance);
-        break;
-      }
+      distance = GroundDistance(from, to);
+      if (distance <= kWalkArrivalMetres) return true;
+      // Set for the coming frame; let go below if the time is up instead.
       const Vec2 stick = StickToward(from, NextWaypoint(from, to, path), MainCameraYawDegrees());
       input_.SetAxis("Horizontal", stick.x);
       input_.SetAxis("Vertical", stick.y);
-      if (!StepFrames(1)) break;
+      return false;
+    });
+    if (waited == Waited::TimeUp) {
+      problem = fmt::format("walk_to '{}': not reached within {:.0f} s ({:.1f} m away)",
+                            walk.objectPath, kWalkTimeoutSeconds, distance);
     }
     input_.SetAxis("Horizontal", 0);
     input_.SetAxis("Vertical", 0);
@@ -198,24 +226,44 @@ class ScriptRunner {
     return Execute(TapCommand{{screen.x, screen.y}});
   }
 
+  // The next frame drawn, as the player sees it.
+  Problem Execute(const ScreenshotCommand& shot) {
+    std::string problem = frames_.StepAndScreenshot(shot.file);
+    if (problem.empty()) return std::nullopt;
+    return "the screenshot was not written: " + problem;
+  }
+
   Problem Execute(const QuitCommand& /*quit*/) {
     isQuit_ = true;
     return std::nullopt;
   }
 
   Engine& engine_;
-  const int64_t maxFrames_;
-  const std::function<bool()>& isStopRequested_;
+  ScriptFrames& frames_;
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
-  ScriptRunResult result_;
   bool isQuit_ = false;
 };
 
 }  // namespace
 
+std::optional<ScriptError> PlayScript(Engine& engine, std::span<const ScriptCommand> commands,
+                                      ScriptFrames& frames, ScriptedInputSource& input) {
+  return ScriptRunner(engine, frames, input).Run(commands);
+}
+
 ScriptRunResult RunScript(Engine& engine, std::span<const ScriptCommand> commands,
                           int64_t maxFrames, const std::function<bool()>& isStopRequested) {
-  return ScriptRunner(engine, maxFrames, isStopRequested).Run(commands);
+  const auto wallStart = std::chrono::steady_clock::now();
+  HeadlessScriptFrames frames(engine, maxFrames, isStopRequested);
+  ScriptedInputSource& input =
+      engine.Service<InputService>().EmplaceSource<ScriptedInputSource>();
+  ScriptRunResult result;
+  result.error = PlayScript(engine, commands, frames, input);
+  result.run = frames.run();
+  result.run.simulatedSeconds = frames.Now().seconds;
+  result.run.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  return result;
 }
 
 }  // namespace dz

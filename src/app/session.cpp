@@ -189,9 +189,8 @@ std::optional<SetupFailure> Session::SetUpAds(const RunOptions& options) {
   NativePopups::ClearRequests();
   // Headless the system's dialogs press their positive button themselves: nobody else can.
   systemDialogs_ = std::make_unique<SystemDialogs>();
-  // In the window the player answers them.
-  systemDialogs_->SetAnsweredByPlayer(
-      !(options.isHeadless || options.isAutopilot || !options.scriptFile.empty()));
+  // In the window the player answers them (a script by a tap on the dialog's button).
+  systemDialogs_->SetAnsweredByPlayer(!(options.isHeadless || options.isAutopilot));
   SystemDialogs::SetCurrent(systemDialogs_.get());
   if (options.isNoAds) return std::nullopt;
   AdNetworkSettings settings;
@@ -219,13 +218,16 @@ void Session::StartAds(const RunOptions& options) {
   // gameplay hub finds it when it starts the ad break.
   AdsManager& facade = AdsManager::FindOrCreate();
   facade.disableAds = options.isNoAds;
-  // Headless, nobody presses the break panel's button: the run presses it after a second.
-  const bool isHeadless = options.isHeadless || options.isAutopilot || !options.scriptFile.empty();
+  // Headless, nobody presses the break panel's button: the run presses it after a second. In
+  // the window the player does, or a script by a tap.
+  const bool isHeadless = options.isHeadless || options.isAutopilot;
   facade.autoContinueBreakSeconds = isHeadless ? 1.f : -1.f;
-  // Headless logs must not depend on the machine's network: only the window reads it.
-  NetworkState::SetSource(options.isOffline  ? NetworkState::Source::AlwaysOffline
-                          : isHeadless       ? NetworkState::Source::AlwaysOnline
-                                             : NetworkState::Source::ThisMachine);
+  // Headless logs, and scripts in the window too, must not depend on the machine's network:
+  // only the player's window reads it.
+  const bool isPlayed = isHeadless || !options.scriptFile.empty();
+  NetworkState::SetSource(options.isOffline ? NetworkState::Source::AlwaysOffline
+                          : isPlayed        ? NetworkState::Source::AlwaysOnline
+                                            : NetworkState::Source::ThisMachine);
 }
 
 void Session::StartAnalytics() {

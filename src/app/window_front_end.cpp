@@ -6,9 +6,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "app/script_runner.h"
+#include "app/script_window_input.h"
 #include "app/window_ads.h"
 #include "app/window_game_controls.h"
 #include "platform/ads/ad_network.h"
@@ -56,17 +59,20 @@ bool IsHeld(TouchPhase phase) {
   return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
 }
 
-class WindowRun {
+// The run's frames; a script steps them itself (ScriptFrames), between drawn frames.
+class WindowRun final : public ScriptFrames {
  public:
   WindowRun(Engine& engine, const RunOptions& options, const std::function<bool()>& isStopRequested,
-            const WindowRunHooks& hooks)
+            const WindowRunHooks& hooks, bool isScripted, WindowRunResult& result)
       : engine_(engine),
         options_(options),
         isStopRequested_(isStopRequested),
         hooks_(hooks),
+        isScripted_(isScripted),
+        result_(result),
         screenBefore_{Screen::width(), Screen::height()} {}
 
-  ~WindowRun() {
+  ~WindowRun() override {
     if (isAudioInstalled_) AudioBackend::SetCurrent(std::move(previousAudio_));
     if (input_) engine_.Service<InputService>().SetSource(nullptr);
     if (isAdvertsClosedByPlayer_) {
@@ -98,26 +104,44 @@ class WindowRun {
     } else {
       Log::Message(fmt::format("No sound: {}", soundError));
     }
-    input_ = &engine_.Service<InputService>().EmplaceSource<desktop::DesktopInputSource>();
-    SyncScreen();
-    // In the window the player closes full-screen adverts.
-    for (AdNetwork* network : {AdNetwork::Current(), AdNetwork::Second()}) {
-      if (network) network->SetAutoClose(false);
+    InputService& inputService = engine_.Service<InputService>();
+    if (isScripted_) {
+      ScriptWindowInput& both = inputService.EmplaceSource<ScriptWindowInput>();
+      input_ = &both.window();
+      scriptInput_ = &both.script();
+    } else {
+      input_ = &inputService.EmplaceSource<desktop::DesktopInputSource>();
     }
-    isAdvertsClosedByPlayer_ = true;
+    SyncScreen();
+    // In the window the player closes full-screen adverts; under a script they close
+    // themselves, as headless, so that a script plays the same game in both.
+    if (!isScripted_) {
+      for (AdNetwork* network : {AdNetwork::Current(), AdNetwork::Second()}) {
+        if (network) network->SetAutoClose(false);
+      }
+      isAdvertsClosedByPlayer_ = true;
+    }
     return true;
   }
 
-  void Run(WindowRunResult& result) {
+  // The script's input, merged with the player's; valid after Open when scripted.
+  ScriptedInputSource& scriptInput() { return *scriptInput_; }
+
+  void Begin() {
     const desktop::WindowSize size = window_->drawableSize();
     Log::Message(fmt::format("Window session: scene {}, {} window {}x{}, seed {}", options_.scene,
                              options_.isPhone ? "phone" : "landscape", size.width, size.height,
                              options_.seed));
-    RunResult& run = result.run;
     Pace();  // the swap interval of the first frame
-    const Clock::time_point wallStart = Clock::now();
-    Clock::time_point last = wallStart - std::chrono::duration_cast<Clock::duration>(
-                                             std::chrono::duration<double>(kFirstFrameSeconds));
+    wallStart_ = Clock::now();
+    last_ = wallStart_ - std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(kFirstFrameSeconds));
+  }
+
+  // Steps, draws and paces one frame (waiting while minimised); false once the run is over.
+  bool Frame() {
+    if (isOver_) return false;
+    RunResult& run = result_.run;
     for (;;) {
       if (hooks_.beforeEvents) hooks_.beforeEvents(engine_, runSeconds_);
       // 1. events
@@ -133,12 +157,12 @@ class WindowRun {
       }
       if (isMinimised_) {
         SDL_WaitEventTimeout(nullptr, kMinimisedWaitMilliseconds);
-        last = Clock::now();  // time away is not played
+        last_ = Clock::now();  // time away is not played
         continue;
       }
       const Clock::time_point frameStart = Clock::now();
-      const double frameSeconds = std::min(SecondsBetween(last, frameStart), kMaxFrameSeconds);
-      last = frameStart;
+      const double frameSeconds = std::min(SecondsBetween(last_, frameStart), kMaxFrameSeconds);
+      last_ = frameStart;
       SyncScreen();
 
       // 2. the game
@@ -156,7 +180,7 @@ class WindowRun {
       // 3.-5. drawing
       Draw();
       const Clock::time_point drawn = Clock::now();  // the swap may wait for the display
-      TakeScreenshotWhenDue(result);
+      TakeScreenshotWhenDue(result_);
       window_->Swap();
       times_.Add(SecondsBetween(previousFrameStart_, frameStart),
                  SecondsBetween(frameStart, simulated), SecondsBetween(simulated, drawn));
@@ -173,9 +197,49 @@ class WindowRun {
                                       std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(minFrameSeconds)));
       }
+      return true;
     }
+    isOver_ = true;
+    return false;
+  }
+
+  // The run's times, once it is over (a script that ended ends it as time up).
+  void Finish() {
+    RunResult& run = result_.run;
     run.simulatedSeconds = runSeconds_;
-    run.wallSeconds = SecondsBetween(wallStart, Clock::now());
+    run.wallSeconds = SecondsBetween(wallStart_, Clock::now());
+  }
+
+  // ScriptFrames: a script's commands run between the drawn frames.
+  bool Step() override { return Frame(); }
+  bool IsOver() const override { return isOver_; }
+  Mark Now() const override { return {result_.run.frames, runSeconds_}; }
+  bool HasPassed(const Mark& since, double seconds) const override {
+    return runSeconds_ - since.seconds >= seconds;
+  }
+  std::string StepAndScreenshot(const std::filesystem::path& file) override {
+    scriptShot_ = file;
+    scriptShotError_.clear();
+    if (!Frame() && scriptShot_) {
+      Log::Message(fmt::format("[script] the run ended before the screenshot {}", file.string()));
+    }
+    scriptShot_.reset();
+    return scriptShotError_;
+  }
+  // As a click there would: a dialog takes every press, then the adverts' boxes.
+  std::string OfferTapToOverlays(Vec2 point) override {
+    const desktop::WindowSize pixels = window_->drawableSize();
+    const desktop::WindowSize units = window_->size();
+    if (pixels.width <= 0 || pixels.height <= 0) return {};
+    const float x = point.x * static_cast<float>(units.width) / static_cast<float>(pixels.width);
+    const float y = (static_cast<float>(pixels.height) - point.y) *
+                    static_cast<float>(units.height) / static_cast<float>(pixels.height);
+    if (dialogOverlay_.HandlePress(x, y, SystemDialogs::Current())) return "the system dialog";
+    if (adsOverlay_.HandlePress(x, y, {AdNetwork::Current(), AdNetwork::Second()},
+                                CurrentAdPanels())) {
+      return "an advert";
+    }
+    return {};
   }
 
  private:
@@ -341,22 +405,32 @@ class WindowRun {
     return pressed_;
   }
 
+  // Writes the frame drawn now (before the swap); the problem, or empty.
+  std::string WriteScreenshot(const std::filesystem::path& file) {
+    const desktop::WindowSize pixels = window_->drawableSize();
+    std::string error;
+    if (!desktop::SaveScreenshot(file, pixels.width, pixels.height, error)) {
+      Log::Error(fmt::format("The screenshot was not written: {}", error));
+      return error;
+    }
+    Log::Message(fmt::format("Screenshot of {}x{} at {:.2f} s written to {}", pixels.width,
+                             pixels.height, runSeconds_, file.string()));
+    return {};
+  }
+
+  // The --screenshot at --at, and the one a script asked for in this frame.
   void TakeScreenshotWhenDue(WindowRunResult& result) {
+    if (scriptShot_) {
+      scriptShotError_ = WriteScreenshot(*scriptShot_);
+      scriptShot_.reset();
+    }
     if (options_.screenshotFile.empty() || isScreenshotTaken_ ||
         runSeconds_ < options_.screenshotAt) {
       return;
     }
     isScreenshotTaken_ = true;
-    const desktop::WindowSize pixels = window_->drawableSize();
-    std::string error;
-    if (desktop::SaveScreenshot(options_.screenshotFile, pixels.width, pixels.height, error)) {
-      result.isScreenshotWritten = true;
-      Log::Message(fmt::format("Screenshot of {}x{} at {:.2f} s written to {}", pixels.width,
-                               pixels.height, runSeconds_, options_.screenshotFile.string()));
-    } else {
-      result.screenshotError = error;
-      Log::Error(fmt::format("The screenshot was not written: {}", error));
-    }
+    result.screenshotError = WriteScreenshot(options_.screenshotFile);
+    result.isScreenshotWritten = result.screenshotError.empty();
   }
 
   // Applies the game's wishes of the moment; returns how far apart frames must start.
@@ -382,6 +456,8 @@ class WindowRun {
   const RunOptions& options_;
   const std::function<bool()>& isStopRequested_;
   const WindowRunHooks& hooks_;
+  const bool isScripted_;
+  WindowRunResult& result_;
   desktop::WindowSize screenBefore_;
 
   // Declared in the order they are made; destroyed the other way round.
@@ -396,11 +472,13 @@ class WindowRun {
   std::unique_ptr<AudioBackend> previousAudio_;
   bool isAudioInstalled_ = false;
   desktop::DesktopInputSource* input_ = nullptr;  // owned by the engine's input service
+  ScriptedInputSource* scriptInput_ = nullptr;    // the same, when scripted
 
   WindowGameControls controls_;
   desktop::FrameTimeAverage times_;
   std::vector<Selectable*> pressed_;
   Clock::time_point previousFrameStart_ = Clock::now();
+  Clock::time_point wallStart_, last_;
   double runSeconds_ = 0;
   int displayHz_ = 0;
   int swapInterval_ = -1;     // as last set; -1 before the first
@@ -410,19 +488,30 @@ class WindowRun {
   bool isClosed_ = false;
   bool isOverlayShown_ = false;
   bool isScreenshotTaken_ = false;
+  bool isOver_ = false;
+  std::optional<std::filesystem::path> scriptShot_;  // due in the coming frame
+  std::string scriptShotError_;
 };
 
 }  // namespace
 
 WindowRunResult RunWindow(Engine& engine, const RunOptions& options,
                           const std::function<bool()>& isStopRequested,
-                          const WindowRunHooks& hooks) {
+                          const WindowRunHooks& hooks,
+                          std::optional<std::span<const ScriptCommand>> script) {
   WindowRunResult result;
-  WindowRun window(engine, options, isStopRequested, hooks);
+  WindowRun window(engine, options, isStopRequested, hooks, script.has_value(), result);
   if (!window.Open(result.error)) return result;
   result.isOpened = true;
   const desktop::DesktopSystemCalls systemCalls;  // the browser and the controller's rumble
-  window.Run(result);
+  window.Begin();
+  if (script) {
+    result.scriptError = PlayScript(engine, *script, window, window.scriptInput());
+  } else {
+    while (window.Frame()) {
+    }
+  }
+  window.Finish();
   return result;
 }
 

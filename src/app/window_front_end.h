@@ -16,15 +16,26 @@
 // quitting does; the caller then quits the session (quit hooks, stores flushed).
 // The run's time (--at, --quit-after) is the real time the engine was stepped by.
 //
+// With a script (app/script.h) its commands run between the drawn frames, the first before
+// the first frame, and the run ends when the script does (or the window closes first, or
+// --quit-after passes); its waits are game time as the window steps it, and its screenshots
+// write the next frame drawn. Its input is added to the player's (app/script_window_input.h)
+// and its taps reach the system dialog and the advert boxes first, as a click would; those
+// wait for the script as for a player, but full-screen adverts close themselves, as they do
+// headless.
+//
 // Full screen: the window opens in it with --fullscreen or when the player left it so (the
 // preference kFullscreenKey, 1 or 0, written on each switch).
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/run_loop.h"
+#include "app/script.h"
 
 namespace dz {
 
@@ -47,14 +58,17 @@ struct WindowRunResult {
   RunResult run;  // GameQuit also when the window was closed; TimeUp after --quit-after
   bool isScreenshotWritten = false;
   std::string screenshotError;  // when the screenshot was due but could not be written
+  std::optional<ScriptError> scriptError;  // the script's command that stopped the run
 };
 
 // Opens the window (--phone: phone-shaped), runs the session's engine in it until the window
-// is closed, the game quits, --quit-after has passed or `isStopRequested` returns true, and
-// closes it again. The engine gets the window's input source for the run and keeps no source
-// afterwards; the screen size and the sound output are put back as they were.
+// is closed, the game quits, --quit-after has passed, `isStopRequested` returns true or the
+// `script` (when given) ends, and closes it again. The engine gets the window's input source
+// for the run and keeps no source afterwards; the screen size and the sound output are put
+// back as they were.
 WindowRunResult RunWindow(Engine& engine, const RunOptions& options,
                           const std::function<bool()>& isStopRequested,
-                          const WindowRunHooks& hooks = {});
+                          const WindowRunHooks& hooks = {},
+                          std::optional<std::span<const ScriptCommand>> script = std::nullopt);
 
 }  // namespace dz

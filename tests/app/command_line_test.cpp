@@ -85,6 +85,14 @@ TEST(CommandLineTest, TheWindowsFlags) {
   EXPECT_EQ(plain.options.screenshotAt, 0);  // the first frame
   EXPECT_FALSE(plain.options.isQuitAfterGiven);
   EXPECT_FALSE(ParseCommandLine(Args{}).options.HasWindowFlags());
+
+  // A script plays in the window too, with the window's flags.
+  const CommandLine scripted =
+      ParseCommandLine(Args{"--script", "p.txt", "--phone", "--quit-after", "9"});
+  ASSERT_EQ(scripted.action, CommandLineAction::Run) << scripted.error;
+  EXPECT_FALSE(scripted.options.isHeadless);
+  EXPECT_EQ(scripted.options.scriptFile, "p.txt");
+  EXPECT_TRUE(scripted.options.isPhone);
 }
 
 struct NumberCase {
@@ -172,8 +180,8 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--fullscreen", "--headless"}, "--fullscreen is for the window; --headless runs headless"},
       {{"--autopilot", "--quit-after", "2"},
        "--quit-after is for the window; --autopilot runs headless"},
-      {{"--script", "p.txt", "--screenshot", "a.png"},
-       "--screenshot is for the window; --script runs headless"},
+      {{"--script", "p.txt", "--headless", "--screenshot", "a.png"},
+       "--screenshot is for the window; --headless runs headless"},
       {{"--at", "2"}, "--at needs --screenshot FILE"},
       {{"--screenshot", "a.png", "--screenshot=b.png"},
        "--screenshot was given twice ('a.png', then 'b.png'); a run takes one"},

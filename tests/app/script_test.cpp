@@ -80,9 +80,10 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
       "tap 640 -3.5\r\n"
       "walk_to Base/Slot 2\n"
       "wait_for 3 Buy Button\n"
-      "quit");
+      "quit\n"
+      "screenshot shots/the  menu.png");
   ASSERT_FALSE(script.error) << script.error->message;
-  ASSERT_EQ(script.commands.size(), 8u);
+  ASSERT_EQ(script.commands.size(), 9u);
   const std::vector<std::pair<int, std::string>> expected = {{3, "wait 1.5"},
                                                              {4, "hold Horizontal -1 2"},
                                                              {5, "hold Mouse X 0.25 0"},
@@ -90,7 +91,8 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
                                                              {7, "tap 640 -3.5"},
                                                              {8, "walk_to Base/Slot 2"},
                                                              {9, "wait_for 3 Buy Button"},
-                                                             {10, "quit"}};
+                                                             {10, "quit"},
+                                                             {11, "screenshot shots/the menu.png"}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(script.commands[i].line, expected[i].first);
     EXPECT_EQ(script.commands[i].text, expected[i].second);
@@ -107,6 +109,7 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
   EXPECT_EQ(point.y, -3.5f);
   EXPECT_EQ(std::get<WalkToCommand>(script.commands[5].action).objectPath, "Base/Slot 2");
   EXPECT_TRUE(std::holds_alternative<QuitCommand>(script.commands[7].action));
+  EXPECT_EQ(std::get<ScreenshotCommand>(script.commands[8].action).file, "shots/the menu.png");
 }
 
 TEST(ScriptParserTest, EachProblemNamesItsLine) {
@@ -139,6 +142,13 @@ TEST(ScriptParserTest, EachProblemNamesItsLine) {
       {"wait_for 3", 1, "wait_for takes SECONDS BUTTON_NAME, got 1 argument"},
       {"quit now", 1, "quit takes no arguments, got 1 argument"},
       {"wait 1\nwait x\nbogus", 2, "expected a number of seconds, got 'x'"},  // the first one
+      {"screenshot", 1, "screenshot takes FILE, got 0 arguments"},
+      {"screenshot shots/", 1, "screenshot needs a file name, got the folder 'shots/'"},
+      // As --screenshot given twice: the second picture would replace the first.
+      {"screenshot a.png\nwait 1\nscreenshot ./a.png", 3,
+       "line 1 writes './a.png' already; give each screenshot a file of its own"},
+      {"screenshot shots/a.png\nscreenshot shots/x/../a.png", 2,
+       "line 1 writes 'shots/x/../a.png' already; give each screenshot a file of its own"},
   };
   for (const Case& c : cases) {
     const ParsedScript script = ParseScript(c.text);
@@ -164,6 +174,22 @@ TEST(ScriptParserTest, ErrorsReadFileColonLine) {
   const ParsedScript fifo = LoadScript(folder.Path() / "fifo");
   ASSERT_TRUE(fifo.error);
   EXPECT_NE(fifo.error->message.find("not a regular file"), std::string::npos);
+}
+
+// Headless runs draw no frames: a screenshot is refused before the game starts, naming its
+// line, rather than skipped, so that a script never seems to have made a picture it did not.
+TEST(ScriptParserTest, OnlyTheScreenshotNeedsTheWindow) {
+  const ParsedScript playable = ParseScript("wait 1\npress Buy\ntap 1 2\nquit\n");
+  ASSERT_FALSE(playable.error);
+  EXPECT_FALSE(FindWindowOnlyCommand(playable.commands));
+  const ParsedScript drawn = ParseScript("wait 1\n# a picture\nscreenshot a.png\n");
+  ASSERT_FALSE(drawn.error);
+  const std::optional<ScriptError> problem = FindWindowOnlyCommand(drawn.commands);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->line, 3);
+  EXPECT_EQ(problem->message,
+            "screenshot needs the window (a run without --headless); a headless run draws no "
+            "frames");
 }
 
 // --- Steering ---
@@ -375,12 +401,24 @@ TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDo
 }
 
 TEST_F(ScriptSessionTest, AMistakeInTheFileExitsTwoBeforeTheGameStarts) {
-  const Outcome outcome = Run("wait 1\npress BuyButton\ndance 3\n");
-  EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_EQ(outcome.err, scriptFile().string() + ":3: unknown command 'dance'\n");
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_FALSE(fs::exists(data()));  // no session was opened
-  EXPECT_TRUE(test::ScriptProbe::clicks.empty());
+  const struct {
+    std::string script;
+    std::string message;  // after "FILE:"
+  } cases[] = {
+      {"wait 1\npress BuyButton\ndance 3\n", "3: unknown command 'dance'"},
+      {"wait 1\npress BuyButton\nscreenshot shot.png\n",
+       "3: screenshot needs the window (a run without --headless); a headless run draws no "
+       "frames"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Outcome outcome = Run(c.script);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_EQ(outcome.err, scriptFile().string() + ":" + c.message + "\n");
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_FALSE(fs::exists(data()));  // no session was opened
+    EXPECT_TRUE(test::ScriptProbe::clicks.empty());
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/app_test_support.h"
+#include "app/script.h"
 #include "app/session.h"
 #include "app/steering.h"
 #include "app/window_front_end.h"
@@ -187,6 +190,64 @@ TEST(WindowEndToEndTest, TheExitCodeTellsANormalEndFromAMissingScreenshot) {
   }
 }
 
+// A script plays in the window as it does headless, between drawn frames; its screenshot is
+// the frame drawn, as big as the window (which a phone-shaped one shrinks to fit the screen).
+// The run ends with the script; a screenshot that cannot be written stops it at its line.
+TEST(WindowEndToEndTest, AScriptsScreenshotIsTheWindowsFrame) {
+  ASSERT_FALSE(test::DeduzIzoBinary().empty());
+  const struct {
+    const char* name;
+    std::vector<std::string> extra;
+    const char* shot;  // in the run's folder
+    int exitCode;
+    const char* problem;  // on standard error, after "FILE:3: "
+  } cases[] = {
+      {"landscape", {}, "shot.png", 0, ""},
+      {"phone", {"--phone"}, "shot.png", 0, ""},
+      {"a missing folder", {}, "no-such-folder/shot.png", 2,
+       "the screenshot was not written: cannot write "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const fs::path script = folder.Path() / "play.txt";
+    const fs::path log = folder.Path() / "run.log";
+    const fs::path shot = folder.Path() / c.shot;
+    std::ofstream(script) << "wait 0.5\nhold Vertical 1 0.5\nscreenshot " << shot.string()
+                          << "\nwait 0.25\n";
+    std::vector<std::string> args{test::DeduzIzoBinary().string(), "--scene", "GamePlay",
+                                  "--data-dir", (folder.Path() / "data").string(), "--script",
+                                  script.string(), "--log-file", log.string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ChildResult run = RunUnderVirtualDisplay(args, folder.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(test::ReportField(run.out, "ended"), "time up") << run.out;
+    if (c.exitCode != 0) {
+      EXPECT_NE(run.err.find(script.string() + ":3: " + c.problem + shot.string() + "\n"),
+                std::string::npos)
+          << run.err;
+      continue;
+    }
+    // The window's drawing area, as the log gives it ("... landscape window 1280x720, ...").
+    const std::string text = test::ReadWholeFile(log);
+    const size_t at = text.find(" window ");
+    ASSERT_NE(at, std::string::npos) << text;
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(text.c_str() + at, " window %dx%d", &width, &height), 2);
+    const Picture picture = ReadPng(shot);
+    EXPECT_EQ(picture.width, width) << run.err;
+    EXPECT_EQ(picture.height, height);
+    if (c.extra.empty()) {
+      EXPECT_EQ(picture.width, 1280);
+    }
+    EXPECT_GE(picture.Colours(0, 0, picture.width, picture.height).size(), 8u)
+        << "the picture is nearly blank";
+    // The script's lines ran in the window, each logged, the screenshot after the frame.
+    EXPECT_NE(text.find("[script] line 3: screenshot"), std::string::npos) << text;
+    EXPECT_NE(text.find("[script] line 4: wait 0.25"), std::string::npos) << text;
+  }
+}
+
 // Runs one test of this binary again under the virtual display, where it runs for real.
 void RunThisTestUnderTheDisplay(const char* testName) {
   test::TempFolder folder;
@@ -271,6 +332,42 @@ TEST(WindowInProcessTest, KeysWalkThePlayerAndEscapePausesTheGame) {
   ASSERT_TRUE(hud);
   EXPECT_TRUE(hud->PausePanel->activeSelf());
   EXPECT_EQ(Time::timeScale(), 0);
+  opened.session->Close();
+}
+
+// A script's input reaches the game through the window's source, added to the player's: its
+// stick walks the player as the keys do, and the run ends with the script.
+TEST(WindowInProcessTest, AScriptsStickWalksThePlayerInTheWindow) {
+  if (!std::getenv(kUnderDisplayVariable)) {
+    RunThisTestUnderTheDisplay("WindowInProcessTest.AScriptsStickWalksThePlayerInTheWindow");
+    return;
+  }
+  test::TempFolder data;
+  RunOptions options;
+  options.dataDir = data.Path();
+  options.scriptFile = "walk.txt";  // the session set up as for a script; the commands are below
+  OpenedSession opened = Session::Open(options);
+  ASSERT_TRUE(opened.session) << opened.failure.message;
+
+  const ParsedScript script = ParseScript("wait 1\nhold Vertical 1 2\nwait 0.5\n");
+  ASSERT_FALSE(script.error);
+  Vec3 atStart;
+  WindowRunHooks hooks;
+  hooks.beforeEvents = [&](Engine& engine, double seconds) {
+    const Transform* player = FindPlayer(engine);
+    if (player && seconds < 0.5) atStart = player->position();
+  };
+  const WindowRunResult result =
+      RunWindow(opened.session->engine(), options, nullptr, hooks, script.commands);
+  ASSERT_TRUE(result.isOpened) << result.error;
+  EXPECT_FALSE(result.scriptError);
+  EXPECT_EQ(result.run.end, RunEnd::TimeUp);
+  // The waits are the game time the window stepped: 3.5 s, each a frame at most beyond.
+  EXPECT_GE(result.run.simulatedSeconds, 3.5);
+  EXPECT_LE(result.run.simulatedSeconds, 3.5 + 3 * kMaxFrameSeconds);
+  const Transform* player = FindPlayer(opened.session->engine());
+  ASSERT_TRUE(player);
+  EXPECT_GT(GroundDistance(atStart, player->position()), 5.0f);  // about 13 m/s for 2 s
   opened.session->Close();
 }
 
