@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -47,10 +49,42 @@ constexpr double kFirstFrameSeconds = 1.0 / 60;
 constexpr int kMinimisedWaitMilliseconds = 100;
 constexpr float kFocusRingPixels = 4;  // at a framebuffer scale of 1
 constexpr ImU32 kFocusRingColour = IM_COL32(255, 214, 10, 255);
+// The frame report starts timing after this much of the run: the scene's loads, the first
+// spawns and the driver's shader compiles are behind by then.
+constexpr double kFrameReportSettleSeconds = 2;
 
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
+
+// --frame-report: the frames after the settling time, each from its start to its swap (the
+// work), and all of them from the first one's start to the end of the last one's pause (the
+// rate the player sees).
+class FrameReport {
+ public:
+  explicit FrameReport(int frames) : wanted_(frames) {}
+  bool IsOn() const { return wanted_ > 0; }
+  bool IsDone() const { return IsOn() && counted_ >= wanted_; }
+  void AddFrame(double runSeconds, Clock::time_point start, Clock::time_point swapped) {
+    if (!IsOn() || runSeconds < kFrameReportSettleSeconds || IsDone()) return;
+    if (counted_ == 0) first_ = start;
+    ++counted_;
+    busySeconds_ += SecondsBetween(start, swapped);
+  }
+  void Print(Clock::time_point end, desktop::WindowSize internal) const {
+    const double wall = SecondsBetween(first_, end);
+    fmt::print("fps {:.1f}\ncpu ms per frame {:.2f}\ninternal resolution {}x{}\n",
+               wall > 0 ? counted_ / wall : 0.0, 1000 * busySeconds_ / std::max(counted_, 1),
+               internal.width, internal.height);
+    std::fflush(stdout);
+  }
+
+ private:
+  int wanted_ = 0;
+  int counted_ = 0;
+  double busySeconds_ = 0;
+  Clock::time_point first_;
+};
 
 bool IsHeld(TouchPhase phase) {
   return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
@@ -64,6 +98,7 @@ class WindowRun {
         options_(options),
         isStopRequested_(isStopRequested),
         hooks_(hooks),
+        frameReport_(options.frameReportFrames),
         screenBefore_{Screen::width(), Screen::height()} {}
 
   ~WindowRun() {
@@ -161,6 +196,8 @@ class WindowRun {
       times_.Add(SecondsBetween(previousFrameStart_, frameStart),
                  SecondsBetween(frameStart, simulated), SecondsBetween(simulated, drawn));
       previousFrameStart_ = frameStart;
+      const Clock::time_point swapped = Clock::now();
+      frameReport_.AddFrame(runSeconds_, frameStart, swapped);
 
       if (options_.isQuitAfterGiven && runSeconds_ >= options_.quitAfter) {
         run.end = RunEnd::TimeUp;
@@ -172,6 +209,12 @@ class WindowRun {
         std::this_thread::sleep_until(frameStart +
                                       std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(minFrameSeconds)));
+      }
+      if (frameReport_.IsDone()) {
+        const desktop::SceneRenderStats drawn = renderer_->LastStats();
+        frameReport_.Print(Clock::now(), {drawn.internalWidth, drawn.internalHeight});
+        run.end = RunEnd::TimeUp;
+        break;
       }
     }
     run.simulatedSeconds = runSeconds_;
@@ -382,6 +425,7 @@ class WindowRun {
   const RunOptions& options_;
   const std::function<bool()>& isStopRequested_;
   const WindowRunHooks& hooks_;
+  FrameReport frameReport_;
   desktop::WindowSize screenBefore_;
 
   // Declared in the order they are made; destroyed the other way round.

@@ -233,6 +233,8 @@ bool SceneRenderer::Initialize(std::string& error) {
 
 void SceneRenderer::Render(const Engine& engine, int width, int height) {
   stats_ = {};
+  stats_.internalWidth = width;
+  stats_.internalHeight = height;
   glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);  // a HUD pass may leave it on; the clear must cover everything
   glClearColor(look_.sky.r, look_.sky.g, look_.sky.b, 1);

@@ -33,6 +33,7 @@ struct SceneRenderStats {
   int culled = 0;     // MeshRenderers outside the camera's view, not drawn
   int outlines = 0;   // outlined MeshRenderers drawn (each a second draw call)
   int drawCalls = 0;  // all of them: ground, meshes, outlines, labels
+  int internalWidth = 0, internalHeight = 0;  // pixels the world was drawn at
 };
 
 // The world's look. The defaults suit the game's daylight scenes.
