@@ -26,6 +26,7 @@
 #include "platform/desktop/hud_renderer.h"
 #include "platform/desktop/imgui_layer.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/render/resolution_controller.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
@@ -47,6 +48,8 @@ constexpr desktop::WindowSize kLandscapeSize{1280, 720};
 constexpr desktop::WindowSize kPhoneSize{2400, 1080};
 constexpr double kFirstFrameSeconds = 1.0 / 60;
 constexpr int kMinimisedWaitMilliseconds = 100;
+// Below this frame rate the game has judged the machine slow: the cheaper shadows go with it.
+constexpr int kFullEffectsFrameRate = 60;
 constexpr float kFocusRingPixels = 4;  // at a framebuffer scale of 1
 constexpr ImU32 kFocusRingColour = IM_COL32(255, 214, 10, 255);
 // The frame report starts timing after this much of the run: the scene's loads, the first
@@ -198,6 +201,7 @@ class WindowRun {
       previousFrameStart_ = frameStart;
       const Clock::time_point swapped = Clock::now();
       frameReport_.AddFrame(runSeconds_, frameStart, swapped);
+      FitTheWorldsResolution(SecondsBetween(frameStart, swapped));
 
       if (options_.isQuitAfterGiven && runSeconds_ >= options_.quitAfter) {
         run.end = RunEnd::TimeUp;
@@ -402,6 +406,17 @@ class WindowRun {
     }
   }
 
+  // The world's drawing size follows the frame's work; the effects follow the game's rate.
+  void FitTheWorldsResolution(double workSeconds) {
+    const int target = Application::targetFrameRate();
+    // A rate above 60 is not worth a softer picture: the budget is that of 60 at most.
+    const int rate = target > 0 ? target : (displayHz_ > 0 ? displayHz_ : kFullEffectsFrameRate);
+    resolution_.SetFrameBudget(1.0 / std::min(rate, kFullEffectsFrameRate));
+    renderer_->SetResolutionScale(resolution_.AddFrame(workSeconds));
+    renderer_->SetTier(target > 0 && target < kFullEffectsFrameRate ? desktop::RenderTier::Low
+                                                                    : desktop::RenderTier::High);
+  }
+
   // Applies the game's wishes of the moment; returns how far apart frames must start.
   double Pace() {
     const int target = Application::targetFrameRate();
@@ -443,6 +458,7 @@ class WindowRun {
 
   WindowGameControls controls_;
   desktop::FrameTimeAverage times_;
+  desktop::ResolutionController resolution_;
   std::vector<Selectable*> pressed_;
   Clock::time_point previousFrameStart_ = Clock::now();
   double runSeconds_ = 0;

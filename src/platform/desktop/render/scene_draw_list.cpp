@@ -5,6 +5,7 @@
 
 #include "platform/camera/camera.h"
 #include "platform/desktop/render/pose.h"
+#include "platform/desktop/render/sun_shadow.h"
 #include "platform/core/engine.h"
 #include "platform/render/outline.h"
 #include "platform/render/renderer.h"
@@ -28,10 +29,17 @@ bool IsUsable(const Camera& c, float aspect) {
 
 Vec3 Column(const Mat4& m, int column) { return {m(0, column), m(1, column), m(2, column)}; }
 
+SurfaceDraw SurfaceOf(const Material& m) {
+  const float k = m.emissiveStrength;
+  return {m.roughness, m.metallic, m.toon, m.rim,
+          Color{m.emissive.r * k, m.emissive.g * k, m.emissive.b * k, 1}, m.look};
+}
+
 }  // namespace
 
 void SceneDrawList::Clear() {
   meshes_.clear();
+  shadowCasters_.clear();
   outlines_.clear();
   labels_.clear();
   poses_.clear();
@@ -55,6 +63,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
   view_.cameraPosition = eye.position();
   view_.cameraForward = eye.forward();
   view_.farClip = camera->farClipPlane;
+  view_.shadowFocus = ShadowFocusFor(view_.cameraPosition, view_.cameraForward, shadowReach_);
   view_.viewProjection =
       Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane) *
       camera->worldToCameraMatrix();
@@ -102,9 +111,19 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     const Vec3 a0 = Column(draw.model, 0), a1 = Column(draw.model, 1), a2 = Column(draw.model, 2);
     const float radius = 0.5f * std::sqrt(SqrMagnitude(a0 * size.x) + SqrMagnitude(a1 * size.y) +
                                           SqrMagnitude(a2 * size.z));
-    if (!IsVisible(draw.model.MultiplyPoint3x4(Vec3::zero()), radius)) {
+    const Vec3 centre = draw.model.MultiplyPoint3x4(Vec3::zero());
+    const bool isSeen = IsVisible(centre, radius);
+    // How tall it stands in the world: the vertical reach of its three sized axes.
+    const float height = std::abs(a0.y * size.x) + std::abs(a1.y * size.y) + std::abs(a2.y * size.z);
+    draw.castsShadow = renderer->shape != PrimitiveShape::Plane && height >= kMinShadowCasterHeight;
+    if (!isSeen) {
       ++culled_;
-      continue;
+      const Vec3 fromFocus = centre - view_.shadowFocus;
+      const float casterReach = shadowReach_ * 1.5f + radius;
+      if (!draw.castsShadow || shadowReach_ <= 0 ||
+          SqrMagnitude(fromFocus) > casterReach * casterReach) {
+        continue;
+      }
     }
 
     draw.shape = renderer->shape;
@@ -121,14 +140,15 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     draw.normalMatrix = {n0.x, n0.y, n0.z, n1.x, n1.y, n1.z, n2.x, n2.y, n2.z};
 
     const auto& materials = renderer->materials;
+    static const Material kPlainWhite;
     for (size_t part = 0; part < draw.colors.size(); ++part) {
-      if (materials.empty()) {
-        draw.colors[part] = Color::white();
-      } else {
-        draw.colors[part] = (part < materials.size() ? materials[part] : materials[0]).color;
-      }
+      const Material& m = materials.empty()              ? kPlainWhite
+                          : part < materials.size() ? materials[part]
+                                                    : materials[0];
+      draw.colors[part] = m.color;
+      draw.surfaces[part] = SurfaceOf(m);
     }
-    meshes_.push_back(draw);
+    (isSeen ? meshes_ : shadowCasters_).push_back(draw);
   }
 
   for (const WorldText* text : engine.EnabledOf<WorldText>()) {

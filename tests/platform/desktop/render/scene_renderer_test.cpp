@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,15 @@ bool IsNear(Pixel p, Color c) {
     return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= 2;
   };
   return near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
+}
+// Channel by channel between the sky's colours at the horizon and straight up.
+bool IsSky(Pixel p, const SceneLook& look) {
+  auto between = [](uint8_t v, float a, float b) {
+    const float x = static_cast<float>(v) / 255;
+    return x >= std::min(a, b) - 0.02f && x <= std::max(a, b) + 0.02f;
+  };
+  return between(p.r, look.sky.r, look.zenith.r) && between(p.g, look.sky.g, look.zenith.g) &&
+         between(p.b, look.sky.b, look.zenith.b);
 }
 
 // A camera at eye height 5 m behind the origin, looking along +Z, over a 320 x 240 frame.
@@ -73,8 +83,8 @@ TEST_F(SceneRendererTest, DrawsTheMainCamerasViewOverSkyAndGround) {
 
   EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
   const Color sky = renderer.look().sky;
-  EXPECT_TRUE(IsNear(gl.ReadPixel(1, 238), sky));
-  EXPECT_TRUE(IsNear(gl.ReadPixel(318, 238), sky));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(1, 238), renderer.look()));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(318, 238), renderer.look()));
   const Pixel ground = gl.ReadPixel(1, 1);
   EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b);
   EXPECT_EQ(renderer.LastStats().objects, 1);
