@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "platform/desktop/font_folder.h"
+#include "platform/desktop/render/draw_order.h"
 #include "platform/desktop/render/gl_program.h"
 #include "platform/desktop/render/label_batch.h"
 #include "platform/desktop/render/primitive_meshes.h"
@@ -146,11 +146,9 @@ struct SceneRenderer::Impl {
   MeshDraw ground;
   ShadowMapTarget shadowMap;
   ColourTarget world;
-  std::vector<uint32_t> order;  // meshes(), nearest first
-  std::vector<float> distances;
+  NearestFirstOrder order;
 
   bool Create(std::string& error);
-  void SortNearestFirst();
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
   void DrawMeshes(const SceneLook& look, RenderTier tier, const SunShadowBox& box,
                   SceneRenderStats& stats);
@@ -211,19 +209,6 @@ bool SceneRenderer::Impl::Create(std::string& error) {
   return true;
 }
 
-void SceneRenderer::Impl::SortNearestFirst() {
-  const auto& draws = drawList.meshes();
-  const Vec3 eye = drawList.view().cameraPosition;
-  order.resize(draws.size());
-  distances.resize(draws.size());
-  for (size_t i = 0; i < draws.size(); ++i) {
-    order[i] = static_cast<uint32_t>(i);
-    distances[i] = SqrMagnitude(draws[i].model.MultiplyPoint3x4(Vec3::zero()) - eye);
-  }
-  std::sort(order.begin(), order.end(),
-            [this](uint32_t a, uint32_t b) { return distances[a] < distances[b]; });
-}
-
 void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box) {
   if (!shadowMap.Resize(kShadowMapSize[static_cast<int>(tier)])) return;
   shadowMap.Bind();
@@ -277,7 +262,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneLook& look, RenderTier tier,
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   bool mirrored = false;
   const auto& draws = drawList.meshes();
-  for (uint32_t index : order) {
+  for (uint32_t index : order.Sort(draws, view.cameraPosition)) {
     const MeshDraw& d = draws[index];
     if (d.mirrored != mirrored) {
       mirrored = d.mirrored;
@@ -383,7 +368,6 @@ void SceneRenderer::Impl::DrawScene(const SceneLook& look, RenderTier tier,
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 0, 0xFF);
   meshes.Bind();
-  SortNearestFirst();
   DrawMeshes(look, tier, box, stats);
   // Before the outlines, which write no depth: the sky would cover them.
   DrawSky(look, stats);
