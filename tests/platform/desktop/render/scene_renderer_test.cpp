@@ -65,6 +65,17 @@ class SceneRendererTest : public ::testing::Test {
     renderer.Render(engine, gl.width(), gl.height());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+  // The pixel where the main camera sees a world point, as the renderer projects it.
+  Pixel PixelAt(Vec3 world) {
+    const Camera& camera = *engine.Find("Main Camera")->GetComponent<Camera>();
+    const float aspect = static_cast<float>(gl.width()) / static_cast<float>(gl.height());
+    const Mat4 viewProjection = Mat4::Perspective(camera.fieldOfView, aspect, camera.nearClipPlane,
+                                                  camera.farClipPlane) *
+                                camera.worldToCameraMatrix();
+    const Vec3 ndc = viewProjection.MultiplyPoint(world);
+    return gl.ReadPixel(static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(gl.width())),
+                        static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(gl.height())));
+  }
   int Count(const std::function<bool(Pixel)>& match) {
     int n = 0;
     for (Pixel p : gl.ReadAll()) n += match(p) ? 1 : 0;
@@ -184,6 +195,72 @@ TEST_F(SceneRendererTest, AWorldTextDrawsItsColourMarkupFacingTheCamera) {
   AddShape("Wall", PrimitiveShape::Box, {0, 1, -1}, {4, 3, 0.2f}, {Color::gray()});
   Render();
   EXPECT_EQ(Count(IsYellow), 0);
+}
+
+TEST_F(SceneRendererTest, TheSunsShadowDarkensTheGroundBehindWhatStandsInItsWay) {
+  SceneLook look;
+  look.lightDirection = {0, -1, 1};  // 45 degrees, toward +Z: a 2 m box shades 2 m behind it
+  renderer.SetLook(look);
+  Transform& eye = engine.Find("Main Camera")->transform();
+  eye.set_position({0, 12, -2});  // high enough to see the ground behind the pillar
+  eye.LookAt({0, 0, 1});
+  MeshRenderer& pillar =
+      AddShape("Pillar", PrimitiveShape::Box, {0, 1, 0}, {1, 2, 1}, {Color::white()});
+  const Vec3 shaded{0, 0, 1.5f}, lit{1.8f, 0, 1.5f}, beside{0, 0, -1.5f};
+  for (RenderTier tier : {RenderTier::High, RenderTier::Low}) {
+    renderer.SetTier(tier);
+    Render();
+    const int tierIndex = static_cast<int>(tier);
+    EXPECT_LT(PixelAt(shaded).g + 30, PixelAt(lit).g) << tierIndex;
+    EXPECT_LT(PixelAt(shaded).g + 30, PixelAt(beside).g) << tierIndex;
+  }
+  // Without the pillar the same ground is lit alike.
+  pillar.gameObject().SetActive(false);
+  Render();
+  EXPECT_NEAR(PixelAt(shaded).g, PixelAt(lit).g, 6);
+}
+
+TEST_F(SceneRendererTest, AGlowShowsOnABlackSurfaceAndARainbowWalksItsHue) {
+  MeshRenderer& ball = AddShape("Ball", PrimitiveShape::Sphere, {0, 1, 0}, {1.5f, 1.5f, 1.5f},
+                                {Color::black()});
+  Render();
+  const Pixel dark = gl.ReadPixel(160, 120);
+  EXPECT_LT(dark.r, 60);
+  ball.materials[0].emissive = Color::red();
+  ball.materials[0].emissiveStrength = 2;
+  Render();
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+
+  ball.materials[0] = Material{};
+  ball.materials[0].color = Color::red();
+  ball.materials[0].look = SurfaceLook::Rainbow;
+  Render();
+  const Pixel before = gl.ReadPixel(160, 120);
+  for (int i = 0; i < 3; ++i) engine.Step(1.0 / 3);  // a quarter of the hue's turn
+  Render();
+  const Pixel after = gl.ReadPixel(160, 120);
+  EXPECT_GT(std::abs(after.g - before.g) + std::abs(after.b - before.b), 60);
+}
+
+TEST_F(SceneRendererTest, AWorldDrawnSmallerStillFillsTheFrame) {
+  AddShape("Box", PrimitiveShape::Box, {0, 1, 0}, {1, 1, 1}, {Color::red()});
+  renderer.SetResolutionScale(0.5f);
+  Render();
+  EXPECT_EQ(renderer.LastStats().internalWidth, 160);
+  EXPECT_EQ(renderer.LastStats().internalHeight, 120);
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(1, 238), renderer.look()));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(318, 238), renderer.look()));
+  const Pixel ground = gl.ReadPixel(1, 1);
+  EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b);
+
+  renderer.SetResolutionScale(0.01f);  // held at the smallest size drawn
+  Render();
+  EXPECT_EQ(renderer.LastStats().internalWidth, 80);
+  renderer.SetResolutionScale(1);
+  Render();
+  EXPECT_EQ(renderer.LastStats().internalWidth, 320);
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
 }
 
 }  // namespace
