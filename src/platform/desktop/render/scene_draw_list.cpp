@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/camera/camera.h"
 #include "platform/desktop/render/pose.h"
@@ -54,30 +55,9 @@ bool SceneDrawList::IsVisible(Vec3 centre, float radius) const {
   return true;
 }
 
-bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) {
-  Clear();
-  const Camera* camera = MainCameraOf(engine);
-  if (!camera || !IsUsable(*camera, aspect)) return false;
-
-  const Transform& eye = camera->transform();
-  view_.cameraPosition = eye.position();
-  view_.cameraForward = eye.forward();
-  view_.farClip = camera->farClipPlane;
-  view_.shadowFocus = ShadowFocusFor(view_.cameraPosition, view_.cameraForward, shadowReach_);
-  view_.viewProjection =
-      Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane) *
-      camera->worldToCameraMatrix();
-  // The clip-space planes (Gribb and Hartmann): row 3 plus or minus rows 0, 1, 2.
-  const Mat4& vp = view_.viewProjection;
-  for (int i = 0; i < 6; ++i) {
-    const int row = i / 2;
-    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
-    Vec4 plane{vp(3, 0) + sign * vp(row, 0), vp(3, 1) + sign * vp(row, 1),
-               vp(3, 2) + sign * vp(row, 2), vp(3, 3) + sign * vp(row, 3)};
-    const float length = Magnitude(Vec3{plane.x, plane.y, plane.z});
-    frustum_[static_cast<size_t>(i)] = length > 0 ? plane / length : Vec4{};
-  }
-
+void SceneDrawList::CollectRenderers(const Engine& engine, double seconds, const Transform* model) {
+  boundsMin_ = Vec3::one() * std::numeric_limits<float>::max();
+  boundsMax_ = -boundsMin_;
   for (const Animator* animator : engine.EnabledOf<Animator>()) {
     const CharacterPose pose = PoseFor(*animator, seconds);
     if (!pose.IsIdle()) poses_.push_back({&animator->transform(), pose.Matrix(), 0});
@@ -97,8 +77,10 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
 
   for (const MeshRenderer* renderer : engine.EnabledOf<MeshRenderer>()) {
     MeshDraw draw;
+    bool isInModel = model == nullptr;
     // The world matrix, walked up by hand so that a pose slots in at its animator's object.
     for (const Transform* t = &renderer->transform(); t; t = t->parent()) {
+      isInModel = isInModel || t == model;
       const Mat4 local = Mat4::TRS(t->localPosition(), t->localRotation(), t->localScale());
       const Marked* posed = find(poses_, t);
       draw.model = posed ? local * posed->pose * draw.model : local * draw.model;
@@ -106,6 +88,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
         if (const Marked* outlined = find(outlined_, t)) draw.outline = outlined->index;
       }
     }
+    if (!isInModel) continue;
 
     const Vec3 size = renderer->size;
     const Vec3 a0 = Column(draw.model, 0), a1 = Column(draw.model, 1), a2 = Column(draw.model, 2);
@@ -113,8 +96,19 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
                                           SqrMagnitude(a2 * size.z));
     const Vec3 centre = draw.model.MultiplyPoint3x4(Vec3::zero());
     const bool isSeen = IsVisible(centre, radius);
+    if (isSeen) {
+      // The sized box's own world bounds, tighter than its sphere's.
+      const auto reach = [&](float x0, float x1, float x2) {
+        return 0.5f * (std::abs(x0) * size.x + std::abs(x1) * size.y + std::abs(x2) * size.z);
+      };
+      const Vec3 half{reach(a0.x, a1.x, a2.x), reach(a0.y, a1.y, a2.y), reach(a0.z, a1.z, a2.z)};
+      boundsMin_ = {std::min(boundsMin_.x, centre.x - half.x), std::min(boundsMin_.y, centre.y - half.y),
+                    std::min(boundsMin_.z, centre.z - half.z)};
+      boundsMax_ = {std::max(boundsMax_.x, centre.x + half.x), std::max(boundsMax_.y, centre.y + half.y),
+                    std::max(boundsMax_.z, centre.z + half.z)};
+    }
     // How tall it stands in the world: the vertical reach of its three sized axes.
-    const float height = std::abs(a0.y * size.x) + std::abs(a1.y * size.y) + std::abs(a2.y * size.z);
+    const float height = std::abs(a0.y) * size.x + std::abs(a1.y) * size.y + std::abs(a2.y) * size.z;
     draw.castsShadow = renderer->shape != PrimitiveShape::Plane && height >= kMinShadowCasterHeight;
     if (!isSeen) {
       ++culled_;
@@ -150,6 +144,60 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
     }
     (isSeen ? meshes_ : shadowCasters_).push_back(draw);
   }
+
+}
+
+bool SceneDrawList::CollectModel(const Engine& engine, const Transform& model, Vec3 viewDirection,
+                                 float aspect, double seconds) {
+  Clear();
+  if (!(aspect > 0) || !std::isfinite(aspect) || SqrMagnitude(viewDirection) <= 0) return false;
+  frustum_.fill(Vec4{});  // nothing of the model is left out
+  CollectRenderers(engine, seconds, &model);
+  if (meshes_.empty()) return false;
+  // Framed whole: the bounds' sphere fits the narrower of the two fields of view.
+  const Vec3 centre = (boundsMin_ + boundsMax_) * 0.5f;
+  const float radius = std::max(0.5f * Magnitude(boundsMax_ - boundsMin_), 1e-3f);
+  const float halfFov = 0.5f * kModelFieldOfView * Mathf::kDeg2Rad;
+  const float narrower = std::min(std::tan(halfFov), std::tan(halfFov) * aspect);
+  const float distance = radius * std::sqrt(1 + 1 / (narrower * narrower)) * kModelMargin;
+  const Vec3 along = Normalized(viewDirection);
+  view_.cameraPosition = centre - along * distance;
+  view_.cameraForward = along;
+  view_.farClip = distance + 2 * radius;
+  view_.shadowFocus = centre;
+  view_.viewProjection =
+      Mat4::Perspective(kModelFieldOfView, aspect, std::max(distance - 2 * radius, 1e-3f),
+                        view_.farClip) *
+      Mat4::LookAt(view_.cameraPosition, centre,
+                   std::abs(along.y) > 0.99f ? Vec3::forward() : Vec3::up());
+  return true;
+}
+
+bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) {
+  Clear();
+  const Camera* camera = MainCameraOf(engine);
+  if (!camera || !IsUsable(*camera, aspect)) return false;
+
+  const Transform& eye = camera->transform();
+  view_.cameraPosition = eye.position();
+  view_.cameraForward = eye.forward();
+  view_.farClip = camera->farClipPlane;
+  view_.shadowFocus = ShadowFocusFor(view_.cameraPosition, view_.cameraForward, shadowReach_);
+  view_.viewProjection =
+      Mat4::Perspective(camera->fieldOfView, aspect, camera->nearClipPlane, camera->farClipPlane) *
+      camera->worldToCameraMatrix();
+  // The clip-space planes (Gribb and Hartmann): row 3 plus or minus rows 0, 1, 2.
+  const Mat4& vp = view_.viewProjection;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+    Vec4 plane{vp(3, 0) + sign * vp(row, 0), vp(3, 1) + sign * vp(row, 1),
+               vp(3, 2) + sign * vp(row, 2), vp(3, 3) + sign * vp(row, 3)};
+    const float length = Magnitude(Vec3{plane.x, plane.y, plane.z});
+    frustum_[static_cast<size_t>(i)] = length > 0 ? plane / length : Vec4{};
+  }
+
+  CollectRenderers(engine, seconds, nullptr);
 
   for (const WorldText* text : engine.EnabledOf<WorldText>()) {
     if (text->text.empty() || !(text->fontSize > 0)) continue;

@@ -52,6 +52,10 @@ struct MeshDraw {
 };
 
 inline constexpr float kMinShadowCasterHeight = 0.25f;  // metres
+// A model seen alone (SceneDrawList::CollectModel): a narrow lens, so that it shows with
+// little distortion, and a margin around it.
+inline constexpr float kModelFieldOfView = 30;  // degrees, vertical
+inline constexpr float kModelMargin = 1.1f;
 
 struct OutlineDraw {
   Color color;
@@ -71,6 +75,12 @@ class SceneDrawList {
   // of game time. False when the engine has no usable main camera; the lists are then
   // empty. Valid until the scene changes.
   bool Collect(const Engine& engine, float aspect, double seconds);
+  // Gathers one model alone (`model` and every MeshRenderer below it), seen along
+  // `viewDirection` from far enough that the whole of it shows; no labels, no casters
+  // outside it. False when the model has nothing to draw. The view's far clip lies just
+  // behind the model.
+  bool CollectModel(const Engine& engine, const Transform& model, Vec3 viewDirection, float aspect,
+                    double seconds);
   // Also keeps, in shadowCasters(), the renderers outside the view within `reach` metres
   // of the shadow's focus (0, the default: none).
   void SetShadowReach(float reach) { shadowReach_ = reach; }
@@ -92,6 +102,8 @@ class SceneDrawList {
     }
   };
   void Clear();
+  // The renderers in view (within `model` when it is not null), and the bounds of them.
+  void CollectRenderers(const Engine& engine, double seconds, const Transform* model);
   bool IsVisible(Vec3 centre, float radius) const;
 
   SceneView view_;
@@ -99,6 +111,7 @@ class SceneDrawList {
   std::vector<MeshDraw> meshes_;
   std::vector<MeshDraw> shadowCasters_;
   float shadowReach_ = 0;
+  Vec3 boundsMin_, boundsMax_;  // of the renderers in view, by their spheres
   std::vector<OutlineDraw> outlines_;
   std::vector<LabelDraw> labels_;
   std::vector<Marked> poses_;     // posed animator objects, sorted by transform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/desktop/font_folder.h"
@@ -117,6 +118,24 @@ struct LitProgram {
   }
 };
 
+// What differs between the world's lit pass and a model's drawn alone.
+struct LitPassSettings {
+  Mat4 shadowLookup;          // world to the shadow map's 0..1 coordinates
+  float shadowTexelMetres = 0;
+  float fogStart = 0, fogEnd = 0;
+  bool drawGround = false;
+};
+
+// A lookup that puts every point outside the map: nothing is shadowed.
+Mat4 NoShadowLookup() {
+  Mat4 m;
+  for (int i = 0; i < 3; ++i) {
+    m(i, i) = 0;
+    m(i, 3) = 2;
+  }
+  return m;
+}
+
 // Each outline marks its objects with its own stencil value, so that its hull is kept off
 // its own silhouette but may pass over another outlined object.
 GLint StencilOf(int outline) { return std::min(outline + 1, 255); }
@@ -143,6 +162,7 @@ struct SceneRenderer::Impl {
   GlVertexArray emptyVertexArray;  // the sky's triangle makes its corners from their index
   LabelBatch labels;
   SceneDrawList drawList;
+  SceneDrawList modelList;  // RenderModel's
   MeshDraw ground;
   ShadowMapTarget shadowMap;
   ColourTarget world;
@@ -150,8 +170,8 @@ struct SceneRenderer::Impl {
 
   bool Create(std::string& error);
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
-  void DrawMeshes(const SceneLook& look, RenderTier tier, const SunShadowBox& box,
-                  SceneRenderStats& stats);
+  void DrawMeshes(const SceneDrawList& list, const SceneLook& look, RenderTier tier,
+                  const LitPassSettings& pass, SceneRenderStats& stats);
   void DrawOutlines(int width, int height, SceneRenderStats& stats);
   void DrawSky(const SceneLook& look, SceneRenderStats& stats);
   void DrawScene(const SceneLook& look, RenderTier tier, const SunShadowBox& box, int width,
@@ -233,9 +253,10 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
   glEnable(GL_CULL_FACE);
 }
 
-void SceneRenderer::Impl::DrawMeshes(const SceneLook& look, RenderTier tier,
-                                     const SunShadowBox& box, SceneRenderStats& stats) {
-  const SceneView& view = drawList.view();
+void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook& look,
+                                     RenderTier tier, const LitPassSettings& pass,
+                                     SceneRenderStats& stats) {
+  const SceneView& view = list.view();
   const LitProgram& p = lit[static_cast<int>(tier)];
   glUseProgram(p.program.id());
   glUniformMatrix4fv(p.shape.viewProjection, 1, GL_FALSE, view.viewProjection.m);
@@ -246,13 +267,10 @@ void SceneRenderer::Impl::DrawMeshes(const SceneLook& look, RenderTier tier,
   SetLinearRgb(p.groundAmbient, look.groundAmbient);
   glUniform3f(p.camera, view.cameraPosition.x, view.cameraPosition.y, view.cameraPosition.z);
   SetLinearRgb(p.fogColor, look.sky);
-  const float fogEnd = std::min(look.fogEnd, view.farClip);
-  glUniform2f(p.fogRange, std::min(look.fogStart, 0.5f * fogEnd), fogEnd);
+  glUniform2f(p.fogRange, pass.fogStart, pass.fogEnd);
   glUniform1f(p.time, static_cast<float>(std::fmod(Time::timeAsDouble(), kLookSecondsWrap)));
-  const Mat4 lookup = ShadowLookup(box.lightViewProjection);
-  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, lookup.m);
-  const float texel = 2 * box.reach / static_cast<float>(std::max(shadowMap.size(), 1));
-  glUniform1f(p.shadowNormalOffset, 1.5f * texel);
+  glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, pass.shadowLookup.m);
+  glUniform1f(p.shadowNormalOffset, 1.5f * pass.shadowTexelMetres);
   glUniform1f(p.shadowTexel, 1.0f / static_cast<float>(std::max(shadowMap.size(), 1)));
   glUniform1i(p.shadowMap, kShadowTextureUnit);
   glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
@@ -261,7 +279,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneLook& look, RenderTier tier,
 
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   bool mirrored = false;
-  const auto& draws = drawList.meshes();
+  const auto& draws = list.meshes();
   for (uint32_t index : order.Sort(draws, view.cameraPosition)) {
     const MeshDraw& d = draws[index];
     if (d.mirrored != mirrored) {
@@ -283,7 +301,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneLook& look, RenderTier tier,
   glFrontFace(GL_CCW);
   glStencilMask(0x00);
 
-  if (look.drawGround) {
+  if (pass.drawGround) {
     // Last of the solid things, so that what stands on it hides its pixels before they are
     // shaded; it follows the camera, so that it reaches the horizon wherever the camera goes.
     const float reach = std::min(view.farClip, kGroundReach);
@@ -368,7 +386,13 @@ void SceneRenderer::Impl::DrawScene(const SceneLook& look, RenderTier tier,
   glEnable(GL_STENCIL_TEST);
   glStencilFunc(GL_ALWAYS, 0, 0xFF);
   meshes.Bind();
-  DrawMeshes(look, tier, box, stats);
+  LitPassSettings pass;
+  pass.shadowLookup = ShadowLookup(box.lightViewProjection);
+  pass.shadowTexelMetres = 2 * box.reach / static_cast<float>(std::max(shadowMap.size(), 1));
+  pass.fogEnd = std::min(look.fogEnd, drawList.view().farClip);
+  pass.fogStart = std::min(look.fogStart, 0.5f * pass.fogEnd);
+  pass.drawGround = look.drawGround;
+  DrawMeshes(drawList, look, tier, pass, stats);
   // Before the outlines, which write no depth: the sky would cover them.
   DrawSky(look, stats);
   meshes.Bind();
@@ -451,7 +475,48 @@ void SceneRenderer::Render(const Engine& engine, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, destination);
     glViewport(0, 0, width, height);
   }
-  // The state the header promises, whatever was drawn.
+  LeaveThePromisedState();
+}
+
+bool SceneRenderer::RenderModel(const Engine& engine, const Transform& model, ColourTarget& target,
+                                int width, int height, Vec3 viewDirection) {
+  if (!impl_ || width <= 0 || height <= 0) return false;
+  Impl& impl = *impl_;
+  const float aspect = static_cast<float>(width) / static_cast<float>(height);
+  if (!impl.modelList.CollectModel(engine, model, viewDirection, aspect, Time::timeAsDouble())) {
+    return false;
+  }
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  const bool isReady = target.Resize(width, height);
+  if (isReady) {
+    target.Bind();
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    impl.meshes.Bind();
+    LitPassSettings pass;
+    pass.shadowLookup = NoShadowLookup();
+    pass.fogStart = pass.fogEnd = std::numeric_limits<float>::max();
+    SceneRenderStats stats;
+    impl.DrawMeshes(impl.modelList, look_, tier_, pass, stats);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+  LeaveThePromisedState();
+  return isReady;
+}
+
+void SceneRenderer::LeaveThePromisedState() {
   glDepthMask(GL_TRUE);
   glStencilMask(0xFF);
   glDisable(GL_DEPTH_TEST);

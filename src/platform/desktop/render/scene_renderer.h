@@ -26,10 +26,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop/render/render_targets.h"
 #include "platform/foundation/math.h"
 
 namespace dz {
 class Engine;
+class Transform;
 }
 
 namespace dz::desktop {
@@ -82,6 +84,14 @@ class SceneRenderer {
   // no program or vertex array bound.
   void Render(const Engine& engine, int width, int height);
   SceneRenderStats LastStats() const { return stats_; }
+  // Draws one model alone (`model` and every MeshRenderer below it, posed) into `target`,
+  // width x height, which keeps it as a texture for a menu to show: lit as the world is
+  // (sun, sky and ground light, highlights, the tier looks; no shadow, fog, ground or sky)
+  // over a clear background (alpha 0), seen along `viewDirection` and framed whole. False
+  // when nothing was drawn (nothing to draw under the model, no Initialize, the target
+  // refused). Leaves the state as Render does, and the framebuffer that was bound.
+  bool RenderModel(const Engine& engine, const Transform& model, ColourTarget& target, int width,
+                   int height, Vec3 viewDirection = {-0.5f, -0.35f, 1});
 
   void SetLook(const SceneLook& look) { look_ = look; }
   const SceneLook& look() const { return look_; }
@@ -92,6 +102,8 @@ class SceneRenderer {
   RenderTier tier() const { return tier_; }
 
  private:
+  void LeaveThePromisedState();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
   SceneRenderStats stats_;

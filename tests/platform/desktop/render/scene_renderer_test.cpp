@@ -263,5 +263,49 @@ TEST_F(SceneRendererTest, AWorldDrawnSmallerStillFillsTheFrame) {
   EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
 }
 
+TEST_F(SceneRendererTest, AModelDrawnAloneFillsItsOwnTextureAndLeavesTheWindowAlone) {
+  GameObject& model = engine.CreateObject("Model");
+  model.transform().set_position({30, 0, 40});  // nowhere near the main camera's view
+  AddShape("Body", PrimitiveShape::Capsule, {30, 1, 40}, {1, 2, 1}, {Color::red()},
+           &model.transform());
+  AddShape("Hat", PrimitiveShape::Box, {30, 2.2f, 40}, {0.8f, 0.3f, 0.8f}, {Color::blue()},
+           &model.transform());
+  AddShape("Elsewhere", PrimitiveShape::Box, {0, 1, 0}, {1, 1, 1}, {Color::green()});
+  Render();
+  const std::vector<Pixel> window = gl.ReadAll();
+
+  ColourTarget preview;
+  ASSERT_TRUE(renderer.RenderModel(engine, model.transform(), preview, 64, 96));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint drawnInto = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawnInto);
+  std::vector<Pixel> pixels(64 * 96);
+  preview.Bind();
+  glReadPixels(0, 0, 64, 96, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawnInto));
+  int red = 0, blue = 0, green = 0, clear = 0;
+  for (Pixel p : pixels) {
+    red += IsRed(p) ? 1 : 0;
+    blue += p.b > 100 && p.r < 60 && p.g < 60 ? 1 : 0;
+    green += IsGreen(p) ? 1 : 0;
+    clear += p.a == 0 ? 1 : 0;
+  }
+  EXPECT_GT(red, 64 * 96 / 10);  // framed whole and large
+  EXPECT_GT(blue, 20);
+  EXPECT_EQ(green, 0);
+  EXPECT_GT(clear, 64 * 96 / 4);  // the background stays see-through
+  EXPECT_EQ(pixels[0].a, 0);
+  // The window's frame is as it was.
+  const std::vector<Pixel> after = gl.ReadAll();
+  int changed = 0;
+  for (size_t i = 0; i < window.size(); ++i) {
+    changed += after[i].r != window[i].r || after[i].g != window[i].g || after[i].b != window[i].b;
+  }
+  EXPECT_EQ(changed, 0);
+
+  GameObject& empty = engine.CreateObject("Empty");
+  EXPECT_FALSE(renderer.RenderModel(engine, empty.transform(), preview, 64, 96));
+}
+
 }  // namespace
 }  // namespace dz::desktop
