@@ -52,9 +52,10 @@ constexpr int kMinimisedWaitMilliseconds = 100;
 constexpr int kFullEffectsFrameRate = 60;
 constexpr float kFocusRingPixels = 4;  // at a framebuffer scale of 1
 constexpr ImU32 kFocusRingColour = IM_COL32(255, 214, 10, 255);
-// The frame report starts timing after this much of the run: the scene's loads, the first
-// spawns and the driver's shader compiles are behind by then.
-constexpr double kFrameReportSettleSeconds = 2;
+// The frame report starts timing after this much of the run: the scene's loads and the
+// driver's shader compiles are behind by then, and the gameplay road is full (its walkers
+// reach the road's end after about 30 s).
+constexpr double kFrameReportSettleSeconds = 32;
 
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();

@@ -15,7 +15,7 @@
 // with false; while minimised no frames run. Closing the window ends the run as the game
 // quitting does; the caller then quits the session (quit hooks, stores flushed).
 // The run's time (--at, --quit-after) is the real time the engine was stepped by.
-// --frame-report N times N frames once the run is 2 s in, prints their frame rate, their
+// --frame-report N times N frames once the run is 32 s in (the road full), prints their frame rate, their
 // work per frame (start to swap) and the world's drawing size on standard output, and ends
 // the run as --quit-after does.
 //
