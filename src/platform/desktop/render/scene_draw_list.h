@@ -111,7 +111,7 @@ class SceneDrawList {
   std::vector<MeshDraw> meshes_;
   std::vector<MeshDraw> shadowCasters_;
   float shadowReach_ = 0;
-  Vec3 boundsMin_, boundsMax_;  // of the renderers in view, by their spheres
+  Vec3 boundsMin_, boundsMax_;  // of the renderers in view, by their sized boxes
   std::vector<OutlineDraw> outlines_;
   std::vector<LabelDraw> labels_;
   std::vector<Marked> poses_;     // posed animator objects, sorted by transform
