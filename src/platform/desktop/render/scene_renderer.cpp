@@ -26,6 +26,11 @@ constexpr float kGroundReach = 5000;  // metres; the ground plane's half width a
 // By RenderTier. A software renderer pays for every texel the casters cover, so the map is
 // no larger than the shadows' softness needs: 4 cm texels over the high tier's square.
 constexpr int kShadowMapSize[] = {512, 1024};
+// Frames a shadow map serves, by RenderTier: redrawing it is a pass of its own, and a
+// software renderer pays for each pass in the waits between its threads. A moving thing's
+// shadow trails it by at most that many frames; the map keeps the box it was drawn for, so
+// what stands still keeps its shadow exactly.
+constexpr int kShadowMapFrames[] = {3, 2};
 constexpr GLint kShadowTextureUnit = 1;
 constexpr float kMinResolutionScale = 0.25f;
 // The moving looks take the game's time modulo this, so that float precision holds in
@@ -165,11 +170,17 @@ struct SceneRenderer::Impl {
   SceneDrawList modelList;  // RenderModel's
   MeshDraw ground;
   ShadowMapTarget shadowMap;
+  SunShadowBox shadowBox;  // what the map holds
+  int shadowAge = -1;      // frames since the map was drawn; -1: it holds nothing usable
+  RenderTier shadowTier = RenderTier::High;
   ColourTarget world;
   NearestFirstOrder order;
 
   bool Create(std::string& error);
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
+  // The box the map holds for this frame, drawing the map again when it has served long
+  // enough or the tier changed.
+  const SunShadowBox& RefreshShadowMap(const SceneLook& look, RenderTier tier);
   void DrawMeshes(const SceneDrawList& list, const SceneLook& look, RenderTier tier,
                   const LitPassSettings& pass, SceneRenderStats& stats);
   void DrawOutlines(int width, int height, SceneRenderStats& stats);
@@ -251,6 +262,18 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
+}
+
+const SunShadowBox& SceneRenderer::Impl::RefreshShadowMap(const SceneLook& look, RenderTier tier) {
+  const int index = static_cast<int>(tier);
+  if (shadowAge < 0 || tier != shadowTier || ++shadowAge >= kShadowMapFrames[index]) {
+    shadowBox = FitSunShadow(drawList.view().shadowFocus, look.lightDirection, look.shadowReach,
+                             kShadowMapSize[index]);
+    DrawShadowMap(tier, shadowBox);
+    shadowTier = tier;
+    shadowAge = 0;
+  }
+  return shadowBox;
 }
 
 void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook& look,
@@ -419,6 +442,11 @@ bool SceneRenderer::Initialize(std::string& error) {
   return true;
 }
 
+void SceneRenderer::SetLook(const SceneLook& look) {
+  look_ = look;
+  if (impl_) impl_->shadowAge = -1;  // the sun or its square may have moved
+}
+
 void SceneRenderer::SetResolutionScale(float scale) {
   resolutionScale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, kMinResolutionScale, 1.0f);
 }
@@ -459,10 +487,7 @@ void SceneRenderer::Render(const Engine& engine, int width, int height) {
     }
 
     glEnable(GL_DEPTH_TEST);
-    const SunShadowBox box =
-        FitSunShadow(impl.drawList.view().shadowFocus, look_.lightDirection, look_.shadowReach,
-                     kShadowMapSize[static_cast<int>(tier_)]);
-    impl.DrawShadowMap(tier_, box);
+    const SunShadowBox& box = impl.RefreshShadowMap(look_, tier_);
     if (isScaled) {
       impl.world.Bind();
     } else {

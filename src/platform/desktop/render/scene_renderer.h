@@ -9,7 +9,9 @@
 // The world may be drawn at a share of the framebuffer's size (SetResolutionScale, which
 // resolution_controller.h picks from the frame times) and stretched onto it; whatever is
 // drawn over it afterwards (the HUD) keeps the framebuffer's own size. Objects are drawn
-// nearest first, so that hidden pixels are rejected before they are shaded.
+// nearest first, so that hidden pixels are rejected before they are shaded. The sun's
+// shadow map is drawn again every few frames (fewer in the low tier), so a moving thing's
+// shadow may trail it by a frame or two.
 //
 // Valid while the OpenGL context it was initialised in is current; destroy it before the
 // context goes away.
@@ -93,7 +95,7 @@ class SceneRenderer {
   bool RenderModel(const Engine& engine, const Transform& model, ColourTarget& target, int width,
                    int height, Vec3 viewDirection = {-0.5f, -0.35f, 1});
 
-  void SetLook(const SceneLook& look) { look_ = look; }
+  void SetLook(const SceneLook& look);
   const SceneLook& look() const { return look_; }
   // The share of the framebuffer's width and height the world is drawn at, 0.25 to 1.
   void SetResolutionScale(float scale);

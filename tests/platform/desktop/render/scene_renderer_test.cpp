@@ -214,9 +214,10 @@ TEST_F(SceneRendererTest, TheSunsShadowDarkensTheGroundBehindWhatStandsInItsWay)
     EXPECT_LT(PixelAt(shaded).g + 30, PixelAt(lit).g) << tierIndex;
     EXPECT_LT(PixelAt(shaded).g + 30, PixelAt(beside).g) << tierIndex;
   }
-  // Without the pillar the same ground is lit alike.
+  // Without the pillar the same ground is lit alike, once the map is drawn again (every
+  // few frames).
   pillar.gameObject().SetActive(false);
-  Render();
+  for (int frame = 0; frame < 3; ++frame) Render();
   EXPECT_NEAR(PixelAt(shaded).g, PixelAt(lit).g, 6);
 }
 
