@@ -5,6 +5,9 @@
 // Drawing time grows with the pixels, the square of the scale: after each settled stretch of
 // frames it aims the scale at the one whose predicted time leaves a margin below the frame's
 // budget, moving in steps so that the world's size does not flicker between two values.
+// When the frame is slow for another reason (the simulation, the driver's own waits), a
+// step down gains little: it is undone, and the scale stays at least there for a while,
+// then tries a single step below it again.
 #pragma once
 
 namespace dz::desktop {
@@ -16,6 +19,7 @@ struct ResolutionSettings {
   float maxScale = 1;
   float step = 0.05f;      // scales are whole steps, so that small noise changes nothing
   int settleFrames = 12;   // frames averaged before each decision
+  int floorHoldDecisions = 150;  // how long a size that bought nothing holds (about 30 s)
 };
 
 class ResolutionController {
@@ -35,6 +39,13 @@ class ResolutionController {
   float scale_ = 1;
   double sum_ = 0;
   int frames_ = 0;
+  // The last step down, checked at the next decision.
+  bool isCheckingStepDown_ = false;
+  float scaleBefore_ = 1;
+  double meanBefore_ = 0;
+  // The scale does not go below floor_ while floorHold_ decisions remain.
+  float floor_ = 0;
+  int floorHold_ = 0;
 };
 
 }  // namespace dz::desktop

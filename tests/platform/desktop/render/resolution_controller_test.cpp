@@ -52,6 +52,28 @@ TEST(ResolutionControllerTest, HoldsStillOnceSettledAndComesBackWhenTheLoadGoes)
   EXPECT_EQ(Settle(controller, 0.005), 1.0f);
 }
 
+TEST(ResolutionControllerTest, ASlowFrameThatPixelsDoNotExplainKeepsTheFullSize) {
+  ResolutionController controller;
+  int softFrames = 0;
+  const int frames = 60 * 60;
+  for (int i = 0; i < frames; ++i) {
+    controller.AddFrame(0.030);  // the same whatever the size
+    softFrames += controller.scale() < 1.0f ? 1 : 0;
+  }
+  // A probe now and then, a step at a time once it has learnt: a small share of the frames.
+  EXPECT_LT(softFrames, frames / 20);
+  EXPECT_GE(controller.scale(), 0.95f);
+
+  // Half of the time is the pixels': the scale still comes down, as far as it helps.
+  ResolutionController mixed;
+  for (int i = 0; i < 600; ++i) {
+    const double scale = mixed.scale();
+    mixed.AddFrame(0.008 + 0.016 * scale * scale);
+  }
+  EXPECT_LT(mixed.scale(), 0.9f);
+  EXPECT_LT(0.008 + 0.016 * mixed.scale() * mixed.scale(), 1.0 / 60);
+}
+
 TEST(ResolutionControllerTest, NonsenseTimesChangeNothing) {
   ResolutionController controller;
   for (double bad : {-1.0, static_cast<double>(std::nan("")), static_cast<double>(INFINITY)}) {
