@@ -12,6 +12,7 @@ namespace {
 // A step down that gains less than this share of what it would if drawing were all of the
 // frame is undone.
 constexpr double kLeastShareOfGain = 0.3;
+constexpr int kFruitlessStepsForAFloor = 2;
 }  // namespace
 
 float ResolutionController::AddFrame(double workSeconds) {
@@ -36,11 +37,17 @@ float ResolutionController::AddFrame(double workSeconds) {
     const double ratio = (scale_ * scale_) / (scaleBefore_ * scaleBefore_);
     const double expectedGain = meanBefore_ * (1 - ratio);
     if (meanBefore_ - mean < kLeastShareOfGain * expectedGain) {
-      floor_ = scaleBefore_;
-      floorHold_ = settings_.floorHoldDecisions;
       scale_ = scaleBefore_;
+      // Once could be a slow stretch that happened to follow the step; twice running is
+      // the machine's way.
+      if (++fruitlessSteps_ >= kFruitlessStepsForAFloor) {
+        floor_ = scaleBefore_;
+        floorHold_ = settings_.floorHoldDecisions;
+        fruitlessSteps_ = 0;
+      }
       return scale_;
     }
+    fruitlessSteps_ = 0;
   }
   if (floorHold_ > 0) --floorHold_;
   const bool isFloorHeld = floorHold_ > 0;

@@ -6,8 +6,8 @@
 // frames it aims the scale at the one whose predicted time leaves a margin below the frame's
 // budget, moving in steps so that the world's size does not flicker between two values.
 // When the frame is slow for another reason (the simulation, the driver's own waits), a
-// step down gains little: it is undone, and the scale stays at least there for a while,
-// then tries a single step below it again.
+// step down gains little: it is undone, and after two such steps running the scale stays
+// at least there for a while, then tries a single step below it again.
 #pragma once
 
 namespace dz::desktop {
@@ -43,6 +43,7 @@ class ResolutionController {
   bool isCheckingStepDown_ = false;
   float scaleBefore_ = 1;
   double meanBefore_ = 0;
+  int fruitlessSteps_ = 0;  // steps down running that were undone
   // The scale does not go below floor_ while floorHold_ decisions remain.
   float floor_ = 0;
   int floorHold_ = 0;

@@ -80,8 +80,8 @@ struct LitProgram {
   bool Build(int shadowTaps, std::string& error) {
     const std::string head =
         std::string(shaders::kVersion) + "#define SHADOW_TAPS " + std::to_string(shadowTaps) + "\n";
-    if (!program.Build("lit mesh", head + shaders::kMeshVertex, head + shaders::kMeshFragment,
-                       error)) {
+    if (!program.Build("lit mesh", head + shaders::kMeshVertex,
+                       head + shaders::kEncodeSrgb + shaders::kMeshFragment, error)) {
       return false;
     }
     shape.Find(program);
@@ -211,7 +211,8 @@ bool SceneRenderer::Impl::Create(std::string& error) {
                        version + shaders::kDepthOnlyFragment, error)) {
     return false;
   }
-  if (!sky.Build("sky", version + shaders::kSkyVertex, version + shaders::kSkyFragment, error)) {
+  if (!sky.Build("sky", version + shaders::kSkyVertex,
+                 version + shaders::kEncodeSrgb + shaders::kSkyFragment, error)) {
     return false;
   }
   outlineShape.Find(outline);

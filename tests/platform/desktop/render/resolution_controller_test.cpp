@@ -74,6 +74,16 @@ TEST(ResolutionControllerTest, ASlowFrameThatPixelsDoNotExplainKeepsTheFullSize)
   EXPECT_LT(0.008 + 0.016 * mixed.scale() * mixed.scale(), 1.0 / 60);
 }
 
+TEST(ResolutionControllerTest, OneSlowStretchAfterAStepDownDoesNotStopTheScaleFalling) {
+  ResolutionController controller;
+  for (int i = 0; i < 600; ++i) {
+    const double scale = controller.scale();
+    const bool isHiccup = i >= 12 && i < 24;  // just after the first step down
+    controller.AddFrame(0.040 * scale * scale + (isHiccup ? 0.030 : 0));
+  }
+  EXPECT_LT(0.040 * controller.scale() * controller.scale(), 1.0 / 60);
+}
+
 TEST(ResolutionControllerTest, NonsenseTimesChangeNothing) {
   ResolutionController controller;
   for (double bad : {-1.0, static_cast<double>(std::nan("")), static_cast<double>(INFINITY)}) {
