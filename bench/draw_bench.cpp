@@ -1,6 +1,8 @@
 // What drawing one frame of the gameplay scene costs before any GPU work: collecting the
-// scene's draw list (SceneDrawList), filling the HUD's ImGui draw list (the OpenGL backend
-// that submits it is left out, so no window or GPU is needed) and one UI hit-test.
+// scene's draw list (SceneDrawList), with the shadow casters outside the view, and putting
+// it in drawing order, nearest first; the sun's shadow box; filling the HUD's ImGui draw
+// list (the OpenGL backend that submits it is left out, so no window or GPU is needed) and
+// one UI hit-test.
 //
 // The scene plays for a while first, so that the road is full and the bases have filled.
 // The counter allocs/frame is the heap allocations one frame makes on the drawing thread
@@ -19,7 +21,10 @@
 #include "platform/core/engine.h"
 #include "platform/desktop/hud_renderer.h"
 #include "platform/desktop/imgui_layer.h"
+#include "platform/desktop/render/draw_order.h"
 #include "platform/desktop/render/scene_draw_list.h"
+#include "platform/desktop/render/scene_renderer.h"
+#include "platform/desktop/render/sun_shadow.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/raycast.h"
 
@@ -95,6 +100,29 @@ void BM_SceneDrawList(benchmark::State& state) {
   state.counters["labels"] = static_cast<double>(list.labels().size());
 }
 BENCHMARK(BM_SceneDrawList)->Unit(benchmark::kMicrosecond);
+
+// The lit frame's own passes as the renderer runs them: the draw list with the casters the
+// sun's square needs, the nearest-first order and the shadow box.
+void BM_LitSceneDrawList(benchmark::State& state) {
+  bench::BenchSession session;
+  if (!Played(state, session)) return;
+  const desktop::SceneLook look;
+  desktop::SceneDrawList list;
+  list.SetShadowReach(look.shadowReach);
+  desktop::NearestFirstOrder order;
+  const float aspect = static_cast<float>(kScreenWidth) / kScreenHeight;
+  const double seconds = session.engine().time().time;
+  MeasureFrames(state, [&] {
+    if (!list.Collect(session.engine(), aspect, seconds)) return;
+    const desktop::SceneView& view = list.view();
+    benchmark::DoNotOptimize(order.Sort(list.meshes(), view.cameraPosition).data());
+    benchmark::DoNotOptimize(
+        desktop::FitSunShadow(view.shadowFocus, look.lightDirection, look.shadowReach, 1024));
+  });
+  state.counters["meshes"] = static_cast<double>(list.meshes().size());
+  state.counters["casters"] = static_cast<double>(list.shadowCasters().size());
+}
+BENCHMARK(BM_LitSceneDrawList)->Unit(benchmark::kMicrosecond);
 
 void BM_HudDrawList(benchmark::State& state) {
   bench::BenchSession session;

@@ -60,6 +60,9 @@ constexpr std::string_view kFlagHelp =
     "  --screenshot FILE write the frame shown at --at seconds as a PNG file (one per run)\n"
     "  --at S            when the screenshot is taken, S >= 0 seconds into the run (default 0)\n"
     "  --quit-after S    end the run after S seconds, S >= 0\n"
+    "  --frame-report N  let the scene settle, time N frames (1 to 100000), print the frame\n"
+    "                    rate, the CPU time per frame and the world's drawing resolution, and\n"
+    "                    end the run\n"
     "\n"
     "  --events          print the last analytics events of the data folder and their counts\n"
     "  --collector URL   also post analytics events to URL (http or https)\n"
@@ -81,7 +84,10 @@ constexpr std::string_view kFlagHelp =
     "            129 SIGHUP, 130 SIGINT, 143 SIGTERM\n";
 
 // What a flag's value must look like, and where it goes.
-enum class ValueKind { None, Text, Path, Seconds, Seed };
+enum class ValueKind { None, Text, Path, Seconds, Seed, Count };
+
+// A frame report longer than this would take minutes on a slow machine for no better figure.
+constexpr uint64_t kMaxFrameReportFrames = 100000;
 
 struct KnownFlag {
   std::string_view name;
@@ -97,6 +103,7 @@ constexpr KnownFlag kFlags[] = {
     {"--phone", ValueKind::None},      {"--fullscreen", ValueKind::None},
     {"--screenshot", ValueKind::Path},
     {"--at", ValueKind::Seconds},      {"--quit-after", ValueKind::Seconds},
+    {"--frame-report", ValueKind::Count},
     // Analytics and remote configuration.
     {"--events", ValueKind::None},     {"--collector", ValueKind::Text},
     {"--remote-config", ValueKind::Path}, {"--country-host", ValueKind::Text},
@@ -283,6 +290,15 @@ std::string Apply(const KnownFlag& flag, std::string_view value, RunOptions& opt
       options.seed = *seed;
       return {};
     }
+    case ValueKind::Count: {
+      const std::optional<uint64_t> count = ParseSeed(value);
+      if (!count || *count < 1 || *count > kMaxFrameReportFrames) {
+        return fmt::format("{} needs a whole number of frames from 1 to {}, got '{}'", flag.name,
+                           kMaxFrameReportFrames, value);
+      }
+      options.frameReportFrames = static_cast<int>(*count);
+      return {};
+    }
   }
   return {};
 }
@@ -345,7 +361,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
                                   : options.isFullscreen            ? "--fullscreen"
                                   : !options.screenshotFile.empty() ? "--screenshot"
                                   : options.isScreenshotAtGiven     ? "--at"
-                                                                    : "--quit-after";
+                                  : options.isQuitAfterGiven        ? "--quit-after"
+                                                                    : "--frame-report";
     const std::string_view headless = options.isHeadless    ? "--headless"
                                       : options.isAutopilot ? "--autopilot"
                                                             : "";

@@ -12,8 +12,8 @@
 // given twice keeps its last value, but a run takes one screenshot: a second --screenshot is
 // refused. Parsing checks only the form of the values; whether the scene exists is known once
 // the content has loaded. The window's flags (--phone, --fullscreen, --screenshot, --at,
-// --quit-after) are refused with --headless and --autopilot, which play in the headless
-// runner's fixed frames; a --script plays in the window unless --headless is given.
+// --quit-after, --frame-report) are refused with --headless and --autopilot, which play in
+// the headless runner's fixed frames; a --script plays in the window unless --headless is given.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,7 @@ struct RunOptions {
   bool isScreenshotAtGiven = false;      // --at was given: it needs --screenshot
   double quitAfter = 0;                  // when the run ends, if isQuitAfterGiven
   bool isQuitAfterGiven = false;         // without it the window runs until it is closed
+  int frameReportFrames = 0;  // --frame-report N: time N frames once settled, print, end; 0 off
 
   // Analytics and remote configuration. A headless run reaches no network service unless one
   // of these names it; the window uses the settings' addresses as well.
@@ -83,7 +84,7 @@ struct RunOptions {
 
   bool HasWindowFlags() const {
     return isPhone || isFullscreen || !screenshotFile.empty() || isScreenshotAtGiven ||
-           isQuitAfterGiven;
+           isQuitAfterGiven || frameReportFrames > 0;
   }
 };
 

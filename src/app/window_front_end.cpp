@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -26,6 +28,7 @@
 #include "platform/desktop/hud_renderer.h"
 #include "platform/desktop/imgui_layer.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/render/resolution_controller.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
 #include "platform/desktop/window.h"
@@ -48,12 +51,47 @@ constexpr desktop::WindowSize kLandscapeSize{1280, 720};
 constexpr desktop::WindowSize kPhoneSize{2400, 1080};
 constexpr double kFirstFrameSeconds = 1.0 / 60;
 constexpr int kMinimisedWaitMilliseconds = 100;
+// Below this frame rate the game has judged the machine slow: the cheaper shadows go with it.
+constexpr int kFullEffectsFrameRate = 60;
 constexpr float kFocusRingPixels = 4;  // at a framebuffer scale of 1
 constexpr ImU32 kFocusRingColour = IM_COL32(255, 214, 10, 255);
+// The frame report starts timing after this much of the run: the scene's loads and the
+// driver's shader compiles are behind by then, and the gameplay road is full (its walkers
+// reach the road's end after about 30 s).
+constexpr double kFrameReportSettleSeconds = 32;
 
 double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
+
+// --frame-report: the frames after the settling time, each from its start to its swap (the
+// work), and all of them from the first one's start to the end of the last one's pause (the
+// rate the player sees).
+class FrameReport {
+ public:
+  explicit FrameReport(int frames) : wanted_(frames) {}
+  bool IsOn() const { return wanted_ > 0; }
+  bool IsDone() const { return IsOn() && counted_ >= wanted_; }
+  void AddFrame(double runSeconds, Clock::time_point start, Clock::time_point swapped) {
+    if (!IsOn() || runSeconds < kFrameReportSettleSeconds || IsDone()) return;
+    if (counted_ == 0) first_ = start;
+    ++counted_;
+    busySeconds_ += SecondsBetween(start, swapped);
+  }
+  void Print(Clock::time_point end, desktop::WindowSize internal) const {
+    const double wall = SecondsBetween(first_, end);
+    fmt::print("fps {:.1f}\ncpu ms per frame {:.2f}\ninternal resolution {}x{}\n",
+               wall > 0 ? counted_ / wall : 0.0, 1000 * busySeconds_ / std::max(counted_, 1),
+               internal.width, internal.height);
+    std::fflush(stdout);
+  }
+
+ private:
+  int wanted_ = 0;
+  int counted_ = 0;
+  double busySeconds_ = 0;
+  Clock::time_point first_;
+};
 
 bool IsHeld(TouchPhase phase) {
   return phase != TouchPhase::Ended && phase != TouchPhase::Canceled;
@@ -70,6 +108,7 @@ class WindowRun final : public ScriptFrames {
         hooks_(hooks),
         isScripted_(isScripted),
         result_(result),
+        frameReport_(options.frameReportFrames),
         screenBefore_{Screen::width(), Screen::height()} {}
 
   ~WindowRun() override {
@@ -185,6 +224,9 @@ class WindowRun final : public ScriptFrames {
       times_.Add(SecondsBetween(previousFrameStart_, frameStart),
                  SecondsBetween(frameStart, simulated), SecondsBetween(simulated, drawn));
       previousFrameStart_ = frameStart;
+      const Clock::time_point swapped = Clock::now();
+      frameReport_.AddFrame(runSeconds_, frameStart, swapped);
+      FitTheWorldsResolution(SecondsBetween(frameStart, swapped));
 
       if (options_.isQuitAfterGiven && runSeconds_ >= options_.quitAfter) {
         run.end = RunEnd::TimeUp;
@@ -196,6 +238,12 @@ class WindowRun final : public ScriptFrames {
         std::this_thread::sleep_until(frameStart +
                                       std::chrono::duration_cast<Clock::duration>(
                                           std::chrono::duration<double>(minFrameSeconds)));
+      }
+      if (frameReport_.IsDone()) {
+        const desktop::SceneRenderStats drawn = renderer_->LastStats();
+        frameReport_.Print(Clock::now(), {drawn.internalWidth, drawn.internalHeight});
+        run.end = RunEnd::TimeUp;
+        break;
       }
       return true;
     }
@@ -433,6 +481,17 @@ class WindowRun final : public ScriptFrames {
     result.isScreenshotWritten = result.screenshotError.empty();
   }
 
+  // The world's drawing size follows the frame's work; the effects follow the game's rate.
+  void FitTheWorldsResolution(double workSeconds) {
+    const int target = Application::targetFrameRate();
+    // A rate above 60 is not worth a softer picture: the budget is that of 60 at most.
+    const int rate = target > 0 ? target : (displayHz_ > 0 ? displayHz_ : kFullEffectsFrameRate);
+    resolution_.SetFrameBudget(1.0 / std::min(rate, kFullEffectsFrameRate));
+    renderer_->SetResolutionScale(resolution_.AddFrame(workSeconds));
+    renderer_->SetTier(target > 0 && target < kFullEffectsFrameRate ? desktop::RenderTier::Low
+                                                                    : desktop::RenderTier::High);
+  }
+
   // Applies the game's wishes of the moment; returns how far apart frames must start.
   double Pace() {
     const int target = Application::targetFrameRate();
@@ -458,6 +517,7 @@ class WindowRun final : public ScriptFrames {
   const WindowRunHooks& hooks_;
   const bool isScripted_;
   WindowRunResult& result_;
+  FrameReport frameReport_;
   desktop::WindowSize screenBefore_;
 
   // Declared in the order they are made; destroyed the other way round.
@@ -476,6 +536,7 @@ class WindowRun final : public ScriptFrames {
 
   WindowGameControls controls_;
   desktop::FrameTimeAverage times_;
+  desktop::ResolutionController resolution_;
   std::vector<Selectable*> pressed_;
   Clock::time_point previousFrameStart_ = Clock::now();
   Clock::time_point wallStart_, last_;

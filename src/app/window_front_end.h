@@ -15,6 +15,9 @@
 // with false; while minimised no frames run. Closing the window ends the run as the game
 // quitting does; the caller then quits the session (quit hooks, stores flushed).
 // The run's time (--at, --quit-after) is the real time the engine was stepped by.
+// --frame-report N times N frames once the run is 32 s in (the road full), prints their frame rate, their
+// work per frame (start to swap) and the world's drawing size on standard output, and ends
+// the run as --quit-after does.
 //
 // With a script (app/script.h) its commands run between the drawn frames, the first before
 // the first frame, and the run ends when the script does (or the window closes first, or

@@ -93,6 +93,10 @@ TEST(CommandLineTest, TheWindowsFlags) {
   EXPECT_FALSE(scripted.options.isHeadless);
   EXPECT_EQ(scripted.options.scriptFile, "p.txt");
   EXPECT_TRUE(scripted.options.isPhone);
+  const CommandLine report = ParseCommandLine(Args{"--frame-report", "300", "--phone"});
+  ASSERT_EQ(report.action, CommandLineAction::Run) << report.error;
+  EXPECT_EQ(report.options.frameReportFrames, 300);
+  EXPECT_TRUE(report.options.HasWindowFlags());
 }
 
 struct NumberCase {
@@ -183,6 +187,14 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--script", "p.txt", "--headless", "--screenshot", "a.png"},
        "--screenshot is for the window; --headless runs headless"},
       {{"--at", "2"}, "--at needs --screenshot FILE"},
+      {{"--frame-report", "0"},
+       "--frame-report needs a whole number of frames from 1 to 100000, got '0'"},
+      {{"--frame-report=100001"},
+       "--frame-report needs a whole number of frames from 1 to 100000, got '100001'"},
+      {{"--frame-report", "1.5"},
+       "--frame-report needs a whole number of frames from 1 to 100000, got '1.5'"},
+      {{"--headless", "--frame-report", "10"},
+       "--frame-report is for the window; --headless runs headless"},
       {{"--screenshot", "a.png", "--screenshot=b.png"},
        "--screenshot was given twice ('a.png', then 'b.png'); a run takes one"},
       {{"--screenshot", "a.png", "--at", "1", "--screenshot", "a.png"},

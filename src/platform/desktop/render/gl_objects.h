@@ -1,4 +1,4 @@
-// Owning handles of OpenGL objects (buffers, vertex arrays, textures). Each is empty until
+// Owning handles of OpenGL objects (buffers, vertex arrays, textures, framebuffers). Each is empty until
 // Create(), which needs a current context; it is deleted with its owner, so the owner must
 // go before the context does.
 #pragma once
@@ -9,7 +9,7 @@
 
 namespace dz::desktop {
 
-enum class GlKind { Buffer, VertexArray, Texture };
+enum class GlKind { Buffer, VertexArray, Texture, Framebuffer };
 
 template <GlKind kKind>
 class GlName {
@@ -32,12 +32,14 @@ class GlName {
     if constexpr (kKind == GlKind::Buffer) glGenBuffers(1, &id_);
     if constexpr (kKind == GlKind::VertexArray) glGenVertexArrays(1, &id_);
     if constexpr (kKind == GlKind::Texture) glGenTextures(1, &id_);
+    if constexpr (kKind == GlKind::Framebuffer) glGenFramebuffers(1, &id_);
   }
   void Reset() {
     if (id_ == 0) return;
     if constexpr (kKind == GlKind::Buffer) glDeleteBuffers(1, &id_);
     if constexpr (kKind == GlKind::VertexArray) glDeleteVertexArrays(1, &id_);
     if constexpr (kKind == GlKind::Texture) glDeleteTextures(1, &id_);
+    if constexpr (kKind == GlKind::Framebuffer) glDeleteFramebuffers(1, &id_);
     id_ = 0;
   }
   GLuint id() const { return id_; }
@@ -49,5 +51,6 @@ class GlName {
 using GlBuffer = GlName<GlKind::Buffer>;
 using GlVertexArray = GlName<GlKind::VertexArray>;
 using GlTexture = GlName<GlKind::Texture>;
+using GlFramebuffer = GlName<GlKind::Framebuffer>;
 
 }  // namespace dz::desktop

@@ -157,6 +157,10 @@ int LookDraws::MeshFor(const MeshRenderer& renderer) {
   return meshes_.Id(shape);
 }
 
+// Characters and creatures are shaded in soft bands with a bright edge, so that they read
+// as toys against the world.
+constexpr SurfaceDraw kLookSurface{0.55f, 0, 0.4f, 0.35f};
+
 void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
                             std::vector<MeshDraw>& out) const {
   for (size_t i = 0; i < e.rig.parts.size(); ++i) {
@@ -167,6 +171,8 @@ void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
     d.smoothMesh = e.meshIds[i];
     d.stretch = {Vec3::one(), 0};
     d.colors.fill(PartColor(part, e.colorsFrom));
+    d.surfaces.fill(kLookSurface);
+    d.castsShadow = true;  // a look's parts are small, but its shadow grounds it
     d.outline = outline;
     SetNormalMatrix(d);
     out.push_back(d);

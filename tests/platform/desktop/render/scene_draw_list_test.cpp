@@ -119,5 +119,60 @@ TEST_F(SceneDrawListTest, LeavesOutWhatCannotShow) {
   EXPECT_TRUE(list.labels().empty());
 }
 
+struct CasterCase {
+  const char* name;
+  Vec3 position;
+  Vec3 size;
+  bool isCaster;  // kept in shadowCasters(), out of view
+};
+
+TEST_F(SceneDrawListTest, WhatStandsNearTheShadowsSquareCastsIntoItFromOutOfView) {
+  list.SetShadowReach(10);
+  const CasterCase cases[] = {
+      {"TallBehind", {0, 1, -8}, {1, 3, 1}, true},      // behind the camera, by the square
+      {"FlatBehind", {0, 0, -8}, {4, 0.1f, 4}, false},  // a floor: casts nothing to speak of
+      {"TallFarAway", {300, 1, 0}, {1, 3, 1}, false},   // beyond the square's reach
+  };
+  for (const CasterCase& c : cases) AddShape(c.name, c.position).size = c.size;
+  AddShape("Seen", {0, 1, 0}).size = {1, 3, 1};
+  ASSERT_TRUE(Collect());
+  ASSERT_EQ(list.meshes().size(), 1u);
+  EXPECT_TRUE(list.meshes()[0].castsShadow);
+  int casters = 0;
+  for (const CasterCase& c : cases) {
+    for (const MeshDraw& d : list.shadowCasters()) {
+      if (Approximately(Origin(d.model), c.position)) {
+        EXPECT_TRUE(c.isCaster) << c.name;
+        ++casters;
+      }
+    }
+  }
+  EXPECT_EQ(casters, 1);
+  EXPECT_EQ(list.culled(), 3);  // the casters are still out of view
+}
+
+TEST_F(SceneDrawListTest, AModelAloneIsFramedWholeWithoutTheRest) {
+  GameObject& model = engine.CreateObject("Model");
+  model.transform().set_position({20, 0, 30});
+  AddShape("Body", {0, 1, 0}, &model.transform()).size = {1, 2, 1};
+  AddShape("Arm", {0.8f, 1.2f, 0}, &model.transform()).size = {0.3f, 1, 0.3f};
+  AddShape("Bystander", {0, 1, 0});
+  ASSERT_TRUE(list.CollectModel(engine, model.transform(), {0, 0, 1}, 1, 0));
+  ASSERT_EQ(list.meshes().size(), 2u);
+  EXPECT_TRUE(list.labels().empty());
+  // Every corner of the model's parts lies inside the view, and the model fills a fair share.
+  const Mat4& vp = list.view().viewProjection;
+  for (Vec3 corner : {Vec3{19.5f, 0, 29.5f}, Vec3{20.95f, 2, 30.15f}, Vec3{19.5f, 2, 30.5f}}) {
+    const Vec3 ndc = vp.MultiplyPoint(corner);
+    EXPECT_LE(std::abs(ndc.x), 1.0f);
+    EXPECT_LE(std::abs(ndc.y), 1.0f);
+    EXPECT_LE(std::abs(ndc.z), 1.0f);
+  }
+  EXPECT_GT(vp.MultiplyPoint({20, 2, 30}).y - vp.MultiplyPoint({20, 0, 30}).y, 0.6f);
+
+  GameObject& empty = engine.CreateObject("Empty");
+  EXPECT_FALSE(list.CollectModel(engine, empty.transform(), {0, 0, 1}, 1, 0));
+}
+
 }  // namespace
 }  // namespace dz::desktop

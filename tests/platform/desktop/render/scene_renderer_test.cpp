@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,15 @@ bool IsNear(Pixel p, Color c) {
     return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= 2;
   };
   return near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
+}
+// Channel by channel between the sky's colours at the horizon and straight up.
+bool IsSky(Pixel p, const SceneLook& look) {
+  auto between = [](uint8_t v, float a, float b) {
+    const float x = static_cast<float>(v) / 255;
+    return x >= std::min(a, b) - 0.02f && x <= std::max(a, b) + 0.02f;
+  };
+  return between(p.r, look.sky.r, look.zenith.r) && between(p.g, look.sky.g, look.zenith.g) &&
+         between(p.b, look.sky.b, look.zenith.b);
 }
 
 // A camera at eye height 5 m behind the origin, looking along +Z, over a 320 x 240 frame.
@@ -55,6 +65,17 @@ class SceneRendererTest : public ::testing::Test {
     renderer.Render(engine, gl.width(), gl.height());
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   }
+  // The pixel where the main camera sees a world point, as the renderer projects it.
+  Pixel PixelAt(Vec3 world) {
+    const Camera& camera = *engine.Find("Main Camera")->GetComponent<Camera>();
+    const float aspect = static_cast<float>(gl.width()) / static_cast<float>(gl.height());
+    const Mat4 viewProjection = Mat4::Perspective(camera.fieldOfView, aspect, camera.nearClipPlane,
+                                                  camera.farClipPlane) *
+                                camera.worldToCameraMatrix();
+    const Vec3 ndc = viewProjection.MultiplyPoint(world);
+    return gl.ReadPixel(static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(gl.width())),
+                        static_cast<int>((ndc.y * 0.5f + 0.5f) * static_cast<float>(gl.height())));
+  }
   int Count(const std::function<bool(Pixel)>& match) {
     int n = 0;
     for (Pixel p : gl.ReadAll()) n += match(p) ? 1 : 0;
@@ -73,8 +94,8 @@ TEST_F(SceneRendererTest, DrawsTheMainCamerasViewOverSkyAndGround) {
 
   EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
   const Color sky = renderer.look().sky;
-  EXPECT_TRUE(IsNear(gl.ReadPixel(1, 238), sky));
-  EXPECT_TRUE(IsNear(gl.ReadPixel(318, 238), sky));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(1, 238), renderer.look()));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(318, 238), renderer.look()));
   const Pixel ground = gl.ReadPixel(1, 1);
   EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b);
   EXPECT_EQ(renderer.LastStats().objects, 1);
@@ -175,6 +196,117 @@ TEST_F(SceneRendererTest, AWorldTextDrawsItsColourMarkupFacingTheCamera) {
   AddShape("Wall", PrimitiveShape::Box, {0, 1, -1}, {4, 3, 0.2f}, {Color::gray()});
   Render();
   EXPECT_EQ(Count(IsYellow), 0);
+}
+
+TEST_F(SceneRendererTest, TheSunsShadowDarkensTheGroundBehindWhatStandsInItsWay) {
+  SceneLook look;
+  look.lightDirection = {0, -1, 1};  // 45 degrees, toward +Z: a 2 m box shades 2 m behind it
+  renderer.SetLook(look);
+  Transform& eye = engine.Find("Main Camera")->transform();
+  eye.set_position({0, 12, -2});  // high enough to see the ground behind the pillar
+  eye.LookAt({0, 0, 1});
+  MeshRenderer& pillar =
+      AddShape("Pillar", PrimitiveShape::Box, {0, 1, 0}, {1, 2, 1}, {Color::white()});
+  const Vec3 shaded{0, 0, 1.5f}, lit{1.8f, 0, 1.5f}, beside{0, 0, -1.5f};
+  for (RenderTier tier : {RenderTier::High, RenderTier::Low}) {
+    renderer.SetTier(tier);
+    Render();
+    const int tierIndex = static_cast<int>(tier);
+    EXPECT_LT(PixelAt(shaded).g + 30, PixelAt(lit).g) << tierIndex;
+    EXPECT_LT(PixelAt(shaded).g + 30, PixelAt(beside).g) << tierIndex;
+  }
+  // Without the pillar the same ground is lit alike, once the map is drawn again (every
+  // few frames).
+  pillar.gameObject().SetActive(false);
+  for (int frame = 0; frame < 3; ++frame) Render();
+  EXPECT_NEAR(PixelAt(shaded).g, PixelAt(lit).g, 6);
+}
+
+TEST_F(SceneRendererTest, AGlowShowsOnABlackSurfaceAndARainbowWalksItsHue) {
+  MeshRenderer& ball = AddShape("Ball", PrimitiveShape::Sphere, {0, 1, 0}, {1.5f, 1.5f, 1.5f},
+                                {Color::black()});
+  Render();
+  const Pixel dark = gl.ReadPixel(160, 120);
+  EXPECT_LT(dark.r, 60);
+  ball.materials[0].emissive = Color::red();
+  ball.materials[0].emissiveStrength = 2;
+  Render();
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+
+  ball.materials[0] = Material{};
+  ball.materials[0].color = Color::red();
+  ball.materials[0].look = SurfaceLook::Rainbow;
+  Render();
+  const Pixel before = gl.ReadPixel(160, 120);
+  for (int i = 0; i < 3; ++i) engine.Step(1.0 / 3);  // a quarter of the hue's turn
+  Render();
+  const Pixel after = gl.ReadPixel(160, 120);
+  EXPECT_GT(std::abs(after.g - before.g) + std::abs(after.b - before.b), 60);
+}
+
+TEST_F(SceneRendererTest, AWorldDrawnSmallerStillFillsTheFrame) {
+  AddShape("Box", PrimitiveShape::Box, {0, 1, 0}, {1, 1, 1}, {Color::red()});
+  renderer.SetResolutionScale(0.5f);
+  Render();
+  EXPECT_EQ(renderer.LastStats().internalWidth, 160);
+  EXPECT_EQ(renderer.LastStats().internalHeight, 120);
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(1, 238), renderer.look()));
+  EXPECT_TRUE(IsSky(gl.ReadPixel(318, 238), renderer.look()));
+  const Pixel ground = gl.ReadPixel(1, 1);
+  EXPECT_TRUE(ground.g > ground.r && ground.g > ground.b);
+
+  renderer.SetResolutionScale(0.01f);  // held at the smallest size drawn
+  Render();
+  EXPECT_EQ(renderer.LastStats().internalWidth, 80);
+  renderer.SetResolutionScale(1);
+  Render();
+  EXPECT_EQ(renderer.LastStats().internalWidth, 320);
+  EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
+}
+
+TEST_F(SceneRendererTest, AModelDrawnAloneFillsItsOwnTextureAndLeavesTheWindowAlone) {
+  GameObject& model = engine.CreateObject("Model");
+  model.transform().set_position({30, 0, 40});  // nowhere near the main camera's view
+  AddShape("Body", PrimitiveShape::Capsule, {30, 1, 40}, {1, 2, 1}, {Color::red()},
+           &model.transform());
+  AddShape("Hat", PrimitiveShape::Box, {30, 2.2f, 40}, {0.8f, 0.3f, 0.8f}, {Color::blue()},
+           &model.transform());
+  AddShape("Elsewhere", PrimitiveShape::Box, {0, 1, 0}, {1, 1, 1}, {Color::green()});
+  Render();
+  const std::vector<Pixel> window = gl.ReadAll();
+
+  ColourTarget preview;
+  ASSERT_TRUE(renderer.RenderModel(engine, model.transform(), preview, 64, 96));
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  GLint drawnInto = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawnInto);
+  std::vector<Pixel> pixels(64 * 96);
+  preview.Bind();
+  glReadPixels(0, 0, 64, 96, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawnInto));
+  int red = 0, blue = 0, green = 0, clear = 0;
+  for (Pixel p : pixels) {
+    red += IsRed(p) ? 1 : 0;
+    blue += p.b > 100 && p.r < 60 && p.g < 60 ? 1 : 0;
+    green += IsGreen(p) ? 1 : 0;
+    clear += p.a == 0 ? 1 : 0;
+  }
+  EXPECT_GT(red, 64 * 96 / 10);  // framed whole and large
+  EXPECT_GT(blue, 20);
+  EXPECT_EQ(green, 0);
+  EXPECT_GT(clear, 64 * 96 / 4);  // the background stays see-through
+  EXPECT_EQ(pixels[0].a, 0);
+  // The window's frame is as it was.
+  const std::vector<Pixel> after = gl.ReadAll();
+  int changed = 0;
+  for (size_t i = 0; i < window.size(); ++i) {
+    changed += after[i].r != window[i].r || after[i].g != window[i].g || after[i].b != window[i].b;
+  }
+  EXPECT_EQ(changed, 0);
+
+  GameObject& empty = engine.CreateObject("Empty");
+  EXPECT_FALSE(renderer.RenderModel(engine, empty.transform(), preview, 64, 96));
 }
 
 }  // namespace
