@@ -11,16 +11,7 @@ namespace {
 
 using State = AI_Player::State;
 
-class AIPlayerTest : public RivalTest {
- protected:
-  // A roaming DeduzIzo of that kind standing at `at` (its walk stopped).
-  DeduzIzoController& RoamingAt(const std::string& kind, Vec3 at) {
-    DeduzIzoController& d = scene->SpawnOnRoad(kind);
-    d.StopMovement();
-    Place(d.gameObject(), at);
-    return d;
-  }
-};
+using AIPlayerTest = RivalTest;
 
 TEST_F(AIPlayerTest, TargetsOnlyWhatTheWalletPaysAboveItsReserve) {
   EconomyScene& s = Ready();

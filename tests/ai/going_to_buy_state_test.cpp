@@ -12,15 +12,7 @@ namespace {
 
 using State = AI_Player::State;
 
-class GoingToBuyStateTest : public RivalTest {
- protected:
-  DeduzIzoController& RoamingAt(const std::string& kind, Vec3 at) {
-    DeduzIzoController& d = scene->SpawnOnRoad(kind);
-    d.StopMovement();
-    Place(d.gameObject(), at);
-    return d;
-  }
-};
+using GoingToBuyStateTest = RivalTest;
 
 TEST_F(GoingToBuyStateTest, EnteringNamesTheTargetAndThePlayerScanIsIgnoredOnTheWay) {
   Ready();

@@ -36,6 +36,14 @@ class RivalTest : public EconomyTest {
 
   RivalTest() { Random::InitState(7); }
 
+  // A roaming DeduzIzo of that kind standing at `at` (its walk stopped).
+  DeduzIzoController& RoamingAt(const std::string& kind, Vec3 at) {
+    DeduzIzoController& d = scene->SpawnOnRoad(kind);
+    d.StopMovement();
+    Place(d.gameObject(), at);
+    return d;
+  }
+
   // The level with both doors open; `settle` seconds first let the saved list take changes
   // (it starts saving 3 s after the scene starts).
   EconomyScene& Ready(double settle = 0) {
