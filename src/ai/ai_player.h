@@ -21,7 +21,7 @@
 #include "ai/going_to_buy_state.h"
 #include "ai/hit_react_state.h"
 #include "ai/idle_state.h"
-#include "ai/inspect_door_state.h"
+#include "ai/door_check_state.h"
 #include "ai/patrol_state.h"
 #include "ai/rival_state.h"
 #include "ai/steal_state.h"

@@ -1,6 +1,6 @@
 // InspectDoor: the walk to the own lock stand, the money collected there while the door is
 // open, a door that locks on the way, and the door timer outside neutral states.
-#include "ai/inspect_door_state.h"
+#include "ai/door_check_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ai/inspect_door_state.h"
+#include "ai/door_check_state.h"
 
 #include <algorithm>
 
