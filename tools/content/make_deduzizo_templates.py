@@ -78,8 +78,17 @@ def r3(values):
     return [round(v, 3) for v in values]
 
 
-def material(name, colour):
-    return {"name": name, "color": colour}
+def material(name, colour, look=None):
+    """A material; `look` names a tier's surface (Gold, Diamond, Rainbow) that the renderer
+    draws from the time and the view."""
+    m = {"name": name, "color": colour}
+    if look:
+        m["look"] = look
+    return m
+
+
+# The tier whose accent (the slot the colour changers swap) wears the tier's surface.
+TIER_LOOK = {"Default": None, "Gold": "Gold", "Diamond": "Diamond", "Rainbow": "Rainbow"}
 
 
 def renderer(shape, size, materials):
@@ -108,7 +117,7 @@ def body_materials(record):
         material("Skin", colour),
         material("Belly", belly),
         material("Eyes", EYE_WHITE),
-        material("Accent", accent),
+        material("Accent", accent, TIER_LOOK[tier]),
     ]
 
 
@@ -193,7 +202,7 @@ def look_changer(tier):
         return {
             "type": "RandomMaterialChanger",
             "targetRenderer": "Model/Body",
-            "materials": [material(f"Rainbow{i}", c) for i, c in enumerate(RAINBOW)],
+            "materials": [material(f"Rainbow{i}", c, "Rainbow") for i, c in enumerate(RAINBOW)],
             "changeOnStart": True,
             "useInterval": True,
             "interval": 0.5,
@@ -202,7 +211,7 @@ def look_changer(tier):
         return {
             "type": "RandomMaterialChanger",
             "targetRenderer": "Model/Body",
-            "materials": [material(f"Ice{i}", c) for i, c in enumerate(ICE)],
+            "materials": [material(f"Ice{i}", c, "Diamond") for i, c in enumerate(ICE)],
             "changeOnStart": True,
             "useInterval": False,
         }

@@ -379,10 +379,15 @@ class CreatureBuilder {
 
 }  // namespace
 
-Color PartColor(const LookPart& part, const MeshRenderer* colorsFrom) {
-  if (part.slot < 0 || !colorsFrom) return part.color;
+const Material* PartMaterial(const LookPart& part, const MeshRenderer* colorsFrom) {
+  if (part.slot < 0 || !colorsFrom) return nullptr;
   const auto slot = static_cast<size_t>(part.slot);
-  return slot < colorsFrom->materials.size() ? colorsFrom->materials[slot].color : part.color;
+  return slot < colorsFrom->materials.size() ? &colorsFrom->materials[slot] : nullptr;
+}
+
+Color PartColor(const LookPart& part, const MeshRenderer* colorsFrom) {
+  const Material* m = PartMaterial(part, colorsFrom);
+  return m ? m->color : part.color;
 }
 
 LookRig BuildCreatureRig(const CreatureLook& look) { return CreatureBuilder(look).Build(); }

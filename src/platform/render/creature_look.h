@@ -98,6 +98,8 @@ class CreatureLook : public Component {
   }
 };
 
+// The material of a part's slot in colorsFrom, or none when it has no slot there.
+const Material* PartMaterial(const LookPart& part, const MeshRenderer* colorsFrom);
 // The colour of a part: its slot's in colorsFrom when it has one, else its own.
 Color PartColor(const LookPart& part, const MeshRenderer* colorsFrom);
 

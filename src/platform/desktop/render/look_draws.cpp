@@ -171,7 +171,9 @@ void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
     d.smoothMesh = e.meshIds[i];
     d.stretch = {Vec3::one(), 0};
     d.colors.fill(PartColor(part, e.colorsFrom));
-    d.surfaces.fill(kLookSurface);
+    // A tier's surface (gold, diamond, rainbow) comes with the colour it paints.
+    const Material* source = PartMaterial(part, e.colorsFrom);
+    d.surfaces.fill(source && source->look != SurfaceLook::Plain ? SurfaceOf(*source) : kLookSurface);
     d.castsShadow = true;  // a look's parts are small, but its shadow grounds it
     d.outline = outline;
     SetNormalMatrix(d);

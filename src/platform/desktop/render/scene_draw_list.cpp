@@ -30,13 +30,13 @@ bool IsUsable(const Camera& c, float aspect) {
 
 Vec3 Column(const Mat4& m, int column) { return {m(0, column), m(1, column), m(2, column)}; }
 
+}  // namespace
+
 SurfaceDraw SurfaceOf(const Material& m) {
   const float k = m.emissiveStrength;
   return {m.roughness, m.metallic, m.toon, m.rim,
           Color{m.emissive.r * k, m.emissive.g * k, m.emissive.b * k, 1}, m.look};
 }
-
-}  // namespace
 
 void SetNormalMatrix(MeshDraw& draw) {
   // Normals take the cofactors of the linear part (its inverse transpose times its

@@ -56,6 +56,8 @@ struct MeshDraw {
 
 // Sets normalMatrix from model and stretch.scale.
 void SetNormalMatrix(MeshDraw& draw);
+// How a material's surface is drawn (its emissive scaled by its strength).
+SurfaceDraw SurfaceOf(const Material& material);
 inline constexpr float kMinShadowCasterHeight = 0.25f;  // metres
 // A model seen alone (SceneDrawList::CollectModel): a narrow lens, so that it shows with
 // little distortion, and a margin around it.
