@@ -136,13 +136,12 @@ def table(rows, cols):
                              "rootTransform": "Chair", "mesh": "Chair/Models"},
                             {"type": "MeshRenderer", "shape": "Box", "size": [2.2, 0.02, 1.8],
                              "materials": [{"name": "Zone", "color": "#FFF176"}]}]},
-            {"name": "Opponent", "position": [0, 0, 1.9], "children": [
-                {"name": "Body", "position": [0, 0.9, 0], "components": [
-                    {"type": "MeshRenderer", "shape": "Capsule", "size": [0.8, 1.8, 0.8],
-                     "materials": [{"name": "Shirt", "color": "#8E24AA"}]}]},
-                {"name": "Head", "position": [0, 1.95, 0], "components": [
-                    {"type": "MeshRenderer", "shape": "Sphere", "size": [0.55, 0.55, 0.55],
-                     "materials": [{"name": "Skin", "color": "#D7A97A"}]}]}]},
+            # The opponent across the table, facing the player's chair; drawn only.
+            {"name": "Opponent", "position": [0, 0, 1.9], "rotation": [0, 180, 0], "components": [
+                {"type": "Animator", "parameters": [{"name": "IsMove", "type": "Bool"}]},
+                {"type": "CharacterLook", "height": 1.85, "build": 1.1, "skin": "#D7A97A",
+                 "shirt": "#8E24AA", "pants": "#2C3E50", "shoes": "#F0F0F0", "hat": "Beanie",
+                 "hatColor": "#F39C12"}]},
             own, ai,
             camera("BoardCam", BOARD_CAM_EYE, None, BOARD_CAM_FOV, pitch_towards(BOARD_CAM_EYE, BOARD_CAM_AIM)),
             camera("RoundCam", ROUND_CAM_EYE, "AIBoard", ROUND_CAM_FOV),
@@ -156,15 +155,34 @@ def model(name, shape, size, color):
         {"type": "MeshRenderer", "shape": shape, "size": size, "materials": [{"name": name, "color": color}]}]}
 
 
+def burst(name, count, shape, size, colors, speed, spread, gravity, spin, lifetime,
+          growth=None, skip_first_show=False):
+    """A burst of small shapes thrown out each time its object is shown."""
+    effect = {"type": "BurstEffect", "count": count, "shape": shape, "particleSize": size,
+              "colors": colors, "speed": speed, "spread": spread, "gravity": gravity}
+    if growth is not None:
+        effect["growth"] = growth
+    effect["spinDegreesPerSecond"] = spin
+    effect["lifetime"] = lifetime
+    if skip_first_show:
+        effect["skipFirstShow"] = True
+    return {"name": name, "components": [effect]}
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     files = {f"Table{r}x{c}": table(r, c) for r, c in ((3, 3), (3, 5))}
     for i, color in enumerate(("#FFC107", "#26A69A", "#EC407A")):
         files[f"Chip_{i}"] = model(f"Chip_{i}", "Cylinder", [0.22, 0.06, 0.22], color)
         files[f"Chip_Rewarded_{i}"] = model(f"Chip_Rewarded_{i}", "Cylinder", [0.22, 0.08, 0.22], color)
+        for chip in (f"Chip_{i}", f"Chip_Rewarded_{i}"):
+            files[chip]["children"] = [burst("RevealSparkle", 8, "Box", [0.03, 0.03, 0.03],
+                                             ["#FFFFFF", "#FFF59D"], 0.9, 0.8, 1.5, 720, 0.5)]
     files["Bomb"] = model("Bomb", "Sphere", [0.2, 0.2, 0.2], "#212121")
     files["Bomb"]["children"] = [{"name": "Fuse", "position": [0, 0.12, 0], "components": [
-        {"type": "MeshRenderer", "shape": "Box", "size": [0.04, 0.08, 0.04], "materials": [{"name": "Fuse", "color": "#FF3D00"}]}]}]
+        {"type": "MeshRenderer", "shape": "Box", "size": [0.04, 0.08, 0.04], "materials": [{"name": "Fuse", "color": "#FF3D00"}]}]},
+        burst("Explosion", 16, "Sphere", [0.07, 0.07, 0.07], ["#FF6D00", "#FFD600", "#FF3D00", "#424242"],
+              1.4, 0.9, 2, 0, 0.6, growth=1.5, skip_first_show=True)]
     files["AiTapFx"] = model("AiTapFx", "Sphere", [0.3, 0.05, 0.3], "#FF5252")
     for name, body in files.items():
         with open(os.path.join(OUT, name + ".json"), "w") as f:
