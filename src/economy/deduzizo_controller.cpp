@@ -151,7 +151,6 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
   WithdrawPurchaseOffer();
   hub->AddBought();
   if (Sound_Manager* sound = Sound_Manager::instance.get()) sound->PlayCollectCashSfx();
-  if (hud) hud->Notify(PurchaseNotice(*deduzIzoStats));
 }
 
 bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {
@@ -194,11 +193,6 @@ void DeduzIzoController::ReturnToPool() {
   } else {
     gameObject().SetActive(false);  // no pool to go back to: out of the world all the same
   }
-}
-
-std::string DeduzIzoController::PurchaseNotice(const DeduzIzoData& data) {
-  return "BOUGHT " + data.displayName + " FOR " +
-         FormatMoney(static_cast<float>(data.deduzIzoPrice));
 }
 
 std::string DeduzIzoController::StatsText(const DeduzIzoData& data) {

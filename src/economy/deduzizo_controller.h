@@ -95,8 +95,6 @@ class DeduzIzoController : public Component {
 
   void UpdateDeduzIzoStatsText();
   static std::string StatsText(const DeduzIzoData& data);
-  // The banner after the player's purchase: "BOUGHT <name> FOR <price>".
-  static std::string PurchaseNotice(const DeduzIzoData& data);
 
   static void Fields(FieldList<DeduzIzoController>& f) {
     f("deduzIzoStats", &DeduzIzoController::deduzIzoStats)(

@@ -110,7 +110,6 @@ class UI_Handler : public Component {
   // the latest text, and the banner hides 3 s after the earliest of them started.
   void Notify_NotEnoughMoney(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
   void Notify_NoSpaceLeft(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
-  void Notify(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
   Routine NotificationCorot(std::string message);
 
   // Button handlers of the panels. Opening stops the game (time scale 0, isPaused);

@@ -136,7 +136,7 @@ TEST_F(DeduzIzoControllerTest, ExactCashIsGreenAndBuysDownToZero) {
   EXPECT_EQ(s.Cash(), 0);
   EXPECT_TRUE(zorbo.IsIn<DeduzIzoBoughtState>());
   EXPECT_FALSE(zorbo.OutlinableMesh->enabled());
-  EXPECT_EQ(s.Notice(), "BOUGHT Zorbo FOR 250$");
+  EXPECT_EQ(s.Notice(), "");
 }
 
 // The Buy button carries the price and is dimmed while the cash is short; dimmed, it still
@@ -170,7 +170,6 @@ TEST_F(DeduzIzoControllerTest, TheBuyButtonShowsThePriceAndDimsWhileTheCashIsSho
     }
     ASSERT_TRUE(s.Press(s.buy));
     EXPECT_TRUE(zorbo.IsIn<DeduzIzoBoughtState>());
-    EXPECT_EQ(s.Notice(), "BOUGHT Zorbo FOR 250$");
     s.Park(s.player);
   }
 }
