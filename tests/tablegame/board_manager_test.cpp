@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/renderer.h"
 #include "tablegame/board_animator.h"
 #include "tablegame/table_scene.h"
 
@@ -32,6 +33,37 @@ TEST(TrapMakingTest, TapsOnTheOwnBoardHideBombsAndCompletionStartsOneToss) {
   EXPECT_EQ(opponentBombs, 3);
   EXPECT_EQ(scene.game().placedBombTiles.size(), 6u);  // both boards' bombs, all hidden
   for (const Ref<GameObject>& bomb : scene.game().placedBombTiles) EXPECT_FALSE(bomb->activeSelf());
+}
+
+// The player sees where its own bombs are through the round: those tiles are tinted, and no
+// tile of the opponent's board ever is, bomb or not. A new game takes the marks away.
+TEST(TrapMakingTest, OnlyThePlayersOwnBombTilesAreMarked) {
+  TableScene scene(true);
+  TableController& t = scene.a();
+  scene.PlayToRound(t);
+  auto tint = [](const Plane& tile) { return tile.GetComponent<MeshRenderer>()->materials.front().color; };
+  struct Case {
+    const char* board;
+    const std::vector<Ref<Plane>>* tiles;
+    bool bombsMarked;
+  };
+  for (const Case c : {Case{"the player's", &t.playerBoardTiles, true}, Case{"the opponent's", &t.aiBoardTiles, false}}) {
+    SCOPED_TRACE(c.board);
+    int bombs = 0;
+    for (const Ref<Plane>& tile : *c.tiles) {
+      bombs += tile->hasBomb;
+      const bool marked = c.bombsMarked && tile->hasBomb;
+      EXPECT_EQ(tile->IsMarkedOwnBomb(), marked) << tile->name();
+      EXPECT_EQ(tint(*tile) == Plane::kOwnBombTint, marked) << tile->name();
+    }
+    EXPECT_EQ(bombs, 3);
+  }
+  const Color authored = tint(*t.playerBoardTiles[5]);
+  for (const Ref<Plane>& tile : t.playerBoardTiles) tile->ClearBomb();
+  for (const Ref<Plane>& tile : t.playerBoardTiles) {
+    EXPECT_FALSE(tile->IsMarkedOwnBomb());
+    EXPECT_EQ(tint(*tile), authored);
+  }
 }
 
 // The board tilts up when the board camera has arrived. A trap finished before that (quick
