@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include "economy/base_manager.h"
+#include "economy/buy_offer_look.h"
 #include "economy/deduzizo_spawner.h"
 #include "economy/game_manager.h"
 #include "economy/money_format.h"
 #include "economy/pool_manager.h"
+#include "hud/sound_manager.h"
 #include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
@@ -45,6 +47,16 @@ void DeduzIzoController::OfferPurchase(BaseManager* base) {
   hud->ToggleBuyButton(true, [self, into = Ref<BaseManager>(base)] {
     if (DeduzIzoController* d = self.get()) d->BuyDeduzIzo(into.get());
   });
+  RepaintBuyOffer();
+}
+
+void DeduzIzoController::RepaintBuyOffer() {
+  const DeduzIzoController* offered = buyOffer_.get();
+  const UI_Handler* hud = UI_Handler::Instance.get();
+  const GameManager* hub = GameManager::instance.get();
+  Button* button = hud ? hud->BuyButton.get() : nullptr;
+  if (!offered || !offered->deduzIzoStats || !hub || !button) return;
+  ApplyBuyOfferLook(*button, BuyOfferLookFor(hub->PlayerCash(), offered->deduzIzoStats->deduzIzoPrice));
 }
 
 void DeduzIzoController::WithdrawPurchaseOffer() {
@@ -138,6 +150,7 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
   OnBought(point ? &point->transform() : nullptr);
   WithdrawPurchaseOffer();
   hub->AddBought();
+  if (Sound_Manager* sound = Sound_Manager::instance.get()) sound->PlayCollectCashSfx();
 }
 
 bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {

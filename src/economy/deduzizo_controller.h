@@ -86,6 +86,9 @@ class DeduzIzoController : public Component {
   // A DeduzIzo that will not arrive gives its promised slot back (both of the above do).
   void ReleaseReservedSlot();
 
+  // Writes the offered DeduzIzo's price on the Buy button and dims it while the player's
+  // cash is short; called on every offer and every change of cash.
+  static void RepaintBuyOffer();
   // The HUD's Buy button is bound to this DeduzIzo / no longer is.
   void OfferPurchase(BaseManager* base);
   void WithdrawPurchaseOffer();

@@ -8,6 +8,7 @@
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "economy/base_manager.h"
+#include "economy/deduzizo_controller.h"
 #include "economy/deduzizo_spawner.h"
 #include "economy/money_format.h"
 
@@ -48,6 +49,7 @@ void GameManager::UpdatePlayerCash(int amount) {
     if (Text* label = hud->PlayerCash_Text.get())
       label->text = FormatMoney(static_cast<float>(balance));
   }
+  DeduzIzoController::RepaintBuyOffer();
 }
 
 void GameManager::Count(int& counter, const char* key) {

@@ -202,7 +202,8 @@ void UI_Handler::Fields(FieldList<UI_Handler>& f) {
       "Health", &UI_Handler::Health)("playerHeartIcons", &UI_Handler::playerHeartIcons)(
       "aiHeartIcons", &UI_Handler::aiHeartIcons)("adCountdown", &UI_Handler::adCountdown)(
       "tossAnimation", &UI_Handler::tossAnimation)("winScreen", &UI_Handler::winScreen)(
-      "loseScreen", &UI_Handler::loseScreen)("AdFillBar", &UI_Handler::AdFillBar)(
+      "loseScreen", &UI_Handler::loseScreen)("turnLabel", &UI_Handler::turnLabel)(
+      "winSummary", &UI_Handler::winSummary)("loseSummary", &UI_Handler::loseSummary)("AdFillBar", &UI_Handler::AdFillBar)(
       "buttons", &UI_Handler::buttons);
 }
 

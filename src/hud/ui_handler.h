@@ -83,6 +83,9 @@ class UI_Handler : public Component {
   Ref<GameObject> tossAnimation;
   Ref<GameObject> winScreen;
   Ref<GameObject> loseScreen;
+  Ref<Text> turnLabel;    // whose turn it is, shown with the hearts for the whole turn
+  Ref<Text> winSummary;   // the middle of the win screen: what the game was won by
+  Ref<Text> loseSummary;  // the middle of the lose screen
   Ref<GameObject> AdFillBar;  // fills while the player waits at a rewarded chip
   HudButtons buttons;
 

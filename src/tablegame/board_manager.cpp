@@ -17,6 +17,7 @@
 #include "tablegame/plane.h"
 #include "tablegame/shown.h"
 #include "tablegame/table_controller.h"
+#include "tablegame/table_hud_texts.h"
 #include "tablegame/toss_animation_controller.h"
 #include "tablegame/turn_popup_ui.h"
 
@@ -33,6 +34,11 @@ T* HudPiece(Ref<GameObject> UI_Handler::*piece) {
 }  // namespace
 
 UI_Handler* TableHud() { return UI_Handler::Instance.get(); }
+// Written before the screen is shown, so that it never shows the previous game's words.
+static void WriteEndSummary(const Ref<Text> UI_Handler::*summary, const std::string& text) {
+  UI_Handler* hud = TableHud();
+  if (Text* shown = hud ? (hud->*summary).get() : nullptr) shown->text = text;
+}
 TurnPopupUI* TablePopup() { return HudPiece<TurnPopupUI>(&UI_Handler::TurnPopupUI); }
 
 void BoardManager::Awake() {
@@ -207,6 +213,9 @@ void BoardManager::DetachPopupListeners() {
 }
 
 void BoardManager::ShowTurnPopup(Turn turn) {
+  if (UI_Handler* hud = TableHud()) {
+    if (Text* label = hud->turnLabel.get()) label->text = TurnLabelText(turn);
+  }
   if (TurnPopupUI* popup = TablePopup()) {
     popup->Show(turn);
   } else if (popupListener_) {
@@ -349,10 +358,12 @@ void BoardManager::CheckWinLose() {
   if (playerHearts <= 0) {
     SetState(GameState::Lose);
     Log::Message("PLAYER LOSE");
+    WriteEndSummary(&UI_Handler::loseSummary, EndSummaryText(false, aiHearts, kHearts));
     if (hub) hub->PlayerLose();
   } else if (aiHearts <= 0) {
     SetState(GameState::Win);
     Log::Message("PLAYER WIN");
+    WriteEndSummary(&UI_Handler::winSummary, EndSummaryText(true, playerHearts, kHearts));
     if (hub) hub->PlayerWin();
   }
 }

@@ -83,6 +83,7 @@ void BombChipBoard::HandleInput(BoardManager& game, Vec2 screenPos) {
     return;
   }
   RecordBomb(tile->PlaceBomb());
+  tile->MarkOwnBomb(true);
   ++placedBombs;
   Log::Message(fmt::format("💣 Bomb Placed ({}/{})", placedBombs, maxBombs));
   if (placedBombs >= maxBombs) {

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/foundation/log.h"
+#include "platform/render/renderer.h"
 #include "platform/storage/prefs.h"
 #include "tablegame/board_manager.h"
 #include "tablegame/shown.h"
@@ -68,7 +69,17 @@ void Plane::ClearAllChips() {
   DestroyChildren(Rewardedparent);
 }
 
+void Plane::MarkOwnBomb(bool marked) {
+  MeshRenderer* look = GetComponent<MeshRenderer>();
+  if (marked == markedOwnBomb_ || !look || look->materials.empty()) return;
+  Color& color = look->materials.front().color;
+  if (marked) unmarkedColor_ = color;
+  color = marked ? kOwnBombTint : unmarkedColor_;
+  markedOwnBomb_ = marked;
+}
+
 void Plane::ClearBomb() {
+  MarkOwnBomb(false);
   if (GameObject* bomb = bombObj.get()) Destroy(bomb);
   bombObj.reset();
   hasBomb = false;

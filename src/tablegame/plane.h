@@ -46,6 +46,11 @@ class Plane : public Component {
   void ClearAllChips();
   // Back to idle: no bomb, not revealed, effect hidden.
   void ClearBomb();
+  // Tints the tile while it hides one of the player's own bombs, so the player sees where
+  // they are through the round; only the player's board is ever marked.
+  void MarkOwnBomb(bool marked);
+  bool IsMarkedOwnBomb() const { return markedOwnBomb_; }
+  static constexpr Color kOwnBombTint{0.94f, 0.45f, 0.40f, 1};
   void PlayAITapFX();
   void PlayChipSfx() { PlayRevealSound(chipSound); }
   void PlayBombSfx() { PlayRevealSound(bombSound); }
@@ -53,6 +58,8 @@ class Plane : public Component {
   static void Fields(FieldList<Plane>& f);
 
  private:
+  bool markedOwnBomb_ = false;
+  Color unmarkedColor_;  // the tile's authored colour, put back when the mark goes
   void PlayRevealSound(const AudioClipRef& clip);
 };
 

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "economy/buy_offer_look.h"
 #include "economy/economy_scene.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "platform/foundation/log.h"
 
 namespace dz {
@@ -134,6 +137,46 @@ TEST_F(DeduzIzoControllerTest, ExactCashIsGreenAndBuysDownToZero) {
   EXPECT_TRUE(zorbo.IsIn<DeduzIzoBoughtState>());
   EXPECT_FALSE(zorbo.OutlinableMesh->enabled());
   EXPECT_EQ(s.Notice(), "");
+}
+
+// The Buy button carries the price and is dimmed while the cash is short; dimmed, it still
+// answers a press with the notice. Earning the difference while standing there lights it.
+TEST_F(DeduzIzoControllerTest, TheBuyButtonShowsThePriceAndDimsWhileTheCashIsShort) {
+  struct Case {
+    const char* name;
+    int cash;
+    bool dimmed;
+  };
+  const Case cases[] = {{"below", 249, true}, {"equal", 250, false}, {"above", 1200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EconomyScene& s = Restart(QuietRoad());
+    s.SetCash(c.cash);
+    DeduzIzoController& zorbo = s.SpawnOnRoad("Zorbo");
+    s.Step();
+    s.Move(s.player, zorbo.transform().position());
+    ASSERT_TRUE(s.Shown(s.buy));
+    const Text& label = *s.buy->GetComponentInChildren<Text>(true);
+    const Image& background = *s.buy->GetComponent<Image>();
+    EXPECT_EQ(label.text, "BUY 250$");
+    EXPECT_EQ(background.color.a < 1, c.dimmed);
+    EXPECT_EQ(label.color.a < 1, c.dimmed);
+    if (c.dimmed) {
+      ASSERT_TRUE(s.Press(s.buy));
+      EXPECT_EQ(s.Notice(), "NOT ENOUGH MONEY");
+      EXPECT_TRUE(zorbo.IsRoaming());
+      s.hub->UpdatePlayerCash(1);
+      EXPECT_EQ(background.color.a, 1);
+    }
+    ASSERT_TRUE(s.Press(s.buy));
+    EXPECT_TRUE(zorbo.IsIn<DeduzIzoBoughtState>());
+    s.Park(s.player);
+  }
+}
+
+TEST(BuyOfferLookTest, PricesUseTheMoneyFormatter) {
+  EXPECT_EQ(BuyOfferLookFor(0, 1200).label, "BUY 1.2k$");
+  EXPECT_EQ(BuyOfferLookFor(5'000'000, 2'500'000).label, "BUY 2.5M$");
 }
 
 TEST_F(DeduzIzoControllerTest, OnlyARoamingDeduzIzoCanBeBought) {

@@ -8,6 +8,8 @@
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/physics/colliders.h"
 #include "platform/storage/storage.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 
 namespace dz::test {
 
@@ -61,6 +63,14 @@ Button* AddButton(Engine& e, const char* name, Transform& canvas) {
   GameObject& go = e.CreateObject(name, &canvas);
   go.SetActive(false);
   return &go.AddComponent<Button>();
+}
+
+// A button as the HUD's content draws it: a coloured background with a text label inside.
+Button* AddLabelledButton(Engine& e, const char* name, Transform& canvas) {
+  Button* button = AddButton(e, name, canvas);
+  button->gameObject().AddComponent<Image>();
+  e.CreateObject("Label", &button->transform()).AddComponent<Text>();
+  return button;
 }
 
 GameObject& Hidden(GameObject& go) {
@@ -121,7 +131,7 @@ void EconomyScene::AddHud() {
   Engine& e = engine();
   GameObject& canvas = e.CreateObject("Canvas");
   Transform& c = canvas.transform();
-  buy = AddButton(e, "Buy", c);
+  buy = AddLabelledButton(e, "Buy", c);
   pick = AddButton(e, "Pick", c);
   place = AddButton(e, "Place", c);
   sell = AddButton(e, "Sell", c);

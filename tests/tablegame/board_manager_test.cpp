@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/renderer.h"
 #include "tablegame/board_animator.h"
 #include "tablegame/table_scene.h"
 
@@ -32,6 +33,37 @@ TEST(TrapMakingTest, TapsOnTheOwnBoardHideBombsAndCompletionStartsOneToss) {
   EXPECT_EQ(opponentBombs, 3);
   EXPECT_EQ(scene.game().placedBombTiles.size(), 6u);  // both boards' bombs, all hidden
   for (const Ref<GameObject>& bomb : scene.game().placedBombTiles) EXPECT_FALSE(bomb->activeSelf());
+}
+
+// The player sees where its own bombs are through the round: those tiles are tinted, and no
+// tile of the opponent's board ever is, bomb or not. A new game takes the marks away.
+TEST(TrapMakingTest, OnlyThePlayersOwnBombTilesAreMarked) {
+  TableScene scene(true);
+  TableController& t = scene.a();
+  scene.PlayToRound(t);
+  auto tint = [](const Plane& tile) { return tile.GetComponent<MeshRenderer>()->materials.front().color; };
+  struct Case {
+    const char* board;
+    const std::vector<Ref<Plane>>* tiles;
+    bool bombsMarked;
+  };
+  for (const Case c : {Case{"the player's", &t.playerBoardTiles, true}, Case{"the opponent's", &t.aiBoardTiles, false}}) {
+    SCOPED_TRACE(c.board);
+    int bombs = 0;
+    for (const Ref<Plane>& tile : *c.tiles) {
+      bombs += tile->hasBomb;
+      const bool marked = c.bombsMarked && tile->hasBomb;
+      EXPECT_EQ(tile->IsMarkedOwnBomb(), marked) << tile->name();
+      EXPECT_EQ(tint(*tile) == Plane::kOwnBombTint, marked) << tile->name();
+    }
+    EXPECT_EQ(bombs, 3);
+  }
+  const Color authored = tint(*t.playerBoardTiles[5]);
+  for (const Ref<Plane>& tile : t.playerBoardTiles) tile->ClearBomb();
+  for (const Ref<Plane>& tile : t.playerBoardTiles) {
+    EXPECT_FALSE(tile->IsMarkedOwnBomb());
+    EXPECT_EQ(tint(*tile), authored);
+  }
 }
 
 // The board tilts up when the board camera has arrived. A trap finished before that (quick
@@ -141,15 +173,21 @@ TEST(TurnTest, TheLosingRevealEndsTheGameAndItsLateTurnSwitchDoesNothing) {
     bool playerReveals;
     GameState end;
     Ref<GameObject> UI_Handler::*screen;
+    Ref<Text> UI_Handler::*summary;
+    const char* summaryText;  // the winner keeps 2 of its hearts
   };
-  for (const Case c : {Case{true, GameState::Lose, &UI_Handler::loseScreen},
-                       Case{false, GameState::Win, &UI_Handler::winScreen}}) {
+  for (const Case c : {Case{true, GameState::Lose, &UI_Handler::loseScreen, &UI_Handler::loseSummary,
+                            "THE RIVAL TOOK ALL 3 OF YOUR HEARTS\nAND KEPT 2 OF ITS OWN"},
+                       Case{false, GameState::Win, &UI_Handler::winScreen, &UI_Handler::winSummary,
+                            "YOU TOOK ALL 3 OF THE RIVAL'S HEARTS\nAND KEPT 2 OF YOURS"}}) {
+    SCOPED_TRACE(c.summaryText);
     LogCapture log;
     TableScene scene(c.playerReveals);
     TableController& t = scene.a();
     scene.PlayToRound(t);
     BoardManager& game = scene.game();
     (c.playerReveals ? game.playerHearts : game.aiHearts) = 1;
+    (c.playerReveals ? game.aiHearts : game.playerHearts) = 2;
     if (c.playerReveals) {
       scene.Tap(*BombTile(t.aiBoardTiles));
     } else {
@@ -158,6 +196,7 @@ TEST(TurnTest, TheLosingRevealEndsTheGameAndItsLateTurnSwitchDoesNothing) {
     }
     EXPECT_EQ(game.CurrentState, c.end);
     EXPECT_TRUE((scene.hud().*c.screen)->activeSelf());
+    EXPECT_EQ((scene.hud().*c.summary)->text, c.summaryText);
     EXPECT_TRUE(scene.hud().isPaused);
     EXPECT_FLOAT_EQ(Time::timeScale(), GameManager::kEndScreenTimeScale);
     const Turn turn = game.currentTurn;
@@ -172,6 +211,65 @@ TEST(TurnTest, TheLosingRevealEndsTheGameAndItsLateTurnSwitchDoesNothing) {
     game.Damage(true);
     EXPECT_GE(game.playerHearts, 0);
     EXPECT_GE(game.aiHearts, 0);
+  }
+}
+
+// The label beside the hearts names whose turn it is for the whole turn, long after the
+// pop-up has faded, and follows each switch.
+TEST(TurnTest, TheTurnLabelNamesWhoseTurnItIsThroughATurnChange) {
+  TableScene scene(true);
+  TableController& t = scene.a();
+  scene.PlayToRound(t);
+  scene.RunFor(2.5);  // the first pop-up shows the hearts when it is done
+  BoardManager& game = scene.game();
+  const Text& label = *scene.hud().turnLabel;
+  auto safeTile = [](const std::vector<Ref<Plane>>& tiles) -> Plane* {
+    for (const Ref<Plane>& tile : tiles)
+      if (!tile->hasBomb && !tile->isRevealed) return tile.get();
+    return nullptr;
+  };
+  struct Step {
+    const char* when;
+    Turn turn;
+    const char* text;
+  };
+  for (const Step step : {Step{"the first turn", Turn::Player, "YOUR TURN"},
+                          Step{"after the player's safe reveal", Turn::AI, "RIVAL'S TURN"},
+                          Step{"after the rival's reveal", Turn::Player, "YOUR TURN"}}) {
+    SCOPED_TRACE(step.when);
+    if (step.turn == Turn::AI) {
+      for (const Ref<Plane>& tile : t.playerBoardTiles) tile->hasBomb = false;  // a long rival turn
+      scene.Tap(*safeTile(t.aiBoardTiles));
+      for (int i = 0; i < 600 && game.currentTurn == Turn::Player; ++i) scene.RunFor(1.0 / 60);
+    } else if (game.currentTurn == Turn::AI) {
+      scene.RunUntilPlayerTurn();
+    }
+    ASSERT_EQ(game.currentTurn, step.turn);
+    EXPECT_EQ(label.text, step.text);
+    EXPECT_TRUE(label.gameObject().activeInHierarchy());
+    if (step.turn == Turn::Player) {
+      scene.RunFor(5);  // the pop-up has long faded; the player has not tapped
+      EXPECT_EQ(label.text, step.text);
+      EXPECT_TRUE(label.gameObject().activeInHierarchy());
+    }
+  }
+}
+
+// The hearts are labelled with whose they are.
+TEST(TurnTest, TheHeartsAreLabelledWithTheirOwners) {
+  TableScene scene(true);
+  scene.PlayToRound(scene.a());
+  scene.RunFor(2.5);  // the first pop-up shows the hearts when it is done
+  struct Case {
+    const char* path;
+    const char* text;
+  };
+  for (const Case c : {Case{"Health/PlayerLabel", "YOU"}, Case{"Health/RivalLabel", "RIVAL"}}) {
+    SCOPED_TRACE(c.path);
+    const Transform* label = scene.hud().transform().Find(c.path);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->gameObject().GetComponent<Text>()->text, c.text);
+    EXPECT_TRUE(label->gameObject().activeInHierarchy());
   }
 }
 

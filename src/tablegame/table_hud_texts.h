@@ -1,0 +1,18 @@
+// The words the table game writes on the HUD: whose turn it is, and what the game ended on.
+// The table pays nothing at its end, so the end screens tell the hearts taken and kept.
+#pragma once
+
+#include <string>
+
+#include "tablegame/table_game_types.h"
+
+namespace dz {
+
+// "YOUR TURN" / "RIVAL'S TURN".
+std::string TurnLabelText(Turn turn);
+
+// The middle of the end screen, for the side that won with `winnerHearts` of `heartsEach`
+// left after taking all of the other's.
+std::string EndSummaryText(bool playerWon, int winnerHearts, int heartsEach);
+
+}  // namespace dz
