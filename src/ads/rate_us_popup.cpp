@@ -38,6 +38,7 @@ void StoreFlag(const char* key, bool value) {
 }
 
 constexpr int kStarRows = 16;
+constexpr float kAdBreakMarginSeconds = 10;
 constexpr float kStarInnerShare = 0.45f;
 
 // The star's strips as images under parent, drawn before its other children.
@@ -110,8 +111,11 @@ void RateUsPopup::Update() {
                       .firstRunDelaySeconds = firstRunDelaySeconds,
                       .isRoundUnderway = GameRound::IsUnderway()};
   if (const AdsManager* ads = AdsManager::instance.get()) {
-    moment.isAdvertInTheWay =
-        ads->isBreakPanelShown() || ads->isLoadingPanelShown() || ads->isHoldingGame();
+    // A break's advert due in a few seconds would cover the panel as soon as it opened.
+    const bool isBreakDue = !ads->StopAdBreakAds && !ads->PauseAdBreakAds &&
+                            ads->adBreakTimerCheck <= kAdBreakMarginSeconds;
+    moment.isAdvertInTheWay = isBreakDue || ads->isBreakPanelShown() ||
+                              ads->isLoadingPanelShown() || ads->isHoldingGame();
     moment.areAdvertsOff = ads->disableAds;
   }
   if (!IsFirstTimeRateUsDisplayed() && MayOpen(moment)) {
