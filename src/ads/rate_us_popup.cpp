@@ -37,9 +37,10 @@ void StoreFlag(const char* key, bool value) {
   Prefs::Save();
 }
 
-constexpr int kStarRows = 16;
-constexpr float kAdBreakMarginSeconds = 10;
+constexpr int kStarRows = 24;
 constexpr float kStarInnerShare = 0.45f;
+// A break's advert due this soon would cover the panel as soon as it opened.
+constexpr float kAdBreakMarginSeconds = 10;
 
 // The star's strips as images under parent, drawn before its other children.
 void AddStarStrips(GameObject& parent, Color colour) {
@@ -56,7 +57,6 @@ void AddStarStrips(GameObject& parent, Color colour) {
     strip.transform().SetSiblingIndex(index++);
   }
 }
-
 
 }  // namespace
 
@@ -106,22 +106,25 @@ void RateUsPopup::Update() {
     isFirstRun_ = false;
     StoreFlag(kFirstRunPlayedKey, true);
   }
+  if (!IsFirstTimeRateUsDisplayed() && MayOpen(MomentNow())) {
+    set_IsFirstTimeRateUsDisplayed(true);
+    ShowRateUI();
+  }
+}
+
+RatingMoment RateUsPopup::MomentNow() const {
   RatingMoment moment{.isFirstRun = isFirstRun_,
                       .playedSeconds = timerCount,
                       .firstRunDelaySeconds = firstRunDelaySeconds,
                       .isRoundUnderway = GameRound::IsUnderway()};
   if (const AdsManager* ads = AdsManager::instance.get()) {
-    // A break's advert due in a few seconds would cover the panel as soon as it opened.
     const bool isBreakDue = !ads->StopAdBreakAds && !ads->PauseAdBreakAds &&
                             ads->adBreakTimerCheck <= kAdBreakMarginSeconds;
     moment.isAdvertInTheWay = isBreakDue || ads->isBreakPanelShown() ||
                               ads->isLoadingPanelShown() || ads->isHoldingGame();
     moment.areAdvertsOff = ads->disableAds;
   }
-  if (!IsFirstTimeRateUsDisplayed() && MayOpen(moment)) {
-    set_IsFirstTimeRateUsDisplayed(true);
-    ShowRateUI();
-  }
+  return moment;
 }
 
 bool RateUsPopup::MayOpen(const RatingMoment& moment) {

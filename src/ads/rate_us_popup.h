@@ -20,9 +20,9 @@ struct RatingMoment {
   bool isFirstRun = false;
   float playedSeconds = 0;  // on the panel's clock, counted while it is closed
   float firstRunDelaySeconds = 0;
-  bool isRoundUnderway = false;    // the player sits at a game table
-  bool isAdvertInTheWay = false;   // an advert or its break panel is on the way or on screen
-  bool areAdvertsOff = false;      // the run has no adverts at all
+  bool isRoundUnderway = false;   // the player sits at a game table
+  bool isAdvertInTheWay = false;  // an advert or its break panel is due, on its way or up
+  bool areAdvertsOff = false;     // the run has no adverts at all
 };
 
 class RateUsPopup : public Component {
@@ -73,6 +73,7 @@ class RateUsPopup : public Component {
  private:
   Routine RequestReview();
   void DrawStars();
+  RatingMoment MomentNow() const;
   void LightStars(int upTo);  // stars 0..upTo lit, none below 0
   int StarUnderPointer() const;
 
