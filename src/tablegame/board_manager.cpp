@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/game_round.h"
 #include "economy/game_manager.h"
 #include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
@@ -47,6 +48,11 @@ void BoardManager::Awake() {
     return;
   }
   Instance = Ref<BoardManager>(this);
+  // Panels that open by themselves wait while the player sits at a table.
+  GameRound::SetQuery([] {
+    const BoardManager* board = Instance.get();
+    return board && board->IsPlayerSitting();
+  });
 }
 
 ThirdPersonController* BoardManager::Player() {

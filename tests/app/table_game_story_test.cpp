@@ -36,10 +36,9 @@ wait 10.5
       for (int k = 0; k < 4; ++k)
         story += "tap_object TableGame_3x3/AIBoard/Pivot/Tile_" + std::to_string(r) + "_" + std::to_string(c) + "\nwait 2.5\n";
   if (endButton.empty()) return story + "quit\n";
-  // The rating panel opens after a minute of play and stands over the end screen until the
-  // player rates (three stars: its thanks come up) and closes it.
-  story += "wait_for 10 Star2\npress Star2\nwait_for 2 CloseButton\npress CloseButton\n";
-  story += "press " + endButton + "\nwait 8\nquit\n";
+  // The rating panel stays away (a first run's first minutes, a table round); the end
+  // screen's button waits for its advert to go.
+  story += "wait_for 10 " + endButton + "\npress " + endButton + "\nwait 8\nquit\n";
   return story;
 }
 
