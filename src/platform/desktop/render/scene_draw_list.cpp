@@ -182,6 +182,18 @@ void SceneDrawList::CollectRenderers(const Engine& engine, double seconds, const
 
 }
 
+void SceneDrawList::ChooseSmoothDetail() {
+  const SmoothMeshCache& cache = looks_.meshes();
+  for (MeshDraw& d : meshes_) {
+    if (d.smoothMesh < 0) continue;
+    const Mat4& m = d.model;
+    const float scale = std::sqrt(std::max({SqrMagnitude(Column(m, 0)), SqrMagnitude(Column(m, 1)),
+                                            SqrMagnitude(Column(m, 2))}));
+    const float distance = Magnitude(m.MultiplyPoint3x4(Vec3::zero()) - view_.cameraPosition);
+    d.smoothDetail = SmoothDetailFor(cache.extent(d.smoothMesh) * scale, distance);
+  }
+}
+
 bool SceneDrawList::CollectModel(const Engine& engine, const Transform& model, Vec3 viewDirection,
                                  float aspect, double seconds) {
   Clear();
@@ -233,6 +245,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
   }
 
   CollectRenderers(engine, seconds, nullptr);
+  ChooseSmoothDetail();
 
   for (const WorldText* text : engine.EnabledOf<WorldText>()) {
     if (text->text.empty() || !(text->fontSize > 0)) continue;

@@ -185,7 +185,7 @@ struct SceneRenderer::Impl {
   }
   static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d) {
     if (d.smoothMesh >= 0) {
-      from.DrawSmooth(d.smoothMesh);
+      from.DrawSmooth(d.smoothMesh + d.smoothDetail);
     } else {
       from.Draw(d.shape);
     }
@@ -272,7 +272,12 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
     for (const MeshDraw& d : *list) {
       if (!d.castsShadow) continue;
       depthShape.Set(d);
-      DrawMesh(meshes, d);
+      // A shadow is a soft blot of a few texels: the coarsest smooth mesh casts the same.
+      if (d.smoothMesh >= 0) {
+        meshes.DrawSmooth(d.smoothMesh + kCoarsestSmoothDetail);
+      } else {
+        meshes.Draw(d.shape);
+      }
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
