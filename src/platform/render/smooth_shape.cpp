@@ -13,7 +13,7 @@ namespace {
 // Profile points around the axis and rings from pole to pole: fewer for small parts, which
 // cover few pixels, so that a crowd of creatures stays cheap on a software renderer.
 constexpr int kMostAround = 28, kFewestAround = 10;
-constexpr int kFewestAroundCoarse = 8;  // at any detail: fewer and a round part turns square
+constexpr int kFewestAroundCoarse = 12;  // at any detail: fewer and a round part turns boxy
 constexpr float kAroundPerMetre = 36;
 constexpr float kCreaseCos = 0.64f;   // faces more than ~50 degrees apart keep a hard edge
 constexpr float kWeldStep = 1e-6f;    // metres: positions closer than this are one place

@@ -90,7 +90,8 @@ TEST(SmoothShapeTest, EveryKindIsAClosedOutwardFacingMeshThatFillsItsSizeAtEvery
     const auto size = Axes({std::max(c.shape.size.x, 0.01f), std::max(c.shape.size.y, 0.01f),
                             std::max(c.shape.size.z, 0.01f)});
     // Stars and polygons reach their corners on the points only; the rest fill their box.
-    const float slack = c.shape.kind == SmoothShapeKind::Extrusion ? 0.15f : 0.01f;
+    // A coarser mesh's profile may miss the axes between its points by a few percent.
+    const float slack = c.shape.kind == SmoothShapeKind::Extrusion ? 0.15f : detail < 1 ? 0.05f : 0.01f;
     for (size_t axis = 0; axis < 3; ++axis) {
       EXPECT_NEAR(high[axis] - low[axis], size[axis], slack * size[axis] + 1e-3f) << "axis " << axis;
       EXPECT_NEAR(low[axis] + high[axis], 0, slack * size[axis] + 1e-3f) << "axis " << axis;

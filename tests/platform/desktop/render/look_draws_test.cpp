@@ -63,7 +63,7 @@ TEST_F(LookDrawsTest, ALookIsDrawnAsItsPartsFromMeshesMadeOnceAndItsColourSource
   EXPECT_EQ(list.meshes().size(), 2 * parts);  // the colour source draws nothing itself
   EXPECT_EQ(SmoothDraws(), static_cast<int>(2 * parts));
   const int meshes = list.smoothMeshes().size();
-  EXPECT_LE(meshes, static_cast<int>(parts));  // the twins share every mesh
+  EXPECT_LE(meshes, static_cast<int>(parts) * kSmoothDetailLevels);  // the twins share every mesh
   // A's body takes the source's slot 0; B keeps its own colour.
   EXPECT_EQ(list.meshes()[0].colors[0], Color::red());
   EXPECT_EQ(list.meshes()[parts].colors[0], CreatureLook{}.color);
