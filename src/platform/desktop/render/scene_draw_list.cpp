@@ -182,15 +182,16 @@ void SceneDrawList::CollectRenderers(const Engine& engine, double seconds, const
 
 }
 
-void SceneDrawList::ChooseSmoothDetail() {
+void SceneDrawList::ChooseDetail() {
   const SmoothMeshCache& cache = looks_.meshes();
   for (MeshDraw& d : meshes_) {
-    if (d.smoothMesh < 0) continue;
+    const Vec3 s = d.stretch.scale;
+    const float extent = d.smoothMesh >= 0 ? cache.extent(d.smoothMesh) : std::max({s.x, s.y + 2 * d.stretch.shift, s.z});
     const Mat4& m = d.model;
     const float scale = std::sqrt(std::max({SqrMagnitude(Column(m, 0)), SqrMagnitude(Column(m, 1)),
                                             SqrMagnitude(Column(m, 2))}));
     const float distance = Magnitude(m.MultiplyPoint3x4(Vec3::zero()) - view_.cameraPosition);
-    d.smoothDetail = SmoothDetailFor(cache.extent(d.smoothMesh) * scale, distance);
+    d.detail = SmoothDetailFor(extent * scale, distance);
   }
 }
 
@@ -245,7 +246,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
   }
 
   CollectRenderers(engine, seconds, nullptr);
-  ChooseSmoothDetail();
+  ChooseDetail();
 
   for (const WorldText* text : engine.EnabledOf<WorldText>()) {
     if (text->text.empty() || !(text->fontSize > 0)) continue;

@@ -199,9 +199,9 @@ struct SceneRenderer::Impl {
   }
   static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d) {
     if (d.smoothMesh >= 0) {
-      from.DrawSmooth(d.smoothMesh + d.smoothDetail);
+      from.DrawSmooth(d.smoothMesh + d.detail);
     } else {
-      from.Draw(d.shape);
+      from.Draw(d.shape, d.detail);
     }
   }
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
@@ -290,11 +290,11 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
         continue;
       }
       depthShape.Set(d);
-      // A shadow is a soft blot of a few texels: the coarsest smooth mesh casts the same.
+      // A shadow is a soft blot of a few texels: the coarsest mesh casts the same.
       if (d.smoothMesh >= 0) {
         meshes.DrawSmooth(d.smoothMesh + kCoarsestSmoothDetail);
       } else {
-        meshes.Draw(d.shape);
+        meshes.Draw(d.shape, kCoarsestSmoothDetail);
       }
     }
   }

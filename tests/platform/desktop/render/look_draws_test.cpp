@@ -211,9 +211,9 @@ TEST_F(LookDrawsTest, AFarLookIsDrawnFromCoarserMeshesOfTheSameParts) {
     const MeshDraw& nearPart = list.meshes()[i];
     const MeshDraw& farPart = list.meshes()[parts + i];
     EXPECT_EQ(nearPart.smoothMesh, farPart.smoothMesh);  // one description, kept once
-    EXPECT_LE(nearPart.smoothDetail, farPart.smoothDetail);
-    nearest = std::min(nearest, nearPart.smoothDetail);
-    farthest = std::max(farthest, farPart.smoothDetail);
+    EXPECT_LE(nearPart.detail, farPart.detail);
+    nearest = std::min(nearest, nearPart.detail);
+    farthest = std::max(farthest, farPart.detail);
   }
   EXPECT_EQ(nearest, 0);
   EXPECT_EQ(farthest, kCoarsestSmoothDetail);
