@@ -186,12 +186,13 @@ void SceneDrawList::ChooseDetail() {
   const SmoothMeshCache& cache = looks_.meshes();
   for (MeshDraw& d : meshes_) {
     const Vec3 s = d.stretch.scale;
-    const float extent = d.smoothMesh >= 0 ? cache.extent(d.smoothMesh) : std::max({s.x, s.y + 2 * d.stretch.shift, s.z});
+    const float extent = d.smoothMesh >= 0 ? cache.extent(d.smoothMesh)
+                                           : std::max({s.x, s.y + 2 * d.stretch.shift, s.z});
     const Mat4& m = d.model;
     const float scale = std::sqrt(std::max({SqrMagnitude(Column(m, 0)), SqrMagnitude(Column(m, 1)),
                                             SqrMagnitude(Column(m, 2))}));
     const float distance = Magnitude(m.MultiplyPoint3x4(Vec3::zero()) - view_.cameraPosition);
-    d.detail = SmoothDetailFor(extent * scale, distance);
+    d.detail = DetailLevelFor(extent * scale, distance);
   }
 }
 

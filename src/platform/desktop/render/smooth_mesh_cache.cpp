@@ -13,7 +13,7 @@ constexpr float kLevelSmallestShare[kSmoothDetailLevels - 1] = {0.05f, 0.015f};
 
 }  // namespace
 
-int SmoothDetailFor(float extent, float distance) {
+int DetailLevelFor(float extent, float distance) {
   int level = 0;
   while (level < kCoarsestSmoothDetail && extent < kLevelSmallestShare[level] * distance) ++level;
   return level;

@@ -20,9 +20,10 @@ namespace dz::desktop {
 inline constexpr int kSmoothDetailLevels = 3;
 inline constexpr int kCoarsestSmoothDetail = kSmoothDetailLevels - 1;
 
-// The level to draw a mesh at whose largest size is `extent` metres in the world, seen from
-// `distance` metres: the finest while it spans a good part of the view.
-int SmoothDetailFor(float extent, float distance);
+// The level of detail to draw a mesh at (a smooth one, or a primitive: see MeshDraw) whose
+// largest size is `extent` metres in the world, seen from `distance` metres: the finest
+// while it spans a good part of the view.
+int DetailLevelFor(float extent, float distance);
 
 class SmoothMeshCache {
  public:

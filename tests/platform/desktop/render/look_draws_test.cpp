@@ -222,7 +222,7 @@ TEST_F(LookDrawsTest, AFarLookIsDrawnFromCoarserMeshesOfTheSameParts) {
   EXPECT_LT(cache.range(mesh + kCoarsestSmoothDetail).count, cache.range(mesh).count);
 }
 
-TEST(SmoothDetailTest, FinerWhileAPartSpansMoreOfItsDistance) {
+TEST(DetailLevelTest, FinerWhileAPartSpansMoreOfItsDistance) {
   struct Case {
     float extent, distance;
     int level;
@@ -230,7 +230,7 @@ TEST(SmoothDetailTest, FinerWhileAPartSpansMoreOfItsDistance) {
   const Case cases[] = {{0.3f, 1, 0}, {0.3f, 5, 0}, {0.3f, 10, 1}, {0.3f, 19, 1},
                         {0.3f, 25, 2}, {3, 100, 1}, {0.3f, 0, 0}, {0.3f, 1e6f, kCoarsestSmoothDetail}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SmoothDetailFor(c.extent, c.distance), c.level) << c.extent << " m at " << c.distance << " m";
+    EXPECT_EQ(DetailLevelFor(c.extent, c.distance), c.level) << c.extent << " m at " << c.distance << " m";
   }
 }
 
