@@ -1,5 +1,6 @@
 #include "platform/render/smooth_shape.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,7 @@ namespace {
 // Profile points around the axis and rings from pole to pole: fewer for small parts, which
 // cover few pixels, so that a crowd of creatures stays cheap on a software renderer.
 constexpr int kMostAround = 28, kFewestAround = 10;
+constexpr int kFewestAroundCoarse = 12;  // at any detail: fewer and a round part turns boxy
 constexpr float kAroundPerMetre = 36;
 constexpr float kCreaseCos = 0.64f;   // faces more than ~50 degrees apart keep a hard edge
 constexpr float kWeldStep = 1e-6f;    // metres: positions closer than this are one place
@@ -223,14 +225,17 @@ size_t SmoothShapeHash::operator()(const SmoothShape& s) const {
   return h * 1000003u ^ std::hash<int>()(s.points);
 }
 
-SmoothMesh TessellateSmoothShape(const SmoothShape& shape) {
+SmoothMesh TessellateSmoothShape(const SmoothShape& shape, float detail) {
   const Vec3 half{std::max(shape.size.x, kMinSize) * 0.5f, std::max(shape.size.y, kMinSize) * 0.5f,
                   std::max(shape.size.z, kMinSize) * 0.5f};
   const float round = Mathf::Clamp01(shape.round);
   const float taper = Mathf::Clamp01(shape.taper);
   const float extent = 2 * std::max({half.x, half.y, half.z});
+  detail = std::isfinite(detail) ? std::clamp(detail, 0.01f, 1.0f) : 1.0f;
+  const int fewest = std::max(kFewestAroundCoarse, static_cast<int>(std::lround(kFewestAround * detail)));
+  const int most = std::max(fewest, static_cast<int>(std::lround(kMostAround * detail)));
   const int around =
-      2 * Mathf::Clamp(static_cast<int>(std::lround(extent * kAroundPerMetre * 0.5f)), kFewestAround / 2, kMostAround / 2);
+      2 * Mathf::Clamp(static_cast<int>(std::lround(extent * kAroundPerMetre * 0.5f * detail)), fewest / 2, most / 2);
   const int rings = around / 2;
   MeshBuilder b;
   switch (shape.kind) {

@@ -61,6 +61,8 @@ struct SmoothMesh {
 
 // The shape's mesh; out-of-range parameters are clamped (a size at least a centimetre,
 // round and taper to 0..1, 3 to 16 points), so every description gives a closed mesh.
-SmoothMesh TessellateSmoothShape(const SmoothShape& shape);
+// `detail` (0..1] scales how finely curves are cut: a coarser mesh of the same shape, for
+// one seen from afar or drawn into the shadow map.
+SmoothMesh TessellateSmoothShape(const SmoothShape& shape, float detail = 1);
 
 }  // namespace dz

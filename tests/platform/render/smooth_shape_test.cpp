@@ -47,10 +47,10 @@ Place PlaceOf(Vec3 p) {
   return {std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6)};
 }
 
-TEST(SmoothShapeTest, EveryKindIsAClosedOutwardFacingMeshThatFillsItsSize) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const SmoothMesh mesh = TessellateSmoothShape(c.shape);
+TEST(SmoothShapeTest, EveryKindIsAClosedOutwardFacingMeshThatFillsItsSizeAtEveryDetail) {
+  for (const Case& c : kCases) for (float detail : {1.0f, 0.5f, 0.25f}) {
+    SCOPED_TRACE(c.name + " at detail " + std::to_string(detail));
+    const SmoothMesh mesh = TessellateSmoothShape(c.shape, detail);
     ASSERT_EQ(mesh.positions.size(), mesh.normals.size());
     ASSERT_GT(mesh.indices.size(), 30u);
     ASSERT_EQ(mesh.indices.size() % 3, 0u);
@@ -90,10 +90,27 @@ TEST(SmoothShapeTest, EveryKindIsAClosedOutwardFacingMeshThatFillsItsSize) {
     const auto size = Axes({std::max(c.shape.size.x, 0.01f), std::max(c.shape.size.y, 0.01f),
                             std::max(c.shape.size.z, 0.01f)});
     // Stars and polygons reach their corners on the points only; the rest fill their box.
-    const float slack = c.shape.kind == SmoothShapeKind::Extrusion ? 0.15f : 0.01f;
+    // A coarser mesh's profile may miss the axes between its points by a few percent.
+    const float slack = c.shape.kind == SmoothShapeKind::Extrusion ? 0.15f : detail < 1 ? 0.05f : 0.01f;
     for (size_t axis = 0; axis < 3; ++axis) {
       EXPECT_NEAR(high[axis] - low[axis], size[axis], slack * size[axis] + 1e-3f) << "axis " << axis;
       EXPECT_NEAR(low[axis] + high[axis], 0, slack * size[axis] + 1e-3f) << "axis " << axis;
+    }
+  }
+}
+
+TEST(SmoothShapeTest, LessDetailCutsCurvesCoarserButNeverAddsTriangles) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const size_t fine = TessellateSmoothShape(c.shape).indices.size();
+    const size_t half = TessellateSmoothShape(c.shape, 0.5f).indices.size();
+    const size_t quarter = TessellateSmoothShape(c.shape, 0.25f).indices.size();
+    EXPECT_EQ(TessellateSmoothShape(c.shape, 7).indices.size(), fine);  // clamped to 1
+    EXPECT_LE(half, fine);
+    EXPECT_LE(quarter, half);
+    // A large curved shape is cut by its size: at a quarter it keeps well under half.
+    if (c.name == "ellipsoid" || c.name == "capsule" || c.name == "rounded box") {
+      EXPECT_LT(2 * quarter, fine);
     }
   }
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr int kRoundSegments = 24;     // around the vertical axis
 constexpr int kSphereRings = 12;       // pole to pole, 15 degrees each
 constexpr int kHemisphereRings = 6;    // pole to equator
+// The coarse build, for shapes seen from afar and the shadow map, has this many times fewer
+// segments; its rings stay, as the parts' boundaries need them.
+constexpr int kCoarseDivisor = 2;
 constexpr float kBellyHalfAngle = 50;  // degrees either side of +Z
 
 enum Part { kBody = 0, kSecond = 1, kThird = 2, kAccent = 3 };
@@ -164,19 +167,19 @@ int RoundPart(const RoundParts& r, Vec3 centre, Vec3 normal) {
 
 // Turns the profile (bottom to top) about the vertical axis.
 PrimitiveGeometry Revolve(const std::vector<std::vector<ProfilePoint>>& strips,
-                          const RoundParts& parts) {
+                          const RoundParts& parts, int segments) {
   Builder b;
-  auto at = [](const ProfilePoint& p, int segment) {
+  auto at = [segments](const ProfilePoint& p, int segment) {
     // The last segment closes on the first exactly, so that the seam welds.
     const float angle =
-        2 * Mathf::kPi * static_cast<float>(segment % kRoundSegments) / kRoundSegments;
+        2 * Mathf::kPi * static_cast<float>(segment % segments) / static_cast<float>(segments);
     const Vec3 out{std::sin(angle), 0, std::cos(angle)};
     return Vertex(out * p.radius + Vec3{0, p.y, 0}, out * p.normalOut + Vec3{0, p.normalUp, 0},
                   p.stretch);
   };
   for (const auto& strip : strips) {
     for (size_t i = 0; i + 1 < strip.size(); ++i) {
-      for (int s = 0; s < kRoundSegments; ++s) {
+      for (int s = 0; s < segments; ++s) {
         const std::array<PrimitiveVertex, 4> q{at(strip[i], s), at(strip[i], s + 1),
                                                at(strip[i + 1], s + 1), at(strip[i + 1], s)};
         Vec3 centre, normal;
@@ -202,23 +205,23 @@ void AddArc(std::vector<ProfilePoint>& strip, float fromDegrees, float toDegrees
   }
 }
 
-PrimitiveGeometry BuildSphere() {
+PrimitiveGeometry BuildSphere(int divisor) {
   std::vector<ProfilePoint> strip;
   AddArc(strip, -90, 90, kSphereRings, 0);
-  return Revolve({strip}, RoundParts{});
+  return Revolve({strip}, RoundParts{}, kRoundSegments / divisor);
 }
 
-PrimitiveGeometry BuildCapsule() {
+PrimitiveGeometry BuildCapsule(int divisor) {
   std::vector<ProfilePoint> strip;
   AddArc(strip, -90, 0, kHemisphereRings, -1);
   // The straight middle follows: no height in unit space, all of it from the stretch.
   AddArc(strip, 0, 90, kHemisphereRings, 1);
   RoundParts parts;
   parts.halfHeight = 1;
-  return Revolve({strip}, parts);
+  return Revolve({strip}, parts, kRoundSegments / divisor);
 }
 
-PrimitiveGeometry BuildCylinder() {
+PrimitiveGeometry BuildCylinder(int divisor) {
   std::vector<ProfilePoint> bottom{{0, -0.5f, 0, 0, -1}, {0.5f, -0.5f, 0, 0, -1}};
   std::vector<ProfilePoint> side;
   for (float y : {-0.5f, -0.3f, 0.35f, 0.5f}) side.push_back({0.5f, y, 0, 1, 0});
@@ -226,21 +229,22 @@ PrimitiveGeometry BuildCylinder() {
   RoundParts parts;
   parts.ringFrom = 0.7f;
   parts.capIsDisc = true;
-  return Revolve({bottom, side, top}, parts);
+  return Revolve({bottom, side, top}, parts, kRoundSegments / divisor);
 }
 
 }  // namespace
 
-PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape) {
+PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape, bool coarse) {
+  const int divisor = coarse ? kCoarseDivisor : 1;
   switch (shape) {
     case PrimitiveShape::Box:
       return BuildBox();
     case PrimitiveShape::Sphere:
-      return BuildSphere();
+      return BuildSphere(divisor);
     case PrimitiveShape::Capsule:
-      return BuildCapsule();
+      return BuildCapsule(divisor);
     case PrimitiveShape::Cylinder:
-      return BuildCylinder();
+      return BuildCylinder(divisor);
     case PrimitiveShape::Plane:
       return BuildPlane();
     case PrimitiveShape::Smooth:

@@ -44,7 +44,9 @@ struct PrimitiveGeometry {
 };
 
 // The Smooth shape is not built here (smooth_mesh_cache.h); asked for, it gives a box.
-PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape);
+// `coarse` cuts the round shapes into half as many segments around, for one seen from afar
+// or drawn into the shadow map; the box and the plane have no curves to cut.
+PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape, bool coarse = false);
 
 // How a shape of the given size is stretched (see the top of this file).
 struct ShapeStretch {

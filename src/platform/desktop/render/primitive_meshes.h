@@ -29,7 +29,8 @@ class PrimitiveMeshes {
   void Create();
   // Binds the vertex array; Draw calls need it bound.
   void Bind() const { glBindVertexArray(vao_.id()); }
-  void Draw(PrimitiveShape shape) const;
+  // Any level of detail above 0 draws the shape's coarse build.
+  void Draw(PrimitiveShape shape, int detail = 0) const;
   // Uploads the cache's meshes that are not on the GPU yet (all buffers again, so rarely);
   // call before Bind. Then DrawSmooth draws the cache's mesh `id`.
   void Sync(const SmoothMeshCache& cache);
@@ -50,7 +51,7 @@ class PrimitiveMeshes {
   GlVertexArray vao_;
   GlBuffer vertices_;
   GlBuffer indices_;
-  std::array<Range, kPrimitiveShapeCount> ranges_{};
+  std::array<Range, kPrimitiveShapeCount> ranges_{}, coarseRanges_{};
 };
 
 }  // namespace dz::desktop

@@ -182,6 +182,20 @@ void SceneDrawList::CollectRenderers(const Engine& engine, double seconds, const
 
 }
 
+void SceneDrawList::ChooseDetail() {
+  const SmoothMeshCache& cache = looks_.meshes();
+  for (MeshDraw& d : meshes_) {
+    const Vec3 s = d.stretch.scale;
+    const float extent = d.smoothMesh >= 0 ? cache.extent(d.smoothMesh)
+                                           : std::max({s.x, s.y + 2 * d.stretch.shift, s.z});
+    const Mat4& m = d.model;
+    const float scale = std::sqrt(std::max({SqrMagnitude(Column(m, 0)), SqrMagnitude(Column(m, 1)),
+                                            SqrMagnitude(Column(m, 2))}));
+    const float distance = Magnitude(m.MultiplyPoint3x4(Vec3::zero()) - view_.cameraPosition);
+    d.detail = DetailLevelFor(extent * scale, distance);
+  }
+}
+
 bool SceneDrawList::CollectModel(const Engine& engine, const Transform& model, Vec3 viewDirection,
                                  float aspect, double seconds) {
   Clear();
@@ -233,6 +247,7 @@ bool SceneDrawList::Collect(const Engine& engine, float aspect, double seconds) 
   }
 
   CollectRenderers(engine, seconds, nullptr);
+  ChooseDetail();
 
   for (const WorldText* text : engine.EnabledOf<WorldText>()) {
     if (text->text.empty() || !(text->fontSize > 0)) continue;

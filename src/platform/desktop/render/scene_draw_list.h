@@ -45,6 +45,9 @@ struct MeshDraw {
   ShapeStretch stretch;
   PrimitiveShape shape = PrimitiveShape::Box;
   int smoothMesh = -1;  // a look's part or a Smooth shape: this mesh of smoothMeshes()
+  // The level of detail, 0 the finest: of the smooth mesh (smooth_mesh_cache.h), or for a
+  // primitive any level above 0 its coarse build.
+  int detail = 0;
   std::array<Color, kPrimitivePartCount> colors{};  // by part (see primitive_geometry.h)
   std::array<SurfaceDraw, kPrimitivePartCount> surfaces{};  // by part, as the colours
   int outline = -1;                                 // index into outlines(), or -1
@@ -113,6 +116,8 @@ class SceneDrawList {
   // The renderers in view (within `model` when it is not null), and the bounds of them.
   void CollectRenderers(const Engine& engine, double seconds, const Transform* model);
   bool IsVisible(Vec3 centre, float radius) const;
+  // The meshes in view at the level of detail their distance from the camera asks.
+  void ChooseDetail();
 
   SceneView view_;
   std::array<Vec4, 6> frustum_{};  // inward planes (normal, distance), normalised

@@ -142,6 +142,20 @@ Mat4 NoShadowLookup() {
   return m;
 }
 
+// A sphere about the draw's origin that holds its shape: a box of the shape's half sizes
+// (a capsule's ends stretched out by its shift) taken through the model's axes.
+float BoundingRadius(const MeshDraw& d, const SmoothMeshCache& cache) {
+  Vec3 half = d.stretch.scale * 0.5f;
+  if (d.smoothMesh >= 0) {
+    half = Vec3::one() * (0.5f * cache.extent(d.smoothMesh));
+  } else {
+    half.y += std::abs(d.stretch.shift);
+  }
+  const Mat4& m = d.model;
+  const auto axis = [&](int c) { return Magnitude(Vec3{m(0, c), m(1, c), m(2, c)}); };
+  return std::abs(axis(0) * half.x) + std::abs(axis(1) * half.y) + std::abs(axis(2) * half.z);
+}
+
 // Each outline marks its objects with its own stencil value, so that its hull is kept off
 // its own silhouette but may pass over another outlined object.
 GLint StencilOf(int outline) { return std::min(outline + 1, 255); }
@@ -185,9 +199,9 @@ struct SceneRenderer::Impl {
   }
   static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d) {
     if (d.smoothMesh >= 0) {
-      from.DrawSmooth(d.smoothMesh);
+      from.DrawSmooth(d.smoothMesh + d.detail);
     } else {
-      from.Draw(d.shape);
+      from.Draw(d.shape, d.detail);
     }
   }
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
@@ -271,8 +285,17 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
   for (const auto* list : {&drawList.meshes(), &drawList.shadowCasters()}) {
     for (const MeshDraw& d : *list) {
       if (!d.castsShadow) continue;
+      if (!ReachesShadowBox(box, d.model.MultiplyPoint3x4(Vec3::zero()),
+                            BoundingRadius(d, drawList.smoothMeshes()))) {
+        continue;
+      }
       depthShape.Set(d);
-      DrawMesh(meshes, d);
+      // A shadow is a soft blot of a few texels: the coarsest mesh casts the same.
+      if (d.smoothMesh >= 0) {
+        meshes.DrawSmooth(d.smoothMesh + kCoarsestSmoothDetail);
+      } else {
+        meshes.Draw(d.shape, kCoarsestSmoothDetail);
+      }
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

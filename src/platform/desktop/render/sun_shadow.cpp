@@ -32,6 +32,14 @@ SunShadowBox FitSunShadow(Vec3 focus, Vec3 lightDirection, float reach, int mapS
   return result;
 }
 
+bool ReachesShadowBox(const SunShadowBox& box, Vec3 centre, float radius) {
+  // The box's clip space is a square of half width `reach` across, and deeper along the
+  // light: a margin in reach units is enough on every axis.
+  const Vec3 at = box.lightViewProjection.MultiplyPoint3x4(centre);
+  const float margin = 1 + (box.reach > 0 ? radius / box.reach : 0);
+  return std::abs(at.x) <= margin && std::abs(at.y) <= margin && std::abs(at.z) <= margin;
+}
+
 Vec3 ShadowFocusFor(Vec3 cameraPosition, Vec3 cameraForward, float reach) {
   Vec3 flat{cameraForward.x, 0, cameraForward.z};
   const float length = Magnitude(flat);

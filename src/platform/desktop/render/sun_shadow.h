@@ -17,6 +17,10 @@ struct SunShadowBox {
 // `lightDirection` is the way the light travels (any length but zero); mapSize in texels.
 SunShadowBox FitSunShadow(Vec3 focus, Vec3 lightDirection, float reach, int mapSize);
 
+// Whether a sphere can cast into the box's map (or be cut by its depth range): what lies
+// wholly beside it would only cost its vertices.
+bool ReachesShadowBox(const SunShadowBox& box, Vec3 centre, float radius);
+
 // The focus for a camera: along its view, a little way ahead, so that the square covers
 // what is seen near the player rather than behind the camera.
 Vec3 ShadowFocusFor(Vec3 cameraPosition, Vec3 cameraForward, float reach);

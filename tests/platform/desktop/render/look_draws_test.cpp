@@ -63,7 +63,7 @@ TEST_F(LookDrawsTest, ALookIsDrawnAsItsPartsFromMeshesMadeOnceAndItsColourSource
   EXPECT_EQ(list.meshes().size(), 2 * parts);  // the colour source draws nothing itself
   EXPECT_EQ(SmoothDraws(), static_cast<int>(2 * parts));
   const int meshes = list.smoothMeshes().size();
-  EXPECT_LE(meshes, static_cast<int>(parts));  // the twins share every mesh
+  EXPECT_LE(meshes, static_cast<int>(parts) * kSmoothDetailLevels);  // the twins share every mesh
   // A's body takes the source's slot 0; B keeps its own colour.
   EXPECT_EQ(list.meshes()[0].colors[0], Color::red());
   EXPECT_EQ(list.meshes()[parts].colors[0], CreatureLook{}.color);
@@ -196,7 +196,42 @@ TEST_F(LookDrawsTest, ARendererOfASmoothShapeDrawsItsMeshAtItsSizeOnceMade) {
   EXPECT_NE(a.smoothMesh, list.meshes()[2].smoothMesh);  // rounded in metres: its own mesh
   EXPECT_EQ(a.stretch.scale, Vec3::one());
   EXPECT_EQ(a.colors[0], Color::red());
-  EXPECT_EQ(list.smoothMeshes().size(), 2);
+  EXPECT_EQ(list.smoothMeshes().size(), 2 * kSmoothDetailLevels);  // each at every level of detail
+}
+
+TEST_F(LookDrawsTest, AFarLookIsDrawnFromCoarserMeshesOfTheSameParts) {
+  AddCreature("Near", {0, 0, 0});
+  AddCreature("Far", {0, 0, 60});
+  ASSERT_TRUE(Collect(0));
+  // The near one's parts come first (looks are appended in the order they were made).
+  const size_t parts = list.meshes().size() / 2;
+  ASSERT_EQ(list.meshes().size(), 2 * parts);
+  int nearest = kCoarsestSmoothDetail, farthest = 0;
+  for (size_t i = 0; i < parts; ++i) {
+    const MeshDraw& nearPart = list.meshes()[i];
+    const MeshDraw& farPart = list.meshes()[parts + i];
+    EXPECT_EQ(nearPart.smoothMesh, farPart.smoothMesh);  // one description, kept once
+    EXPECT_LE(nearPart.detail, farPart.detail);
+    nearest = std::min(nearest, nearPart.detail);
+    farthest = std::max(farthest, farPart.detail);
+  }
+  EXPECT_EQ(nearest, 0);
+  EXPECT_EQ(farthest, kCoarsestSmoothDetail);
+  const SmoothMeshCache& cache = list.smoothMeshes();
+  const int mesh = list.meshes()[0].smoothMesh;
+  EXPECT_LT(cache.range(mesh + kCoarsestSmoothDetail).count, cache.range(mesh).count);
+}
+
+TEST(DetailLevelTest, FinerWhileAPartSpansMoreOfItsDistance) {
+  struct Case {
+    float extent, distance;
+    int level;
+  };
+  const Case cases[] = {{0.3f, 1, 0}, {0.3f, 5, 0}, {0.3f, 10, 1}, {0.3f, 19, 1},
+                        {0.3f, 25, 2}, {3, 100, 1}, {0.3f, 0, 0}, {0.3f, 1e6f, kCoarsestSmoothDetail}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(DetailLevelFor(c.extent, c.distance), c.level) << c.extent << " m at " << c.distance << " m";
+  }
 }
 
 }  // namespace

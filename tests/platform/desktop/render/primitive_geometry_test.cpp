@@ -19,10 +19,13 @@ const ShapeCase kShapes[] = {
     {PrimitiveShape::Plane, {0, 1}, false},
 };
 
-TEST(PrimitiveGeometryTest, ShapesAreUnitSizedWoundOutwardAndSplitIntoTheirParts) {
-  for (const ShapeCase& c : kShapes) {
-    SCOPED_TRACE(static_cast<int>(c.shape));
-    const PrimitiveGeometry g = BuildPrimitiveGeometry(c.shape);
+TEST(PrimitiveGeometryTest, ShapesAreUnitSizedWoundOutwardAndSplitIntoTheirPartsFineOrCoarse) {
+  for (const ShapeCase& c : kShapes) for (bool coarse : {false, true}) {
+    SCOPED_TRACE(static_cast<int>(c.shape) * 10 + coarse);
+    const PrimitiveGeometry g = BuildPrimitiveGeometry(c.shape, coarse);
+    if (coarse && c.shape != PrimitiveShape::Box && c.shape != PrimitiveShape::Plane) {
+      EXPECT_LE(2 * g.indices.size(), BuildPrimitiveGeometry(c.shape).indices.size());
+    }
     ASSERT_FALSE(g.indices.empty());
     ASSERT_EQ(g.indices.size() % 3, 0u);
     // Small enough that hundreds of them draw cheaply on a software renderer.
@@ -73,8 +76,8 @@ TEST(PrimitiveGeometryTest, ACapsuleKeepsRoundEndsAtAnySize) {
       {{1, 0.5f, 1}, {1, 0.5f, 1}, 0},                 // shorter than wide: an ellipsoid
       {{0.6f, 2, 1}, {0.6f, 0.6f, 1}, 0.7f},           // the narrower side sets the ends
   };
-  const PrimitiveGeometry g = BuildPrimitiveGeometry(PrimitiveShape::Capsule);
-  for (const Case& c : cases) {
+  for (bool coarse : {false, true}) for (const Case& c : cases) {
+    const PrimitiveGeometry g = BuildPrimitiveGeometry(PrimitiveShape::Capsule, coarse);
     const ShapeStretch s = StretchFor(PrimitiveShape::Capsule, c.size);
     EXPECT_TRUE(Approximately(s.scale, c.scale)) << c.size.y;
     EXPECT_NEAR(s.shift, c.shift, 1e-5f);

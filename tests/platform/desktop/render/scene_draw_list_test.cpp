@@ -119,6 +119,38 @@ TEST_F(SceneDrawListTest, LeavesOutWhatCannotShow) {
   EXPECT_TRUE(list.labels().empty());
 }
 
+TEST_F(SceneDrawListTest, AShapeIsDrawnCoarserTheSmallerItLooksFromTheCamera) {
+  struct Case {
+    const char* name;
+    Vec3 position;
+    Vec3 size;
+    int detail;
+  };
+  const Case cases[] = {
+      {"a ball near", {0, 1, 0}, {1, 1, 1}, 0},
+      {"a ball across the street", {0, 1, 40}, {1, 1, 1}, 1},
+      {"a ball far down the road", {0, 1, 150}, {1, 1, 1}, kCoarsestSmoothDetail},
+      {"a tower far down the road", {0, 1, 150}, {2, 12, 2}, 0},
+      {"a tall thin pole as tall as a tower", {0, 1, 150}, {0.2f, 12, 0.2f}, 0},
+  };
+  for (const Case& c : cases) {
+    Engine scene;
+    GameObject& eye = scene.CreateObject("Main Camera");
+    eye.set_tag("MainCamera");
+    eye.transform().set_position({0, 1, -5});
+    eye.AddComponent<Camera>();
+    GameObject& go = scene.CreateObject(c.name);
+    go.transform().set_localPosition(c.position);
+    MeshRenderer& r = go.AddComponent<MeshRenderer>();
+    r.shape = PrimitiveShape::Capsule;
+    r.size = c.size;
+    SceneDrawList drawn;
+    ASSERT_TRUE(drawn.Collect(scene, 4.0f / 3.0f, 0));
+    ASSERT_EQ(drawn.meshes().size(), 1u) << c.name;
+    EXPECT_EQ(drawn.meshes()[0].detail, c.detail) << c.name;
+  }
+}
+
 struct CasterCase {
   const char* name;
   Vec3 position;

@@ -24,6 +24,28 @@ TEST(SunShadowTest, TheBoxHoldsTheSquareAroundTheFocusAndWhatStandsOnIt) {
   }
 }
 
+TEST(SunShadowTest, OnlySpheresThatTouchTheBoxCastIntoIt) {
+  const Vec3 light{-0.35f, -1, 0.45f};
+  const SunShadowBox box = FitSunShadow({10, 0, -4}, light, 20, 1024);
+  struct Case {
+    const char* what;
+    Vec3 centre;
+    float radius;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"at the focus", {10, 0, -4}, 0.5f, true},
+      {"a tall thing's top", {10, 8, -4}, 0.5f, true},
+      {"far beside it", {10 + 80, 0, -4}, 1, false},
+      {"far beside it but large enough to reach in", {10 + 80, 0, -4}, 70, true},
+      {"just beside it, its edge inside", {10 + 28, 0, -4}, 10, true},
+      {"far behind the camera", {10, 0, -4 - 90}, 2, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReachesShadowBox(box, c.centre, c.radius), c.reaches) << c.what;
+  }
+}
+
 TEST(SunShadowTest, TheBoxMovesByWholeTexels) {
   const int size = 1024;
   const float reach = 16;
