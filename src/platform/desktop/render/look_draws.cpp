@@ -5,6 +5,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/core/engine.h"
+#include "platform/desktop/render/animator_hashes.h"
 #include "platform/desktop/render/scene_draw_list.h"
 #include "platform/render/character_look.h"
 #include "platform/render/creature_look.h"
@@ -12,13 +13,7 @@
 namespace dz::desktop {
 namespace {
 
-const int kIsMove = Animator::StringToHash("IsMove");
-const int kIsJump = Animator::StringToHash("IsJump");
-const int kIsAttack = Animator::StringToHash("IsAttack2");
-const int kBlendAttack = Animator::StringToHash("Blend_Attack_ID");  // a rival's swing
-const int kIsHit = Animator::StringToHash("IsHit");
-const int kBlendIdle = Animator::StringToHash("Blend_Idle_ID");
-const int kBlendMove = Animator::StringToHash("Blend_Move_ID");
+using namespace animator_hashes;
 constexpr float kBlendOn = 0.5f;       // a blend at least this high counts as set
 constexpr float kSpeedEase = 10;       // per second: how fast the measured speed follows
 constexpr float kTeleport = 3;         // metres in one frame: a jump of place, not a walk

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/render/animator_hashes.h"
+
 namespace dz::desktop {
 namespace {
 
-const int kIsMove = Animator::StringToHash("IsMove");
-const int kIsJump = Animator::StringToHash("IsJump");
-const int kIsAttack = Animator::StringToHash("IsAttack2");
-const int kBlendAttack = Animator::StringToHash("Blend_Attack_ID");  // a rival's swing
-const int kIsHit = Animator::StringToHash("IsHit");
-const int kBlendIdle = Animator::StringToHash("Blend_Idle_ID");
-const int kBlendMove = Animator::StringToHash("Blend_Move_ID");
+using namespace animator_hashes;
 
 constexpr double kStepsPerSecond = 2.0;  // walking bob: two steps a second
 constexpr float kBobHeight = 0.06f;      // metres
