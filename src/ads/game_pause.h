@@ -4,15 +4,13 @@
 // time scale, so an advert never un-pauses a game the player paused.
 #pragma once
 
-#include <functional>
+#include "ads/answered_question.h"
 
 namespace dz {
 
-class GamePause {
+class GamePause : public AnsweredQuestion<GamePause> {
  public:
-  // The HUD sets it when it wakes; the query must be safe to call after the HUD has gone.
-  static void SetQuery(std::function<bool()> isPaused);
-  static bool IsPaused();
+  static bool IsPaused() { return Ask(); }
 };
 
 }  // namespace dz

@@ -3,15 +3,13 @@
 // without one no round is underway. A panel that opens by itself waits until none is.
 #pragma once
 
-#include <functional>
+#include "ads/answered_question.h"
 
 namespace dz {
 
-class GameRound {
+class GameRound : public AnsweredQuestion<GameRound> {
  public:
-  // The query must be safe to call after whoever set it has gone.
-  static void SetQuery(std::function<bool()> isUnderway);
-  static bool IsUnderway();
+  static bool IsUnderway() { return Ask(); }
 };
 
 }  // namespace dz
