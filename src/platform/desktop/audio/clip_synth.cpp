@@ -20,6 +20,8 @@ constexpr Recipe kRecipes[] = {
     {"coin", synth::Coin},         {"click", synth::Click},    {"swing", synth::Swing},
     {"hit", synth::Hit},           {"grab", synth::Grab},      {"steal", synth::Steal},
     {"confetti", synth::Confetti}, {"music_a", synth::MusicA}, {"music_b", synth::MusicB},
+    {"purchase", synth::Purchase}, {"place", synth::Place},     {"sell", synth::Sell},
+    {"stolen", synth::Stolen},
 };
 
 const Recipe* FindRecipe(std::string_view kind) {

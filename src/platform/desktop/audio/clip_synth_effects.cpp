@@ -152,6 +152,67 @@ PcmClip Confetti(int64_t frames) {
   return ToPcm(s, kEffectPeak, kFadeIn, kFadeOut);
 }
 
+// A till's rattle under three quick rising notes (C6 E6 G6): money spent on something good.
+PcmClip Purchase(int64_t frames) {
+  static const Wavetable bright({1.0f, 0.3f, 0.12f, 0.05f});
+  constexpr double kNotes[] = {1046.50, 1318.51, 1567.98};
+  Signal s(1, frames);
+  Noise noise(0xCA5E);
+  const int64_t rattle = std::min<int64_t>(frames, Frames(0.05));
+  for (int64_t i = 0; i < rattle; ++i) {
+    const double fade = 1.0 - static_cast<double>(i) / static_cast<double>(rattle);
+    s.Add(i, static_cast<float>(0.35 * noise.Next() * fade * fade));
+  }
+  const double length = static_cast<double>(frames) / kRate;
+  for (int n = 0; n < 3; ++n) {
+    const double tau = n == 2 ? std::max(0.05, length * 0.3) : 0.05;
+    AddStruckTone(s, bright, Frames(0.02 + 0.06 * n), kNotes[n], 0.9f, 0.002, tau);
+  }
+  return ToPcm(s, kEffectPeak, kFadeIn, kFadeOut);
+}
+
+// A soft low thump of something set down, then a light chime on A5.
+PcmClip Place(int64_t frames) {
+  Signal s(1, frames);
+  Phase phase;
+  for (int64_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double pitch = 120 + 100 * std::exp(-t / 0.03);  // 220 Hz settling to 120 Hz
+    const double envelope = std::min(1.0, t / 0.002) * std::exp(-t / 0.06);
+    s.Add(i, static_cast<float>(envelope * SineWave().At(phase.Advance(pitch))));
+  }
+  const double length = static_cast<double>(frames) / kRate;
+  AddStruckTone(s, SineWave(), Frames(std::min(0.06, length * 0.2)), 880, 0.6f, 0.002,
+                std::max(0.04, length * 0.3));
+  return ToPcm(s, kEffectPeak, kFadeIn, kFadeOut);
+}
+
+// Coins falling into the hand: E6 and G6 struck close together, then C7 ringing on.
+PcmClip Sell(int64_t frames) {
+  static const Wavetable bright({1.0f, 0.35f, 0.15f, 0.08f});
+  constexpr double kNotes[] = {1318.51, 1567.98, 2093.00};
+  Signal s(1, frames);
+  const double length = static_cast<double>(frames) / kRate;
+  for (int n = 0; n < 3; ++n) {
+    const double tau = n == 2 ? std::max(0.06, length * 0.35) : 0.04;
+    AddStruckTone(s, bright, Frames(0.045 * n), kNotes[n], n == 2 ? 1.0f : 0.7f, 0.002, tau);
+  }
+  return ToPcm(s, kEffectPeak, kFadeIn, kFadeOut);
+}
+
+// An alarm: two notes a minor third apart (A5, F#5) swapped four times, each with a hard
+// edge, so that it cuts through the music.
+PcmClip Stolen(int64_t frames) {
+  static const Wavetable reedy({1.0f, 0.0f, 0.33f, 0.0f, 0.2f, 0.0f, 0.14f});  // square-ish
+  constexpr double kNotes[] = {880.00, 739.99};
+  Signal s(1, frames);
+  const double beat = static_cast<double>(frames) / kRate / 4;
+  for (int n = 0; n < 4; ++n) {
+    AddStruckTone(s, reedy, Frames(n * beat), kNotes[n % 2], 0.8f, 0.004, beat * 0.6);
+  }
+  return ToPcm(s, kEffectPeak, kFadeIn, kFadeOut);
+}
+
 // A quiet 660 Hz swell of at most a quarter second, then silence.
 PcmClip Beep(int64_t frames) {
   Signal s(1, frames);
