@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "economy/base_manager.h"
+#include "hud/ui_handler.h"
 #include "platform/core/game_object.h"
 #include "platform/foundation/log.h"
 
@@ -37,12 +38,25 @@ std::string BaseManager::CountdownText(int seconds) {
 
 void BaseManager::UpdateCountdownText(int seconds) {
   if (WorldText* label = BaseCountDownText.get()) label->text = CountdownText(seconds);
+  // As the label, the HUD reads 0 or less as open.
+  ShowLockOnHud(seconds, static_cast<int>(BaseCloseTime));
+}
+
+void BaseManager::ShowLockOnHud(int secondsLeft, int lockSeconds) const {
+  UI_Handler* hud = isPlayerBase ? UI_Handler::Instance.get() : nullptr;
+  if (!hud) return;
+  if (secondsLeft > 0) {
+    hud->ShowBaseLock(secondsLeft, lockSeconds);
+  } else {
+    hud->ShowBaseOpen();
+  }
 }
 
 void BaseManager::UnlockNow() {
   isLocked = false;
   ShowDoor(false);
   if (WorldText* label = BaseCountDownText.get()) label->text = kLockLabel;
+  ShowLockOnHud(0, 0);
 }
 
 void BaseManager::StopLockBaseDoor() {

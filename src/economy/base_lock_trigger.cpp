@@ -4,6 +4,7 @@
 
 #include "analytics/jorv_analysis_manager.h"
 #include "economy/base_manager.h"
+#include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/colliders.h"
@@ -48,6 +49,10 @@ void BaseLockTrigger::LockBaseDoor() {
 
 void BaseLockTrigger::ShowLabel(float seconds) {
   if (WorldText* label = BaseCountDownText.get()) label->text = fmt::format("{0} S", seconds);
+  // Still locked at "0 S" (the door opens a second later): the HUD shows 0:00, not open.
+  const BaseManager* base = Base.get();
+  UI_Handler* hud = base && base->isPlayerBase ? UI_Handler::Instance.get() : nullptr;
+  if (hud) hud->ShowBaseLock(static_cast<int>(seconds), static_cast<int>(kRewardedLockSeconds));
 }
 
 // Game time: the rewarded lock waits while the game is paused.
@@ -67,6 +72,7 @@ void BaseLockTrigger::EndRewardedLock() {
   if (BaseManager* base = Base.get()) {
     base->isLocked = false;
     base->ShowDoor(false);
+    base->ShowLockOnHud(0, 0);
     if (BaseLockTrigger* freeStand = base->_BaseLockTrigger.get()) {
       freeStand->gameObject().SetActive(true);
     }

@@ -119,6 +119,8 @@ void BaseManager::PlaceDeduzIzo(DeduzIzoController& deduzIzo) {
   isPlacingPurchase_ = isPurchase;
   slot->AssignDeduzIzo(&deduzIzo);
   isPlacingPurchase_ = false;
+  // A purchase arriving home is the player's to see; restored and rivals' ones are not.
+  if (isPurchase && isPlayerBase) slot->ShowActionFeedback(HudAction::Placement);
 }
 
 bool BaseManager::OpenNextFloor() {

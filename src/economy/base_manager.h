@@ -141,6 +141,9 @@ class BaseManager : public Component {
   void LockBaseDoor();
   Routine DoorCountdown();
   void UpdateCountdownText(int seconds);
+  // The lock on the player's HUD, for the player's base only: the countdown while
+  // `secondsLeft` > 0, open otherwise.
+  void ShowLockOnHud(int secondsLeft, int lockSeconds) const;
   void UnlockNow();
   void StopLockBaseDoor();
   void ShowDoor(bool shown);

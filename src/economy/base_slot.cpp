@@ -58,6 +58,14 @@ void BaseSlot::CelebratePlacement() {
   Invoke("ConfettiOff", kConfettiSeconds, [this] { ConfettiOff(); });
 }
 
+void BaseSlot::ShowActionFeedback(HudAction action) {
+  constexpr Vec3 kRise{0, 0.8f, 0};  // m: the puff rises from the DeduzIzo's middle
+  const Transform* point = PlacementPoint.get();
+  if (!point) point = &transform();
+  if (UI_Handler* hud = UI_Handler::Instance.get())
+    hud->PlayActionFeedback(action, point->position() + kRise);
+}
+
 void BaseSlot::AssignDeduzIzo(DeduzIzoController* deduzIzo) {
   if (!deduzIzo) return;
   Occupy(*deduzIzo);
@@ -101,7 +109,9 @@ void BaseSlot::PickDeduzIzo(DetectionHandler& detectionHandler, bool IsableTOsal
   hud->ToggleDeduzIzo_SellBtn(true, [self, sold, carrier] {
     BaseSlot* slot = self.get();
     if (!slot || !sold) return;
+    const Vec3 soldAt = sold->transform().position();  // in the hands, before it goes
     slot->SellDeduzIzo(sold.get());
+    if (UI_Handler* h = UI_Handler::Instance.get()) h->PlayActionFeedback(HudAction::Sale, soldAt);
     if (DetectionHandler* c = carrier.get()) {
       c->ClearCarried();
       c->SetHoldingAnimation();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "economy/deduzizo_data.h"
+#include "hud/hud_action.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
@@ -36,6 +37,8 @@ class BaseSlot : public Component {
   void AssignDeduzIzo(DeduzIzoController* deduzIzo);
   // A carried DeduzIzo put down here; its state is left as it is.
   void PlaceDeduzIzo(DeduzIzoController* deduzIzo);
+  // The HUD's sound and puff for `action` done at this slot (where its DeduzIzo stands).
+  void ShowActionFeedback(HudAction action);
   // Hands the DeduzIzo to the carrier; the slot's money stays. With IsableTOsale the Sell
   // button is offered for it.
   void PickDeduzIzo(DetectionHandler& detectionHandler, bool IsableTOsale);

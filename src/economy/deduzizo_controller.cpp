@@ -8,7 +8,6 @@
 #include "economy/game_manager.h"
 #include "economy/money_format.h"
 #include "economy/pool_manager.h"
-#include "hud/sound_manager.h"
 #include "hud/ui_handler.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
@@ -21,6 +20,7 @@ DZ_REGISTER_COMPONENT(DeduzIzoController);
 
 namespace {
 constexpr float kOffMeshSearchRadius = 2;  // m around a destination when the agent is off the mesh
+constexpr Vec3 kFeedbackRise{0, 0.8f, 0};  // m: the purchase's puff rises from its middle
 
 template <class E>
 std::string MemberName(E value) {
@@ -150,7 +150,7 @@ void DeduzIzoController::BuyDeduzIzo(BaseManager* targetbase) {
   OnBought(point ? &point->transform() : nullptr);
   WithdrawPurchaseOffer();
   hub->AddBought();
-  if (Sound_Manager* sound = Sound_Manager::instance.get()) sound->PlayCollectCashSfx();
+  if (hud) hud->PlayActionFeedback(HudAction::Purchase, transform().position() + kFeedbackRise);
 }
 
 bool DeduzIzoController::TryBuyForAI(BaseManager* targetbase, int& aiCash) {

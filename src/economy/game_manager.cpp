@@ -45,10 +45,7 @@ void GameManager::UpdatePlayerCash(int amount) {
   const int balance = static_cast<int>(sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : sum));
   set_PlayerCash(balance);
   RequestSave();
-  if (UI_Handler* hud = Hud()) {
-    if (Text* label = hud->PlayerCash_Text.get())
-      label->text = FormatMoney(static_cast<float>(balance));
-  }
+  if (UI_Handler* hud = Hud()) hud->ShowPlayerCash(balance, &FormatMoney);
   DeduzIzoController::RepaintBuyOffer();
 }
 

@@ -46,6 +46,7 @@ void SlotTrigger::OfferPlace(BaseSlot& target, DetectionHandler& carrier) {
     if (DeduzIzoController* carried = c->DeduzIzoPicked.get(); carried && carried->GetDeduzIzoData())
       SendAnalyticsEvent("Deduzizo_" + carried->GetDeduzIzoData()->displayName + "_Placed");
     s->PlaceDeduzIzo(c->DeduzIzoPicked.get());
+    s->ShowActionFeedback(HudAction::Placement);
     c->ClearCarried();
     c->SetHoldingAnimation();
     if (UI_Handler* h = UI_Handler::Instance.get()) h->ToggleDeduzIzo_PlaceBtn(false);
@@ -73,6 +74,7 @@ void SlotTrigger::OfferTake(BaseSlot& target, DetectionHandler& carrier, bool st
       return;
     }
     if (h) h->ToggleDeduzIzo_StealBtn(false);
+    s->ShowActionFeedback(HudAction::Theft);
     if (BaseManager* robbed = s->BaseForSlot.get()) {
       robbed->TriggerStealEvent(&c->transform(), kStealAlarmSeconds);
     }
@@ -98,6 +100,7 @@ void SlotTrigger::OnAIEnter(BaseManager* baseManager, DetectionHandler& detectio
   detectionHandler.TakeFromSlot(*deduzIzo, *target, true);
   target->PickDeduzIzo(detectionHandler, false);
   if (BaseManager* robbed = target->BaseForSlot.get()) {
+    if (robbed->isPlayerBase) target->ShowActionFeedback(HudAction::TheftFromPlayer);
     robbed->TriggerStealEvent(&detectionHandler.transform(), kStealAlarmSeconds);
   }
   if (aiPlayer) aiPlayer->BeginCarryStolen();

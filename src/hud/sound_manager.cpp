@@ -88,6 +88,19 @@ void Sound_Manager::PlayGrabSfx() { PlaySFX(GrabSfx); }
 void Sound_Manager::PlayStealSfx() { PlaySFX(StealSFX); }
 void Sound_Manager::PlayCollectCashSfx() { PlaySFX(CollectSFX); }
 
+const AudioClipRef& Sound_Manager::ActionClip(HudAction action) const {
+  switch (action) {
+    case HudAction::Purchase: return PurchaseSfx;
+    case HudAction::Placement: return PlaceSfx;
+    case HudAction::Sale: return SellSfx;
+    case HudAction::Theft: return StealSFX;
+    case HudAction::TheftFromPlayer: return StolenSfx;
+  }
+  return PurchaseSfx;  // not reached: every action is listed
+}
+
+void Sound_Manager::PlayActionSfx(HudAction action) { PlaySFX(ActionClip(action)); }
+
 void Sound_Manager::PlaySFX(const AudioClipRef& clip) {
   PlayOnce(Player_Sfx_audioSource, clip, kNoSfxWarning);
 }
@@ -111,7 +124,9 @@ void Sound_Manager::Fields(FieldList<Sound_Manager>& f) {
       "Player_Sfx_audioSource", &Sound_Manager::Player_Sfx_audioSource)(
       "Hit_Sfx", &Sound_Manager::Hit_Sfx)("SwingWeapon", &Sound_Manager::SwingWeapon)(
       "GrabSfx", &Sound_Manager::GrabSfx)("CollectSFX", &Sound_Manager::CollectSFX)(
-      "StealSFX", &Sound_Manager::StealSFX);
+      "StealSFX", &Sound_Manager::StealSFX)("PurchaseSfx", &Sound_Manager::PurchaseSfx)(
+      "PlaceSfx", &Sound_Manager::PlaceSfx)("SellSfx", &Sound_Manager::SellSfx)(
+      "StolenSfx", &Sound_Manager::StolenSfx);
 }
 
 DZ_REGISTER_COMPONENT(Sound_Manager);

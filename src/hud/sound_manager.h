@@ -14,6 +14,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/ref.h"
+#include "hud/hud_action.h"
 
 namespace dz {
 
@@ -35,7 +36,11 @@ class Sound_Manager : public Component {
   AudioClipRef SwingWeapon;
   AudioClipRef GrabSfx;
   AudioClipRef CollectSFX;
-  AudioClipRef StealSFX;
+  AudioClipRef StealSFX;     // the player's own theft
+  AudioClipRef PurchaseSfx;  // the actions' sounds (PlayActionSfx); StealSFX is the theft's
+  AudioClipRef PlaceSfx;
+  AudioClipRef SellSfx;
+  AudioClipRef StolenSfx;  // a rival's theft from the player's base
 
   // The live manager; empty when none is, including once its scene has been unloaded.
   static inline Ref<Sound_Manager> instance;
@@ -58,6 +63,9 @@ class Sound_Manager : public Component {
   void PlayGrabSfx();
   void PlayStealSfx();
   void PlayCollectCashSfx();
+  // The sound of one of the HUD's actions, through PlaySFX.
+  void PlayActionSfx(HudAction action);
+  const AudioClipRef& ActionClip(HudAction action) const;
 
   // One effect on Player_Sfx_audioSource, overlapping whatever it plays.
   void PlaySFX(const AudioClipRef& clip);

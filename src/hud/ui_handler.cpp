@@ -1,5 +1,6 @@
 #include "hud/ui_handler.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "ads/ads_manager.h"
@@ -7,7 +8,9 @@
 #include "analytics/jorv_analysis_manager.h"
 #include "analytics/jorv_remote_config.h"
 #include "platform/ui/bind_click.h"
+#include "hud/notice_slide.h"
 #include "hud/sound_manager.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/core/component_registry.h"
 #include "platform/foundation/log.h"
 #include "platform/core/time.h"
@@ -96,11 +99,46 @@ void UI_Handler::ToggleDeduzIzo_SellBtn(bool enable, std::function<void()> onCli
   ToggleContextButton(SellDeduzIzoBtn, enable, std::move(onClick));
 }
 
+// The routine's own wait is what it always was, whatever the banner's motion: the slide
+// runs in Update, so no notice starts or ends a routine the game's order depends on.
 Routine UI_Handler::NotificationCorot(std::string message) {
+  const uint64_t notice = ++noticeCount_;
+  noticeHeadStart_ = noticeUp_ ? NoticeHeadStartForShare(noticeShownShare()) : 0;
+  noticeAge_ = 0;
+  noticeUp_ = true;
   if (GameObject* banner = Notification_obj.get()) banner->SetActive(true);
   if (Text* text = Notification_Text.get()) text->text = message;
+  PlaceNotice();
   co_await WaitForSeconds{kNotificationSeconds};
+  if (notice != noticeCount_) co_return;  // a later notice holds the banner
+  noticeUp_ = false;
   if (GameObject* banner = Notification_obj.get()) banner->SetActive(false);
+  PlaceNotice();
+}
+
+float UI_Handler::noticeShownShare() const {
+  return noticeUp_ ? NoticeShownShare(noticeAge_, kNotificationSeconds, noticeHeadStart_) : 0;
+}
+
+void UI_Handler::AdvanceNotice(float gameSeconds) {
+  if (!noticeUp_) return;
+  noticeAge_ += gameSeconds;
+  PlaceNotice();
+}
+
+// Out of sight is above the screen: the banner hangs from the top, so it rises by its own
+// depth below the top plus its height.
+void UI_Handler::PlaceNotice() {
+  GameObject* banner = Notification_obj.get();
+  RectTransform* rect = banner ? banner->GetComponent<RectTransform>() : nullptr;
+  if (!rect) return;
+  if (!noticeRestKnown_) {
+    noticeRest_ = rect->anchoredPosition;
+    noticeRestKnown_ = true;
+  }
+  const float outOfSight = std::max(0.0f, -noticeRest_.y) + rect->sizeDelta.y;
+  const float share = noticeUp_ ? noticeShownShare() : 1;  // hidden, it rests in place
+  rect->anchoredPosition = {noticeRest_.x, noticeRest_.y + (1 - share) * outOfSight};
 }
 
 void UI_Handler::ToggleBackPackPanel(bool toggle) {
@@ -204,7 +242,10 @@ void UI_Handler::Fields(FieldList<UI_Handler>& f) {
       "tossAnimation", &UI_Handler::tossAnimation)("winScreen", &UI_Handler::winScreen)(
       "loseScreen", &UI_Handler::loseScreen)("turnLabel", &UI_Handler::turnLabel)(
       "winSummary", &UI_Handler::winSummary)("loseSummary", &UI_Handler::loseSummary)("AdFillBar", &UI_Handler::AdFillBar)(
-      "buttons", &UI_Handler::buttons);
+      "buttons", &UI_Handler::buttons)("CashPanel", &UI_Handler::CashPanel)(
+      "aiHeartsLabel", &UI_Handler::aiHeartsLabel)("BaseLock_obj", &UI_Handler::BaseLock_obj)(
+      "BaseLockFill", &UI_Handler::BaseLockFill)("BaseLockText", &UI_Handler::BaseLockText)(
+      "ActionPuff", &UI_Handler::ActionPuff);
 }
 
 DZ_REGISTER_COMPONENT(UI_Handler);

@@ -10,6 +10,8 @@
 // toggle sets time scale 1 and clears isPaused.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +20,11 @@
 #include "platform/core/events.h"
 #include "platform/core/fields.h"
 #include "platform/core/routines.h"
+#include "platform/foundation/math.h"
+#include "hud/cash_counter.h"
+#include "hud/hud_action.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace dz {
@@ -49,7 +55,8 @@ struct HudButtons {
 class UI_Handler : public Component {
  public:
   // Widgets, all set by the scene; none is created at run time.
-  Ref<Text> PlayerCash_Text;  // written by GameManager.UpdatePlayerCash
+  Ref<Text> PlayerCash_Text;  // counts towards the cash GameManager.UpdatePlayerCash shows
+  Ref<GameObject> CashPanel;  // the cash display, popped when a purchase or a sale pays
   Ref<Button> BuyButton;      // context buttons ...
   Ref<Button> PickDeduzIzoBtn;
   Ref<Button> PlaceDeduzIzoBtn;
@@ -87,6 +94,14 @@ class UI_Handler : public Component {
   Ref<Text> winSummary;   // the middle of the win screen: what the game was won by
   Ref<Text> loseSummary;  // the middle of the lose screen
   Ref<GameObject> AdFillBar;  // fills while the player waits at a rewarded chip
+  Ref<Text> aiHeartsLabel;    // over the opponent's hearts: its name when the table knows it
+  // The player's base lock on the HUD: a radial fill of the lock still to run and "0:42".
+  Ref<GameObject> BaseLock_obj;
+  Ref<Image> BaseLockFill;
+  Ref<Text> BaseLockText;
+  // A world burst (a BurstEffect on a world object), moved to where an action happened and
+  // shown again, so that it puffs there.
+  Ref<GameObject> ActionPuff;
   HudButtons buttons;
 
   // The current HUD: set at creation, replaced by a later one; reads empty once destroyed.
@@ -95,6 +110,8 @@ class UI_Handler : public Component {
   static constexpr float kNotificationSeconds = 3;  // game time; stops while paused
 
   void Awake() override { Instance = Ref<UI_Handler>(this); }
+  // Runs the visual-only motion: the cash count and pop, the banner's slide.
+  void Update() override;
   // Binds the panel buttons of `buttons`. The table buttons (Play, Exit) and the settings
   // panel's start are wired by the gameplay scene's flow (HudWiring).
   void Start() override;
@@ -109,11 +126,38 @@ class UI_Handler : public Component {
   void ToggleDeduzIzo_StealBtn(bool enable, std::function<void()> onClick = nullptr);
   void ToggleDeduzIzo_SellBtn(bool enable, std::function<void()> onClick = nullptr);
 
-  // Each call starts its own banner routine and none is cancelled: overlapping notices show
-  // the latest text, and the banner hides 3 s after the earliest of them started.
+  // Each call starts its own banner routine and none is cancelled; the banner slides in,
+  // shows the latest text and slides out to hide 3 s after the latest notice started (a
+  // notice during another keeps the banner up from where it stands).
   void Notify_NotEnoughMoney(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
   void Notify_NoSpaceLeft(const std::string& msg) { StartRoutine(NotificationCorot(msg)); }
   Routine NotificationCorot(std::string message);
+  // How far the banner is slid in, 0 .. 1 (visual only).
+  float noticeShownShare() const;
+
+  // Shows the player's cash: the display counts to `balance` over CashCounter::kCountSeconds
+  // (at once the first time), written with `format`. The cash itself is the caller's.
+  using CashFormat = std::string (*)(float);
+  void ShowPlayerCash(int balance, CashFormat format);
+  int shownCash() const { return cashCounter_.shown(); }
+  // The cash display's size now, 1 at rest; above 1 during a pop.
+  float cashPopScale() const;
+
+  // The action's sound, a pop of the cash display when it paid or cost, and the world puff
+  // at `where` (world position). Visual and audible only: nothing of the game changes.
+  void PlayActionFeedback(HudAction action, Vec3 where);
+  // How often each action was answered since the HUD was made.
+  int actionFeedbackCount(HudAction action) const {
+    return actionCounts_[static_cast<size_t>(action)];
+  }
+
+  // The player's base locked, `secondsLeft` of `lockSeconds` still to run.
+  void ShowBaseLock(int secondsLeft, int lockSeconds);
+  // The player's base open: an empty ring and kOpenLockText.
+  void ShowBaseOpen();
+  // "0:42" for 42 seconds, "2:00" for 120; never below "0:00".
+  static std::string LockCountdownText(int secondsLeft);
+  static constexpr const char* kOpenLockText = "OPEN";
 
   // Button handlers of the panels. Opening stops the game (time scale 0, isPaused);
   // closing resumes it.
@@ -139,6 +183,21 @@ class UI_Handler : public Component {
   void ToggleContextButton(const Ref<Button>& button, bool enable, std::function<void()> onClick);
   // Adds one click handler that calls `handler` on this HUD while it lives.
   void Bind(const Ref<Button>& button, std::function<void(UI_Handler&)> handler);
+  void AdvanceCash(float realSeconds);
+  void AdvanceNotice(float gameSeconds);
+  void PlaceNotice();
+  void ShowLockState(float fill, std::string text);
+
+  CashCounter cashCounter_;
+  CashFormat cashFormat_ = nullptr;
+  float cashPopAge_ = -1;  // seconds into the pop; below 0 while none runs
+  std::array<int, kHudActionCount> actionCounts_{};
+  uint64_t noticeCount_ = 0;  // notices started; a routine hides only the latest
+  float noticeAge_ = 0;       // game seconds since the latest notice (re)started
+  float noticeHeadStart_ = 0;  // seconds of slide-in it found done (see NoticeShownShare)
+  bool noticeUp_ = false;
+  bool noticeRestKnown_ = false;
+  Vec2 noticeRest_;  // the banner's authored place
 };
 
 // Plays the ordinary button click through the scene's Sound_Manager; skipped without one.

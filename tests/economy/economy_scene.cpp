@@ -7,6 +7,7 @@
 #include "platform/navigation/nav_mesh.h"
 #include "platform/navigation/nav_mesh_source.h"
 #include "platform/physics/colliders.h"
+#include "platform/render/burst_effect.h"
 #include "platform/storage/storage.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -148,6 +149,15 @@ void EconomyScene::AddHud() {
   hud->StealDeduzIzoBtn = steal;
   hud->Notification_obj = banner;
   hud->Notification_Text = notice;
+  lock = &Hidden(e.CreateObject("BaseLock", &c));
+  lockFill = &e.CreateObject("Fill", &lock->transform()).AddComponent<Image>();
+  lockTime = &e.CreateObject("Time", &lock->transform()).AddComponent<Text>();
+  hud->BaseLock_obj = lock;
+  hud->BaseLockFill = lockFill;
+  hud->BaseLockText = lockTime;
+  GameObject& puffObject = Hidden(e.CreateObject("ActionPuff"));
+  puff = &puffObject.AddComponent<BurstEffect>();
+  hud->ActionPuff = &puffObject;
   hub = &e.CreateObject("GameManager").AddComponent<GameManager>();
   hub->UI_MANAGER = hud;
 }

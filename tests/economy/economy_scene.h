@@ -36,6 +36,7 @@
 #include "economy/game_manager.h"
 #include "economy/pool_manager.h"
 #include "hud/ui_handler.h"
+#include "platform/render/burst_effect.h"
 #include "platform/content/content.h"
 #include "economy/detection_handler.h"
 #include "support/game_world.h"
@@ -147,6 +148,10 @@ class EconomyScene {
   Button* unlockFloor = nullptr;  // the player's floor unlock stand offers it
   GameObject* banner = nullptr;
   Text* notice = nullptr;
+  GameObject* lock = nullptr;  // the HUD's base lock: its ring and its time
+  Image* lockFill = nullptr;
+  Text* lockTime = nullptr;
+  BurstEffect* puff = nullptr;  // the HUD's world puff for the player's actions
   DeduzIzoSpawner* spawner = nullptr;
   PoolManager* pool = nullptr;
   Transform* roadStart = nullptr;

@@ -298,7 +298,8 @@ TEST_F(SoundManagerTest, ASceneSetsEveryFieldByNameAndPath) {
             (std::vector<std::string>{
                 "BG_audioSource", "Click_audioSource", "BG_Mainmenu_AudioClips", "BG_AudioClips",
                 "Btn_AudioClips", "loopBackground", "playOnStart", "Player_Sfx_audioSource",
-                "Hit_Sfx", "SwingWeapon", "GrabSfx", "CollectSFX", "StealSFX"}));
+                "Hit_Sfx", "SwingWeapon", "GrabSfx", "CollectSFX", "StealSFX", "PurchaseSfx",
+                "PlaceSfx", "SellSfx", "StolenSfx"}));
 
   GameObject& root = engine.CreateObject("Sound");
   AddSource(root, "Music");
@@ -317,7 +318,11 @@ TEST_F(SoundManagerTest, ASceneSetsEveryFieldByNameAndPath) {
                                       {"SwingWeapon", "swing"},
                                       {"GrabSfx", "grab"},
                                       {"CollectSFX", "coin"},
-                                      {"StealSFX", nullptr}};
+                                      {"StealSFX", nullptr},
+                                      {"PurchaseSfx", "coin"},
+                                      {"PlaceSfx", "grab"},
+                                      {"SellSfx", "coin"},
+                                      {"StolenSfx", "hit"}};
   PathResolver resolver(engine);
   std::string error;
   ASSERT_TRUE(ReadFields(manager, description, resolver, error)) << error;
@@ -328,6 +333,8 @@ TEST_F(SoundManagerTest, ASceneSetsEveryFieldByNameAndPath) {
   EXPECT_EQ(manager.BG_AudioClips[1].name(), "music_b");
   EXPECT_EQ(manager.CollectSFX.name(), "coin");
   EXPECT_FALSE(manager.StealSFX);
+  EXPECT_EQ(manager.PlaceSfx.name(), "grab");
+  EXPECT_EQ(manager.StolenSfx.name(), "hit");
   EXPECT_FALSE(manager.loopBackground);
 
   error.clear();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/camera/camera.h"
 #include "platform/content/assets.h"
 #include "platform/core/time.h"
+#include "platform/render/burst_effect.h"
 #include "platform/foundation/log.h"
 #include "platform/ui/advert_areas.h"
 #include "platform/ui/raycast.h"
@@ -39,19 +41,70 @@ class UiHandlerTest : public ::testing::Test {
   UI_Handler& hud = scene.hud();
 };
 
-TEST_F(UiHandlerTest, OverlappingNoticesShowTheLatestTextAndHideAfterTheFirst) {
+// A notice during another shows its text at once and keeps the banner up for its own three
+// seconds: the earlier notice's end does not take the later one away.
+TEST_F(UiHandlerTest, ALaterNoticeShowsItsTextAndHoldsTheBannerForItsOwnTime) {
   hud.Notify_NotEnoughMoney("NOT ENOUGH MONEY");
   EXPECT_TRUE(scene.IsShown("Notification"));
   engine.RunFor(1.0);
   hud.Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
   const Text& text = scene.Get<Text>("Notification/NotificationText");
   EXPECT_EQ(text.text, "NOT ENOUGH SPACE IN YOUR BASE");
-  engine.RunFor(1.9);  // 2.9 s after the first
+  EXPECT_FLOAT_EQ(hud.noticeShownShare(), 1);  // it was in place and stays there
+  engine.RunFor(2.1);  // 3.1 s: the first notice's time is over
   EXPECT_TRUE(scene.IsShown("Notification"));
-  engine.RunFor(0.2);  // 3.1 s: the first notice's routine hides the banner
+  EXPECT_FLOAT_EQ(hud.noticeShownShare(), 1);
+  engine.RunFor(0.8);  // 2.9 s after the second: on its way out
+  EXPECT_TRUE(scene.IsShown("Notification"));
+  EXPECT_GT(hud.noticeShownShare(), 0);
+  EXPECT_LT(hud.noticeShownShare(), 1);
+  engine.RunFor(0.2);  // 3.1 s after the second
   EXPECT_FALSE(scene.IsShown("Notification"));
-  engine.RunFor(1.0);  // the second one ends without showing it again
+}
+
+// The banner slides down into its place, holds there and slides back up out of sight; once
+// hidden it rests at its authored place again.
+TEST_F(UiHandlerTest, ANoticeSlidesInHoldsAndSlidesOut) {
+  RectTransform& banner = scene.Get<RectTransform>("Notification");
+  const Vec2 rest = banner.anchoredPosition;
+  hud.Notify_NotEnoughMoney("NOT ENOUGH MONEY");
+  engine.Step(1.0 / 60);
+  struct Case {
+    double at;  // seconds since the notice
+    float minShare, maxShare;
+  };
+  const Case cases[] = {{0.05, 0.05f, 0.9f}, {0.15, 0.5f, 0.999f}, {0.3, 1, 1},
+                        {1.5, 1, 1},         {2.8, 0.3f, 0.999f},  {2.95, 0.001f, 0.5f}};
+  double now = 1.0 / 60;
+  for (const Case& c : cases) {
+    engine.RunFor(c.at - now);
+    now = c.at;
+    const float share = hud.noticeShownShare();
+    EXPECT_GE(share, c.minShare) << c.at;
+    EXPECT_LE(share, c.maxShare) << c.at;
+    EXPECT_TRUE(scene.IsShown("Notification")) << c.at;
+    EXPECT_EQ(banner.anchoredPosition.x, rest.x);
+    // Out of sight above the screen at share 0: its depth below the top plus its height.
+    const float hiddenRise = -rest.y + banner.sizeDelta.y;
+    EXPECT_NEAR(banner.anchoredPosition.y, rest.y + (1 - share) * hiddenRise, 0.01f) << c.at;
+  }
+  engine.RunFor(0.1);
   EXPECT_FALSE(scene.IsShown("Notification"));
+  EXPECT_EQ(banner.anchoredPosition.y, rest.y);
+}
+
+// A notice coming while the banner slides out brings it back from where it stands.
+TEST_F(UiHandlerTest, ANoticeDuringTheSlideOutTurnsTheBannerBackWithoutAJump) {
+  hud.Notify_NotEnoughMoney("NOT ENOUGH MONEY");
+  engine.RunFor(2.85);
+  const float leaving = hud.noticeShownShare();
+  ASSERT_GT(leaving, 0);
+  ASSERT_LT(leaving, 1);
+  hud.Notify_NoSpaceLeft("NOT ENOUGH SPACE IN YOUR BASE");
+  EXPECT_NEAR(hud.noticeShownShare(), leaving, 1e-4f);
+  engine.RunFor(0.3);
+  EXPECT_FLOAT_EQ(hud.noticeShownShare(), 1);
+  EXPECT_TRUE(scene.IsShown("Notification"));
 }
 
 // The banner's three seconds are game time: whatever stops the game holds it.
@@ -240,6 +293,7 @@ TEST(GameplayHudTemplateTest, TheGameplaySceneBuildsCleanlyAroundIt) {
   EXPECT_EQ(hud->PlayerCash_Text->text, "1k$");
   hud->GiveReward();  // the rewarded-cash video's reward, which the hub credits
   EXPECT_EQ(hub->PlayerCash(), 3000);
+  engine.RunFor(CashCounter::kCountSeconds + 0.1);  // the display counts up to it
   EXPECT_EQ(hud->PlayerCash_Text->text, "3k$");
   AudioClips::Clear();
 }
@@ -379,6 +433,131 @@ TEST_F(UiHandlerTest, AnOpenPanelTakesTheTapsMeantForTheHudUnderIt) {
     }
     scene.Object(panel).SetActive(false);
   }
+}
+
+// The cash display counts to the true cash and lands exactly on it: up and down, over a
+// balance that changes again mid-count, and at once the first time. The count is real time,
+// so a stopped game still lands.
+TEST(CashCounterTest, CountsTowardsTheTargetAndLandsExactlyOnIt) {
+  struct Step {
+    int target;      // set before advancing; -1 keeps the last one
+    float advance;   // seconds
+    int minShown, maxShown;
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"the first showing is at once", {{1000, 0, 1000, 1000}}},
+      {"a rise counts up and lands",
+       {{1000, 0, 1000, 1000}, {3000, 0.1f, 1001, 2999}, {-1, 0.2f, 2001, 2999},
+        {-1, 1, 3000, 3000}}},
+      {"a drop counts down and lands", {{3000, 0, 3000, 3000}, {100, 0.2f, 101, 2999},
+                                        {-1, 1, 100, 100}}},
+      {"a change mid-count runs on from what is shown",
+       {{0, 0, 0, 0}, {1000, 0.3f, 500, 999}, {200, 0, 500, 999}, {-1, 0.1f, 201, 998},
+        {-1, 1, 200, 200}}},
+      {"a step of one lands", {{10, 0, 10, 10}, {11, CashCounter::kCountSeconds, 11, 11}}},
+      {"the whole range", {{0, 0, 0, 0}, {INT_MAX, 0.3f, 1, INT_MAX - 1}, {-1, 1, INT_MAX, INT_MAX}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CashCounter counter;
+    int last = 0;
+    for (const Step& step : c.steps) {
+      if (step.target >= 0) counter.SetTarget(step.target);
+      counter.Advance(step.advance);
+      EXPECT_GE(counter.shown(), step.minShown);
+      EXPECT_LE(counter.shown(), step.maxShown);
+      last = counter.shown();
+    }
+    EXPECT_EQ(last, counter.target());
+    EXPECT_FALSE(counter.IsCounting());
+  }
+}
+
+// In the HUD: the game's cash is exact at once, the text counts to it and settles on the
+// formatted balance; the cash display pops when a purchase or a sale pays.
+TEST_F(UiHandlerTest, TheCashTextCountsAndSettlesOnTheBalance) {
+  const auto format = [](float amount) { return std::to_string(static_cast<int>(amount)); };
+  const Text& cash = scene.Get<Text>("Cash/CashText");
+  hud.ShowPlayerCash(1000, format);
+  EXPECT_EQ(cash.text, "1000");
+  hud.ShowPlayerCash(2000, format);
+  EXPECT_EQ(cash.text, "1000");  // the count starts on the next frame
+  engine.RunFor(0.2);
+  const int midway = std::stoi(cash.text);
+  EXPECT_GT(midway, 1000);
+  EXPECT_LT(midway, 2000);
+  Time::set_timeScale(0);  // a stopped game does not hold the display
+  engine.RunFor(1);
+  Time::set_timeScale(1);
+  EXPECT_EQ(cash.text, "2000");
+  EXPECT_EQ(hud.shownCash(), 2000);
+}
+
+// Each action plays its own sound once and starts the puff where it happened; the cash
+// display pops only for the actions that pay or cost.
+TEST(UiHandlerActionTest, EachActionPlaysItsSoundOnceAndPuffsWhereItHappened) {
+  AudioRecording audio;
+  ASSERT_TRUE(AudioClips::Load(ContentPaths::BuiltIn() / "audio" / "clips.json"));
+  Engine engine;
+  test::HudScene scene(engine, R"({"name": "Sound", "components": [{"type": "Sound_Manager",
+      "playOnStart": false, "Player_Sfx_audioSource": "Sound/Sfx", "PurchaseSfx": "purchase",
+      "PlaceSfx": "place", "SellSfx": "sell", "StealSFX": "steal", "StolenSfx": "stolen"}],
+      "children": [{"name": "Sfx", "components": [{"type": "AudioSource"}]}]})");
+  UI_Handler& hud = scene.hud();
+  const struct {
+    HudAction action;
+    const char* clip;
+    bool pops;
+  } cases[] = {{HudAction::Purchase, "purchase", true},
+               {HudAction::Placement, "place", false},
+               {HudAction::Sale, "sell", true},
+               {HudAction::Theft, "steal", false},
+               {HudAction::TheftFromPlayer, "stolen", false}};
+  float x = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clip);
+    engine.RunFor(1);  // the last pop and puff are over
+    audio.Clear();
+    const Vec3 where{x += 5, 1, -3};
+    hud.PlayActionFeedback(c.action, where);
+    EXPECT_EQ(audio.PlayedClips(), std::vector<std::string>{c.clip});
+    EXPECT_EQ(hud.actionFeedbackCount(c.action), 1);
+    engine.RunFor(0.15);
+    EXPECT_EQ(hud.cashPopScale() > 1.05f, c.pops);
+    EXPECT_EQ(scene.Object("Cash").transform().localScale().x, hud.cashPopScale());
+    const GameObject& puff = scene.Object("ActionPuff");
+    EXPECT_TRUE(puff.activeSelf());
+    EXPECT_TRUE(puff.GetComponent<BurstEffect>()->isPlaying());
+    EXPECT_LT(Distance(puff.transform().position(), where), 1e-4f);
+    engine.RunFor(1);
+    EXPECT_EQ(hud.cashPopScale(), 1);
+    EXPECT_EQ(scene.Object("Cash").transform().localScale().x, 1);
+  }
+  AudioClips::Clear();
+}
+
+// The HUD's lock: the time left as m:ss and the ring's share of the lock still to run.
+TEST_F(UiHandlerTest, TheLockShowsItsTimeAndRing) {
+  EXPECT_FALSE(scene.IsShown("BaseLock"));
+  const struct {
+    int left, of;
+    const char* time;
+    float fill;
+  } cases[] = {{60, 60, "1:00", 1},      {42, 60, "0:42", 0.7f}, {1, 60, "0:01", 1 / 60.0f},
+               {0, 120, "0:00", 0},      {120, 120, "2:00", 1},  {61, 120, "1:01", 61 / 120.0f},
+               {-3, 60, "0:00", 0},      {605, 600, "10:05", 1}};
+  for (const auto& c : cases) {
+    hud.ShowBaseLock(c.left, c.of);
+    EXPECT_TRUE(scene.IsShown("BaseLock"));
+    EXPECT_EQ(scene.Get<Text>("BaseLock/Time").text, c.time) << c.left;
+    EXPECT_NEAR(scene.Get<Image>("BaseLock/Fill").fillAmount, c.fill, 1e-5f) << c.left;
+  }
+  hud.ShowBaseOpen();
+  EXPECT_EQ(scene.Get<Text>("BaseLock/Time").text, UI_Handler::kOpenLockText);
+  EXPECT_EQ(scene.Get<Image>("BaseLock/Fill").fillAmount, 0);
 }
 
 }  // namespace
