@@ -105,6 +105,10 @@ def pitch_towards(eye, aim):
     return [round(math.degrees(math.atan2(eye[1] - aim[1], aim[2] - eye[2])), 3), 0, 0]
 
 
+# Who waits at each table for a game: the name over their hearts.
+OPPONENTS = {(3, 3): "Bruno", (3, 5): "Greta"}
+
+
 def table(rows, cols):
     own_paths, own = board("PlayerBoard", -0.7, rows, cols, "#2196F3", True)
     ai_paths, ai = board("AIBoard", 0.6, rows, cols, "#F44336", False)
@@ -114,7 +118,8 @@ def table(rows, cols):
             {"type": "TableController", "boardCam": "BoardCam", "roundplayCam": "RoundCam", "tossplayCam": "TossCam",
              "chipBoard": "PlayerBoard", "AIchipBoard": "AIBoard",
              "ActiveTables": ["Tables/Wood", "Tables/Marble"], "ActiveChaires": ["Chair/Models/Stool", "Chair/Models/Throne"],
-             "playerBoardTiles": own_paths, "aiBoardTiles": ai_paths, "allPlanes": own_paths + ai_paths},
+             "playerBoardTiles": own_paths, "aiBoardTiles": ai_paths, "allPlanes": own_paths + ai_paths,
+             "opponentName": OPPONENTS[(rows, cols)]},
             {"type": "BoxCollider", "center": [0, TOP / 2, 0], "size": [3, TOP, 2.4]},
             {"type": "NavMeshSource", "kind": "Obstacle", "center": [0, TOP / 2, 0], "size": [3, TOP, 2.4]},
         ],

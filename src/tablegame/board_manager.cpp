@@ -234,7 +234,10 @@ void BoardManager::OnTurnPopupFinished() {
   if (!table) return;
   if (!table->isInitialized) {
     table->InitializeBoardChips();
-    if (UI_Handler* hud = TableHud()) SetShown(hud->Health, true);
+    if (UI_Handler* hud = TableHud()) {
+      if (Text* label = hud->aiHeartsLabel.get()) label->text = OpponentLabelText(table->opponentName);
+      SetShown(hud->Health, true);
+    }
   }
   HighlightBoard(currentTurn);
   if (currentTurn == Turn::AI) StartRoutine(PlayAITurn());

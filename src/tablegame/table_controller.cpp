@@ -124,7 +124,8 @@ void TableController::Fields(FieldList<TableController>& f) {
       "tossplayCam", &TableController::tossplayCam)("chipBoard", &TableController::chipBoard)(
       "AIchipBoard", &TableController::AIchipBoard)("ActiveTables", &TableController::ActiveTables)(
       "ActiveChaires", &TableController::ActiveChaires)("playerBoardTiles", &TableController::playerBoardTiles)(
-      "aiBoardTiles", &TableController::aiBoardTiles)("allPlanes", &TableController::allPlanes);
+      "aiBoardTiles", &TableController::aiBoardTiles)("allPlanes", &TableController::allPlanes)(
+      "opponentName", &TableController::opponentName);
 }
 
 DZ_REGISTER_COMPONENT(TableController);

@@ -4,6 +4,7 @@
 // highlights, random tiles and resets.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/camera/camera_rig.h"
@@ -31,6 +32,7 @@ class TableController : public Component {
   std::vector<Ref<Plane>> playerBoardTiles;
   std::vector<Ref<Plane>> aiBoardTiles;
   std::vector<Ref<Plane>> allPlanes;
+  std::string opponentName;  // who sits across the table; empty when the table has no name for them
   bool isInitialized = false;
 
   // Shows the table and chair models of the stored choice.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "tablegame/table_game_types.h"
 
@@ -10,6 +11,10 @@ namespace dz {
 
 // "YOUR TURN" / "RIVAL'S TURN".
 std::string TurnLabelText(Turn turn);
+
+// The label over the opponent's hearts: its name in capitals, or "RIVAL" when the table
+// has no name for them (the player's side always reads YOU).
+std::string OpponentLabelText(std::string_view opponentName);
 
 // The middle of the end screen, for the side that won with `winnerHearts` of `heartsEach`
 // left after taking all of the other's.

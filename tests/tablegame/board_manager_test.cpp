@@ -2,6 +2,7 @@
 
 #include "platform/render/renderer.h"
 #include "tablegame/board_animator.h"
+#include "tablegame/table_hud_texts.h"
 #include "tablegame/table_scene.h"
 
 namespace dz::test {
@@ -255,22 +256,41 @@ TEST(TurnTest, TheTurnLabelNamesWhoseTurnItIsThroughATurnChange) {
   }
 }
 
-// The hearts are labelled with whose they are.
+// The hearts are labelled with whose they are: YOU, and the opponent's name where the table
+// knows it (the authored tables do), RIVAL where it does not.
 TEST(TurnTest, TheHeartsAreLabelledWithTheirOwners) {
-  TableScene scene(true);
-  scene.PlayToRound(scene.a());
-  scene.RunFor(2.5);  // the first pop-up shows the hearts when it is done
-  struct Case {
-    const char* path;
-    const char* text;
-  };
-  for (const Case c : {Case{"Health/PlayerLabel", "YOU"}, Case{"Health/RivalLabel", "RIVAL"}}) {
-    SCOPED_TRACE(c.path);
-    const Transform* label = scene.hud().transform().Find(c.path);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->gameObject().GetComponent<Text>()->text, c.text);
-    EXPECT_TRUE(label->gameObject().activeInHierarchy());
+  const struct {
+    const char* opponentName;  // nullptr: as the table was authored
+    const char* rivalLabel;
+  } tables[] = {{nullptr, "BRUNO"}, {"", "RIVAL"}, {"Greta", "GRETA"}};
+  for (const auto& table : tables) {
+    SCOPED_TRACE(table.rivalLabel);
+    TableScene scene(true);
+    if (table.opponentName) scene.a().opponentName = table.opponentName;
+    scene.PlayToRound(scene.a());
+    scene.RunFor(2.5);  // the first pop-up shows the hearts when it is done
+    struct Case {
+      const char* path;
+      const char* text;
+    };
+    for (const Case c :
+         {Case{"Health/PlayerLabel", "YOU"}, Case{"Health/RivalLabel", table.rivalLabel}}) {
+      SCOPED_TRACE(c.path);
+      const Transform* label = scene.hud().transform().Find(c.path);
+      ASSERT_NE(label, nullptr);
+      EXPECT_EQ(label->gameObject().GetComponent<Text>()->text, c.text);
+      EXPECT_TRUE(label->gameObject().activeInHierarchy());
+    }
   }
+}
+
+TEST(TurnTest, TheOpponentLabelIsTheNameInCapitalsOrRival) {
+  const struct {
+    const char* name;
+    const char* label;
+  } cases[] = {{"Bruno", "BRUNO"}, {"", "RIVAL"}, {"   ", "RIVAL"}, {" pia ", "PIA"},
+               {"Mo Li", "MO LI"}, {"X", "X"}};
+  for (const auto& c : cases) EXPECT_EQ(OpponentLabelText(c.name), c.label) << '"' << c.name << '"';
 }
 
 TEST(TurnTest, ExactlyOnePopupListenerIsAttachedThroughAGame) {
