@@ -17,7 +17,7 @@ namespace dz {
 namespace {
 
 constexpr float kCashPopSeconds = 0.3f;  // real time
-constexpr float kCashPopGrowth = 0.18f;  // share of its size the display gains at the peak
+constexpr float kCashPopGrowth = 0.1f;  // share of its size the display gains at the peak
 
 bool PaysOrCosts(HudAction action) {
   return action == HudAction::Purchase || action == HudAction::Sale;
