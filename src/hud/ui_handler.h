@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "hud/cash_counter.h"
+#include "hud/hud_action.h"
 #include "platform/core/component.h"
 #include "platform/core/events.h"
 #include "platform/core/fields.h"
 #include "platform/core/routines.h"
 #include "platform/foundation/math.h"
-#include "hud/cash_counter.h"
-#include "hud/hud_action.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"

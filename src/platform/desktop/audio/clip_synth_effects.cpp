@@ -40,6 +40,18 @@ void AddStruckTone(Signal& s, const Wavetable& wave, int64_t start, double frequ
   }
 }
 
+// A sine from the start gliding from `from` Hz towards `to` Hz (time constant `glide`
+// seconds), ramped in over `attack` seconds and decaying with time constant `tau` seconds.
+void AddGlide(Signal& s, double from, double to, double glide, double attack, double tau) {
+  Phase phase;
+  for (int64_t i = 0; i < s.frames; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    const double pitch = to + (from - to) * std::exp(-t / glide);
+    const double envelope = std::min(1.0, t / attack) * std::exp(-t / tau);
+    s.Add(i, static_cast<float>(envelope * SineWave().At(phase.Advance(pitch))));
+  }
+}
+
 // 0 at u = 0 and u = 1, 1 at u = 0.5: a smooth swell over a sound's length.
 double Bell(double u) {
   const double s = std::sin(std::numbers::pi * std::clamp(u, 0.0, 1.0));
@@ -112,13 +124,7 @@ PcmClip Hit(int64_t frames) {
 // A quick upward blip.
 PcmClip Grab(int64_t frames) {
   Signal s(1, frames);
-  Phase phase;
-  for (int64_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double pitch = 250 + 700 * (1 - std::exp(-t / 0.02));
-    const double envelope = std::min(1.0, t / 0.001) * std::exp(-t / 0.035);
-    s.Add(i, static_cast<float>(envelope * SineWave().At(phase.Advance(pitch))));
-  }
+  AddGlide(s, 250, 950, 0.02, 0.001, 0.035);
   return ToPcm(s, kEffectPeak, kFadeIn, kFadeOut);
 }
 
@@ -174,13 +180,7 @@ PcmClip Purchase(int64_t frames) {
 // A soft low thump of something set down, then a light chime on A5.
 PcmClip Place(int64_t frames) {
   Signal s(1, frames);
-  Phase phase;
-  for (int64_t i = 0; i < frames; ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double pitch = 120 + 100 * std::exp(-t / 0.03);  // 220 Hz settling to 120 Hz
-    const double envelope = std::min(1.0, t / 0.002) * std::exp(-t / 0.06);
-    s.Add(i, static_cast<float>(envelope * SineWave().At(phase.Advance(pitch))));
-  }
+  AddGlide(s, 220, 120, 0.03, 0.002, 0.06);
   const double length = static_cast<double>(frames) / kRate;
   AddStruckTone(s, SineWave(), Frames(std::min(0.06, length * 0.2)), 880, 0.6f, 0.002,
                 std::max(0.04, length * 0.3));
