@@ -16,8 +16,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_scene.h"
 #include "platform/ui/world_text.h"
+#include "tablegame/chair_trigger.h"
+#include "tablegame/rewarded_chip_ad.h"
 #include "tablegame/table_hud_texts.h"
 
 namespace dz {
@@ -202,7 +206,8 @@ class ScreenElements {
       const int order = next_++;
       if (IsElement(object, alpha)) elements_.push_back({&object, r, order});
       const Image* image = object.GetComponent<Image>();
-      if (image && image->enabled() && image->fillAmount >= 1 && image->color.a * alpha >= kHidingAlpha)
+      if (image && image->enabled() && image->fillAmount >= 1 &&
+          image->color.a * alpha >= kHidingAlpha)
         covers_.push_back({&object, r, order});
     }
     const Transform& t = object.transform();
@@ -259,6 +264,23 @@ void LoseATableGame() {
   GameManager::instance->PlayerLose();
 }
 void AskForARating() { FindObjectOfType<RateUsPopup>()->ShowRateUI(); }
+// Where the player would walk to: the player is put there.
+void PutThePlayerAt(const Component& place) {
+  GameManager::instance->MainPlayer->transform().set_position(place.transform().position());
+}
+void WalkToATable() { PutThePlayerAt(*FindObjectOfType<ChairTrigger>()); }
+void WalkBackToTheStart() { PutThePlayerAt(*GameManager::instance->RespawnPosition); }
+// The pad of the first chip, which the player holds from the start, or of the last.
+RewardedChipAd& ChipPad(bool isChipHeld) {
+  const std::span<RewardedChipAd* const> pads = Engine::Current().EnabledOf<RewardedChipAd>();
+  auto byChip = [](const RewardedChipAd* a, const RewardedChipAd* b) {
+    return a->rewardedChipId < b->rewardedChipId;
+  };
+  return isChipHeld ? **std::ranges::min_element(pads, byChip)
+                    : **std::ranges::max_element(pads, byChip);
+}
+void WalkToThePadOfAHeldChip() { PutThePlayerAt(ChipPad(true)); }
+void WalkToThePadOfANewChip() { PutThePlayerAt(ChipPad(false)); }
 
 // The walk from launch through the menu's panels into play and back, as a new player goes.
 const std::vector<Visit>& Walk() {
@@ -291,9 +313,19 @@ const std::vector<Visit>& Walk() {
       {"free deduzizo", {"SettingsPanel/Window/CloseButton", "FreeDeduzIzo/OpenButton"}},
       {"pause", {"FreeDeduzIzo/Panel/CloseButton", "PauseButton"}},
       {"controls", {"PausePanel/Window/ControlsButton"}},
-      {"settings from the pause", {"PausePanel/HelpPage/BackButton", "PausePanel/Window/SettingsButton"}},
+      {"settings from the pause",
+       {"PausePanel/HelpPage/BackButton", "PausePanel/Window/SettingsButton"}},
       {"play again", {"SettingsPanel/Window/CloseButton"}},
-      {"rating prompt", {}, 1, AskForARating},
+      {"at a table", {}, 1, WalkToATable},
+      {"seated at a table", {"PlayButton"}, 3},
+      {"standing up from the table", {"ExitButton"}},
+      {"back at the start", {}, 1, WalkBackToTheStart},
+      {"on the pad of a chip held", {}, 8, WalkToThePadOfAHeldChip},
+      {"on the pad of a new chip",
+       {"AlreadyHaveChipAdDialogue/OkButton"},
+       8,
+       WalkToThePadOfANewChip},
+      {"rating prompt", {"ChipAdDialogue/CloseButton"}, 1, AskForARating},
       {"won a table game", {"RateUs/BG/Panel/CloseButton"}, 1, WinATableGame},
       {"loading into the next game", {"WinScreen/Window/NextButton"}, 0.5},
       {"next game", {}, 12},
