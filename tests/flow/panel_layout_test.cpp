@@ -33,8 +33,11 @@
 #include "flow/menu_test_scene.h"
 #include "hud/ui_handler.h"
 #include "platform/ads/ad_network.h"
+#include "platform/camera/camera.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/transform.h"
+#include "platform/input/input_service.h"
+#include "platform/input/scripted_input_source.h"
 #include "platform/ui/advert_areas.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
@@ -46,8 +49,12 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_test_scene.h"
 #include "platform/ui/world_text.h"
+#include "tablegame/board_manager.h"
+#include "tablegame/bomb_chip_board.h"
 #include "tablegame/chair_trigger.h"
+#include "tablegame/plane.h"
 #include "tablegame/rewarded_chip_ad.h"
+#include "tablegame/table_controller.h"
 #include "tablegame/table_hud_texts.h"
 
 namespace dz {
@@ -269,6 +276,18 @@ void PutThePlayerAt(const Component& place) {
   GameManager::instance->MainPlayer->transform().set_position(place.transform().position());
 }
 void WalkToATable() { PutThePlayerAt(*FindObjectOfType<ChairTrigger>()); }
+// As the player taps them: a bomb under each of the first tiles of the player's board.
+void HideTheBombs() {
+  Engine& engine = Engine::Current();
+  auto& pointer = engine.Service<InputService>().EmplaceSource<ScriptedInputSource>();
+  const TableController& table = *BoardManager::Instance->CurrentTable();
+  for (int i = 0; i < table.chipBoard->maxBombs; ++i) {
+    const Plane& tile = *table.playerBoardTiles.at(static_cast<size_t>(i));
+    const Vec3 screen = Camera::main()->WorldToScreenPoint(tile.transform().position());
+    pointer.Tap({screen.x, screen.y});
+    engine.RunFor(3.0 / 60);
+  }
+}
 void WalkBackToTheStart() { PutThePlayerAt(*GameManager::instance->RespawnPosition); }
 // The pad of the first chip, which the player holds from the start, or of the last.
 RewardedChipAd& ChipPad(bool isChipHeld) {
@@ -318,7 +337,11 @@ const std::vector<Visit>& Walk() {
       {"play again", {"SettingsPanel/Window/CloseButton"}},
       {"at a table", {}, 1, WalkToATable},
       {"seated at a table", {"PlayButton"}, 3},
-      {"standing up from the table", {"ExitButton"}},
+      {"count-down to a round", {}, 1.5, HideTheBombs},
+      {"the toss for the first turn", {}, 4},
+      {"a round under way", {}, 9},
+      {"paused in a round", {"PauseButton"}},
+      {"standing up from the table", {"PausePanel/Window/ResumeButton", "ExitButton"}},
       {"back at the start", {}, 1, WalkBackToTheStart},
       {"on the pad of a chip held", {}, 8, WalkToThePadOfAHeldChip},
       {"on the pad of a new chip",
