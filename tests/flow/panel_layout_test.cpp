@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -378,7 +379,7 @@ TEST(PanelLayoutTest, NoControlTitleOrPriceLiesUnderAnAdvertOrAnotherControl) {
     TestAdverts adverts;
     test::ShippedGame game{"Splash"};
     TestAdverts::Start();
-    int advertsSeen = 0;
+    std::set<std::string> advertsSeen;
     for (const Visit& visit : Walk()) {
       SCOPED_TRACE(visit.screen);
       if (visit.happens) visit.happens();
@@ -388,12 +389,18 @@ TEST(PanelLayoutTest, NoControlTitleOrPriceLiesUnderAnAdvertOrAnotherControl) {
       }
       game.RunFor(visit.settleSeconds);
       const float w = static_cast<float>(size.width), h = static_cast<float>(size.height);
-      advertsSeen += static_cast<int>(AdvertsShown(w, h).size());
+      for (const Named& advert : AdvertsShown(w, h)) advertsSeen.insert(advert.name);
       for (const std::string& overlap : OverlapsOnScreen(game.engine(), w, h))
         ADD_FAILURE() << visit.screen << ": " << overlap;
     }
-    // The walk met the banner and the medium rectangles: the check above had adverts to face.
-    EXPECT_GT(advertsSeen, 20);
+    // The walk met the banner and each panel's medium rectangle: the checks had them to face.
+    for (const char* placement :
+         {"Mode_Selection_Open", "Time_Selection_Open", "loading_scrn", "back_pck_pnl",
+          "setting_pnl", "pas_scrn", "Win_Screen", "Lose_Screen"}) {
+      EXPECT_TRUE(advertsSeen.contains(fmt::format("medium rectangle advert ({})", placement)))
+          << placement;
+    }
+    EXPECT_TRUE(advertsSeen.contains("banner advert (Banner)"));
   }
 }
 
