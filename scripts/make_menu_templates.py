@@ -48,8 +48,14 @@ def button(name, anchor, pos, size, text, color="#2E86C1", active=True):
     return o
 
 
-def title(text):
-    return {"name": "Title", "components": [rect([0.5, 1], [0, -40], [1200, 120]),
+def title(text, beside_advert=False):
+    """A panel's title: centred at the top, or, on a panel that shows the medium rectangle
+    (top centre, 450 x 375 below a margin of 105 at 16:9), in the top left corner beside it,
+    on two lines if it needs them."""
+    if beside_advert:
+        return {"name": "Title", "components": [rect([0, 1], [48, -30], [640, 150]),
+                                                {"type": "Text", "text": text, "fontSize": 64}]}
+    return {"name": "Title", "components": [rect([0.5, 1], [0, -24], [1200, 110]),
                                             {"type": "Text", "text": text, "fontSize": 72}]}
 
 
@@ -129,7 +135,7 @@ def main_menu():
         button("PrivacyButton", [0, 0], [40, 40], [320, 90], "PRIVACY", "#5D6D7E"),
     ], active=True)
     mode = panel("ModeSelection", [
-        title("CHOOSE A MODE"),
+        title("CHOOSE A MODE", beside_advert=True),
         # Below the medium rectangle the panel shows at the top.
         button("ClassicModeButton", [0.5, 0.5], [-320, -130], [520, 200], "CLASSIC", "#2E86C1"),
         button("TimeModeButton", [0.5, 0.5], [320, -130], [520, 200], "TIME", "#884EA0"),
@@ -137,14 +143,15 @@ def main_menu():
     ])
     mode["components"].append({"type": "ModeSelection"})
     time = panel("TimeSelection", [
-        title("TIME MODE"),
-        {"name": "Soon", "components": [rect([0.5, 0.5], [0, 0], [1000, 120], [0.5, 0.5]),
+        title("TIME MODE", beside_advert=True),
+        # Below the medium rectangle the panel shows at the top.
+        {"name": "Soon", "components": [rect([0.5, 0.5], [0, -70], [1000, 120], [0.5, 0.5]),
                                         {"type": "Text", "text": "COMING SOON", "fontSize": 56}]},
         button("TimeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
     ])
     # The loading panels cover the whole screen: nothing on them to tap.
-    fake = panel("FakeLoading", [title("LOADING"), bar("Bar")], color="#101820", banner_room=False)
-    loading = panel("LoadingPanel", [title("LOADING"), bar("Bar")], color="#101820",
+    fake = panel("FakeLoading", [title("LOADING", beside_advert=True), bar("Bar")], color="#101820", banner_room=False)
+    loading = panel("LoadingPanel", [title("LOADING", beside_advert=True), bar("Bar")], color="#101820",
                     banner_room=False)
     # Behind the panels: the strip they leave free for the banner shows the menu's colour.
     backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": "#101820",

@@ -1,5 +1,6 @@
 #include "flow/pause_panel.h"
 
+#include "ads/ad_calls.h"
 #include "platform/ui/bind_click.h"
 #include "flow/settings_panel.h"
 #include "hud/ui_handler.h"
@@ -37,10 +38,12 @@ void PausePanel::Resume() {
 }
 
 // The game moves on to a loading panel: it is no longer paused, and the loading bar runs on
-// game time.
+// game time. The medium rectangle the pause or end screen showed goes with it, or it would
+// stay over the next scene's menu.
 void PausePanel::EndPause() {
   if (UI_Handler* hud = UI_Handler::Instance.get()) hud->isPaused = false;
   Time::set_timeScale(1);
+  menu_ads::HideMRec();
 }
 
 void PausePanel::FakeLoadMenu() {
