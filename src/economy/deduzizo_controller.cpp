@@ -34,7 +34,7 @@ void DeduzIzoController::Awake() {
 }
 
 void DeduzIzoController::OnDisable() {
-  if (buyOffer_.get() == this) WithdrawPurchaseOffer();
+  WithdrawPurchaseOffer();
 }
 
 void DeduzIzoController::OfferPurchase(BaseManager* base) {
@@ -59,7 +59,10 @@ void DeduzIzoController::RepaintBuyOffer() {
   ApplyBuyOfferLook(*button, BuyOfferLookFor(hub->PlayerCash(), offered->deduzIzoStats->deduzIzoPrice));
 }
 
+// Only the DeduzIzo the Buy button is bound to takes it down: the player may stand among
+// several, and one walking off leaves the offer of the one touched since.
 void DeduzIzoController::WithdrawPurchaseOffer() {
+  if (buyOffer_.get() != this) return;
   buyOffer_.reset();
   if (UI_Handler* hud = UI_Handler::Instance.get()) hud->ToggleBuyButton(false);
 }

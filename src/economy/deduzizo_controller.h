@@ -89,7 +89,7 @@ class DeduzIzoController : public Component {
   // Writes the offered DeduzIzo's price on the Buy button and dims it while the player's
   // cash is short; called on every offer and every change of cash.
   static void RepaintBuyOffer();
-  // The HUD's Buy button is bound to this DeduzIzo / no longer is.
+  // The HUD's Buy button is bound to this DeduzIzo / no longer is (only if it was this one).
   void OfferPurchase(BaseManager* base);
   void WithdrawPurchaseOffer();
 

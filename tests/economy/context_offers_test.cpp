@@ -40,6 +40,26 @@ TEST_F(ContextOfferTest, TheBuyButtonBuysTheDeduzIzoWhoseOfferIsUp) {
   EXPECT_EQ(s.hub->DeduzIzoBoughtCount, 2);
 }
 
+// The player stands among two DeduzIzos, the offer is for the one touched last; the other one
+// walking off must not take that offer down.
+TEST_F(ContextOfferTest, ADeduzIzoLeavingKeepsTheOfferOfTheOneTouchedSince) {
+  EconomyScene& s = Build(QuietRoad());
+  s.SetCash(1000);
+  DeduzIzoController& pip = s.SpawnOnRoad("Pip");
+  s.RunFor(3);
+  DeduzIzoController& zorbo = s.SpawnOnRoad("Zorbo");
+  s.Step();
+  s.Move(s.player, zorbo.transform().position());
+  ASSERT_TRUE(s.Shown(s.buy));
+  pip.transform().set_position(s.player.object->transform().position());
+  s.Step(2);
+  zorbo.transform().set_position(zorbo.transform().position() + Vec3{0, 0, 30});
+  s.Step(2);
+  ASSERT_TRUE(s.Press(s.buy));
+  EXPECT_TRUE(pip.IsIn<DeduzIzoBoughtState>());
+  EXPECT_TRUE(zorbo.IsRoaming());
+}
+
 TEST_F(ContextOfferTest, AnOfferWhoseObjectIsGoneDoesNothingWhenClicked) {
   const struct {
     const char* what;
