@@ -74,8 +74,7 @@ void HudIconAtlas::Build(const std::vector<NamedIcon>& icons) {
   constexpr int kIconPixels = kCellPixels - 2 * kPaddingPixels;
   for (int i = 0; i < count; ++i) {
     const int cellX = (i % columns) * kCellPixels, cellY = (i / columns) * kCellPixels;
-    const std::vector<uint8_t> icon =
-        RasteriseIcon(icons[static_cast<size_t>(i)].art, kIconPixels);
+    const std::vector<uint8_t> icon = RasteriseIcon(icons[static_cast<size_t>(i)].art, kIconPixels);
     for (int y = 0; y < kIconPixels; ++y) {
       for (int x = 0; x < kIconPixels; ++x) {
         const uint8_t* from = &icon[(static_cast<size_t>(y) * kIconPixels + x) * 4];

@@ -46,7 +46,7 @@ class HudIconAtlas {
   const IconCell* Find(std::string_view name);
   GLuint texture() const { return texture_.id(); }
 
-  static constexpr int kCellPixels = 128;  // each icon's square in the atlas
+  static constexpr int kCellPixels = 128;   // each icon's square in the atlas
   static constexpr int kPaddingPixels = 8;  // kept clear around it, for the smaller mipmaps
 
  private:

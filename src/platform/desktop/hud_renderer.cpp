@@ -256,7 +256,8 @@ class HudPainter {
     const float barHeight = r.height * kSliderFillShare;
     FillRounded({r.x, r.center().y - barHeight / 2, handleX - r.x, barHeight}, barHeight / 2,
                 PackColour(Times(kSliderFill, tint), alpha));
-    list_.AddCircleFilled(ToImGui({handleX, r.center().y}), r.height * kSliderHandleShare / ImGuiScale(),
+    list_.AddCircleFilled(ToImGui({handleX, r.center().y}),
+                          r.height * kSliderHandleShare / ImGuiScale(),
                           PackColour(Times(kSliderHandle, tint), alpha));
     ++drawn_;
   }
@@ -339,7 +340,9 @@ void HudRenderer::UpdatePresses(std::span<Selectable* const> pressed, float seco
     it = it->second <= 0 ? presses_.erase(it) : std::next(it);
   }
   for (const Selectable* widget : pressed) {
-    if (widget && dynamic_cast<const Button*>(widget)) presses_[KeyOf(widget->gameObject().Id())] = 1;
+    if (widget && dynamic_cast<const Button*>(widget)) {
+      presses_[KeyOf(widget->gameObject().Id())] = 1;
+    }
   }
 }
 

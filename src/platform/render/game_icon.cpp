@@ -147,9 +147,8 @@ bool Covers(const IconShape& shape, float x, float y) {
       // Within half the width of the segment: round caps at both ends.
       const float dx = n[2] - n[0], dy = n[3] - n[1];
       const float lengthSquared = dx * dx + dy * dy;
-      const float t =
-          lengthSquared > 0 ? std::clamp(((x - n[0]) * dx + (y - n[1]) * dy) / lengthSquared, 0.f, 1.f)
-                            : 0.f;
+      const float along = (x - n[0]) * dx + (y - n[1]) * dy;
+      const float t = lengthSquared > 0 ? std::clamp(along / lengthSquared, 0.f, 1.f) : 0.f;
       const float ex = n[0] + t * dx - x, ey = n[1] + t * dy - y;
       return ex * ex + ey * ey <= n[4] * n[4] / 4;
     }

@@ -43,7 +43,9 @@ TEST(FontFolderTest, FindsTheGameFontOrSaysItIsMissing) {
   const fs::path dejaVuOnly = temp.Path() / "dejavu";
   const fs::path comfortaa = temp.Path() / "comfortaa";
   const fs::path regularOnly = temp.Path() / "regular-only";
-  for (const fs::path& folder : {dejaVuOnly, comfortaa, regularOnly}) fs::create_directories(folder);
+  for (const fs::path& folder : {dejaVuOnly, comfortaa, regularOnly}) {
+    fs::create_directories(folder);
+  }
   std::ofstream(dejaVuOnly / "DejaVuSans.ttf") << "x";
   std::ofstream(comfortaa / kGameFontFile) << "x";
   std::ofstream(regularOnly / "Comfortaa-Regular.ttf") << "x";

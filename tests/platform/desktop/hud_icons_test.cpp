@@ -14,9 +14,9 @@ namespace {
 // of its square without filling it: a shape that reads at a glance, not a blot or a speck.
 TEST(HudIconsTest, TheGamesIconsAreAllThereAndEachReadsAsAShape) {
   const std::vector<NamedIcon> icons = LoadHudIcons(ContentPaths::BuiltIn() / "ui" / "icons.json");
-  const char* const kNames[] = {"cash",  "coin", "bag",  "index", "settings", "pause", "attack",
-                                "jump",  "sprint", "video", "lock", "star",   "heart", "close",
-                                "play",  "back", "next", "prev",  "check",  "bomb",  "trophy"};
+  const char* const kNames[] = {"cash", "coin",   "bag",   "index", "settings", "pause", "attack",
+                                "jump", "sprint", "video", "lock",  "star",     "heart", "close",
+                                "play", "back",   "next",  "prev",  "check",    "bomb",  "trophy"};
   EXPECT_EQ(icons.size(), std::size(kNames));
   for (const char* name : kNames) {
     const auto icon = std::find_if(icons.begin(), icons.end(),

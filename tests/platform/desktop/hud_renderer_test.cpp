@@ -37,6 +37,18 @@ bool Near(Rgb a, Rgb b) {
 // Red enough to be the test's red image, not its shadow or the black behind.
 bool IsRed(Rgb p) { return p.r > 120 && p.g < 90 && p.b < 90; }
 
+// The first and one past the last i in [from, to) where isIn(i) holds; {0, 0} when none does.
+template <class IsIn>
+std::pair<int, int> RunOf(int from, int to, IsIn isIn) {
+  int first = -1, last = -1;
+  for (int i = from; i < to; ++i) {
+    if (!isIn(i)) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+}
+
 // A PNG read back, addressed as the game's screen is: origin bottom left.
 struct Picture {
   int width = 0, height = 0;
@@ -47,25 +59,12 @@ struct Picture {
                      3;
     return {rgb[i], rgb[i + 1], rgb[i + 2]};
   }
-  // The first and one past the last red pixel along row y between x0 and x1 ({0, 0}: none).
+  // The red run along row y between x0 and x1, and down column x between y0 and y1.
   std::pair<int, int> RedRun(int y, int x0, int x1) const {
-    int first = -1, last = -1;
-    for (int x = x0; x < x1; ++x) {
-      if (!IsRed(At(x, y))) continue;
-      if (first < 0) first = x;
-      last = x;
-    }
-    return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+    return RunOf(x0, x1, [&](int x) { return IsRed(At(x, y)); });
   }
-  // The same down column x between y0 and y1.
   std::pair<int, int> RedColumn(int x, int y0, int y1) const {
-    int first = -1, last = -1;
-    for (int y = y0; y < y1; ++y) {
-      if (!IsRed(At(x, y))) continue;
-      if (first < 0) first = y;
-      last = y;
-    }
-    return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+    return RunOf(y0, y1, [&](int y) { return IsRed(At(x, y)); });
   }
 };
 
@@ -298,12 +297,7 @@ TEST_F(HudRendererTest, AHeldButtonIsDrawnSmallerWithItsContents) {
   EXPECT_NEAR((pressedFirst + pressedEnd) / 2.0, 400, 2) << "shrunk about its centre";
   // The child, 50 pixels right of the centre at full size, moves in towards it.
   const auto greenRun = [](const Picture& p) {
-    int first = -1, last = -1;
-    for (int x = 300; x < 500; ++x) {
-      const Rgb c = p.At(x, 400);
-      if (c.g > 120 && c.r < 90) (first < 0 ? first : last) = x;
-    }
-    return std::pair{first, last};
+    return RunOf(300, 500, [&](int x) { return p.At(x, 400).g > 120 && p.At(x, 400).r < 90; });
   };
   EXPECT_NEAR(greenRun(whole).first, 350, 2);
   EXPECT_NEAR(greenRun(pressed).first, 400 - 50 * scale, 3);
@@ -319,7 +313,8 @@ TEST_F(HudRendererTest, AnIconSpriteDrawsItsIconFittedAndCentredAndAnUnknownOneN
   Image& play = test::MakeBox(engine, canvas, "Play", 100, 300, 300, 100).AddComponent<Image>();
   play.color = Color::red();
   play.sprite = "icon:play";
-  Image& unknown = test::MakeBox(engine, canvas, "Unknown", 600, 300, 100, 100).AddComponent<Image>();
+  Image& unknown =
+      test::MakeBox(engine, canvas, "Unknown", 600, 300, 100, 100).AddComponent<Image>();
   unknown.color = Color::red();
   unknown.sprite = "icon:no-such-icon";
 
