@@ -41,7 +41,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}
 
 # The package's dependencies: dpkg-shlibdeps names the packages of the shared libraries the
 # binary links (libsdl2-2.0-0, libsqlite3-0, ...), as they are called on the Debian that
-# builds it; the font and the OpenGL driver are loaded by name at run time, so they are
+# builds it; the fonts and the OpenGL driver are loaded by name at run time, so they are
 # listed here (the runtime list of scripts/install-deps).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME deduzizo)
@@ -57,5 +57,5 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1-mesa-dri")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-comfortaa, libgl1-mesa-dri")
 include(CPack)

@@ -13,6 +13,9 @@ import json
 import os
 
 OUT = os.path.join(os.path.dirname(__file__), "..", "content", "templates", "ui")
+# The HUD's palette: every colour of the menus' chrome comes from it.
+with open(os.path.join(os.path.dirname(__file__), "..", "content", "ui", "skin.json")) as f:
+    PALETTE = json.load(f)["palette"]
 FULL = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
 
@@ -39,10 +42,31 @@ def label(text, size=40, color=None):
     return {"name": "Label", "components": [FULL, t]}
 
 
-def button(name, anchor, pos, size, text, color="#2E86C1", active=True):
+def icon(sprite, anchor, pos, size, color=None, pivot=None):
+    """A vector icon (content/ui/icons.json) drawn in `color`; it takes no taps."""
+    return {"name": "Icon", "components": [rect(anchor, pos, [size, size], pivot),
+                                           {"type": "Image", "color": color or PALETTE["text"],
+                                            "sprite": "icon:" + sprite, "raycastTarget": False}]}
+
+
+def button(name, anchor, pos, size, text, color=None, active=True, sprite=None):
+    """A button with its label; with a sprite, the icon sits at the left and the label beside it
+    (a button with no label shows the icon alone, centred). Labels on the accent colour are
+    dark, for contrast."""
+    color = color or PALETTE["primary"]
+    text_color = PALETTE["background"] if color == PALETTE["accent"] else None
+    lab = label(text, 40, text_color)
+    children = [lab]
+    if sprite and text:
+        side = round(min(size[1] * 0.55, 90))
+        gap = side + 36
+        children.append(icon(sprite, [0, 0.5], [24, 0], side, text_color, [0, 0.5]))
+        lab["components"][0] = dict(FULL, anchoredPosition=[gap / 2, 0], sizeDelta=[-gap - 12, 0])
+    elif sprite:
+        children.append(icon(sprite, [0.5, 0.5], [0, 0], round(size[1] * 0.55), text_color))
     o = {"name": name, "components": [rect(anchor, pos, size), {"type": "Image", "color": color},
                                       {"type": "Button"}],
-         "children": [label(text, 40)]}
+         "children": children}
     if not active:
         o["active"] = False
     return o
@@ -65,7 +89,8 @@ BANNER_ROOM = {"type": "AdaptivePanelByInspector", "isAdaptiveBottomBanner": Tru
                "topValue": 0, "bottomValue": 100}
 
 
-def panel(name, children, active=False, color="#1B2631", banner_room=True):
+def panel(name, children, active=False, color=None, banner_room=True):
+    color = color or PALETTE["panel"]
     o = {"name": name,
          "components": [FULL] + ([BANNER_ROOM] if banner_room else []) +
                        [{"type": "Image", "color": color}],
@@ -78,9 +103,9 @@ def panel(name, children, active=False, color="#1B2631", banner_room=True):
 def bar(name, width=1200):
     """A bar: a dark back with a filled child named Fill and a percentage text."""
     return {"name": name, "components": [rect([0.5, 0.5], [0, -120], [width, 60], [0.5, 0.5]),
-                                         {"type": "Image", "color": "#0B0F14"}],
+                                         {"type": "Image", "color": PALETTE["background"]}],
             "children": [
-                {"name": "Fill", "components": [FULL, {"type": "Image", "color": "#2ECC71",
+                {"name": "Fill", "components": [FULL, {"type": "Image", "color": PALETTE["positive"],
                                                        "fillAmount": 0,
                                                        "fillMethod": "Horizontal"}]},
                 {"name": "Percent", "components": [rect([0.5, 0], [0, -90], [400, 80], [0.5, 0.5]),
@@ -105,7 +130,11 @@ def carousel(name, heading, items, prefix, component=None):
                           {"name": "Lock", "active": False,
                            "components": [rect([1, 1], [-20, -20], [120, 120]),
                                           {"type": "Image", "color": "#000000C0"}],
-                           "children": [label("LOCK", 32)]},
+                           "children": [
+                               {"name": "Label", "components": [
+                                   rect([0.5, 0], [0, 8], [120, 34]),
+                                   {"type": "Text", "text": "LOCK", "fontSize": 24}]},
+                               icon("lock", [0.5, 1], [0, -12], 64)]},
                       ]})
     component = dict(component or {"type": None})
     component.update({"nextButton": f"{name}/NextItemButton",
@@ -117,11 +146,13 @@ def carousel(name, heading, items, prefix, component=None):
     p = panel(name, [
         title(heading),
         {"name": "Items", "components": [FULL], "children": cards},
-        button("PreviousButton", [0, 0.5], [60, 40], [160, 160], "<", "#34495E"),
-        button("NextItemButton", [1, 0.5], [-60, 40], [160, 160], ">", "#34495E"),
-        button("BackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
-        button("UnlockButton", [0.5, 0], [0, 40], [420, 110], "WATCH VIDEO", "#D35400"),
-        button("NextButton", [1, 0], [-40, 40], [300, 110], "NEXT", "#27AE60"),
+        button("PreviousButton", [0, 0.5], [60, 40], [160, 160], "", PALETTE["neutral"], sprite="prev"),
+        button("NextItemButton", [1, 0.5], [-60, 40], [160, 160], "", PALETTE["neutral"],
+               sprite="next"),
+        button("BackButton", [0, 0], [40, 40], [300, 110], "BACK", PALETTE["neutral"], sprite="back"),
+        button("UnlockButton", [0.5, 0], [0, 40], [420, 110], "WATCH VIDEO", PALETTE["accent"],
+               sprite="video"),
+        button("NextButton", [1, 0], [-40, 40], [300, 110], "NEXT", PALETTE["positive"], sprite="next"),
     ])
     if component["type"]:
         p["components"].append(component)
@@ -131,15 +162,18 @@ def carousel(name, heading, items, prefix, component=None):
 def main_menu():
     menu = panel("Menu", [
         title("DEDUZIZO"),
-        button("PlayButton", [0.5, 0.5], [0, -60], [520, 160], "PLAY", "#27AE60"),
-        button("PrivacyButton", [0, 0], [40, 40], [320, 90], "PRIVACY", "#5D6D7E"),
+        button("PlayButton", [0.5, 0.5], [0, -60], [520, 160], "PLAY", PALETTE["positive"], sprite="play"),
+        button("PrivacyButton", [0, 0], [40, 40], [320, 90], "PRIVACY", PALETTE["neutral"]),
     ], active=True)
     mode = panel("ModeSelection", [
         title("CHOOSE A MODE", beside_advert=True),
         # Below the medium rectangle the panel shows at the top.
-        button("ClassicModeButton", [0.5, 0.5], [-320, -130], [520, 200], "CLASSIC", "#2E86C1"),
-        button("TimeModeButton", [0.5, 0.5], [320, -130], [520, 200], "TIME", "#884EA0"),
-        button("ModeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
+        button("ClassicModeButton", [0.5, 0.5], [-320, -130], [520, 200], "CLASSIC", PALETTE["primary"],
+               sprite="trophy"),
+        button("TimeModeButton", [0.5, 0.5], [320, -130], [520, 200], "TIME", PALETTE["special"],
+               sprite="star"),
+        button("ModeBackButton", [0, 0], [40, 40], [300, 110], "BACK", PALETTE["neutral"],
+               sprite="back"),
     ])
     mode["components"].append({"type": "ModeSelection"})
     time = panel("TimeSelection", [
@@ -147,14 +181,14 @@ def main_menu():
         # Below the medium rectangle the panel shows at the top.
         {"name": "Soon", "components": [rect([0.5, 0.5], [0, -70], [1000, 120], [0.5, 0.5]),
                                         {"type": "Text", "text": "COMING SOON", "fontSize": 56}]},
-        button("TimeBackButton", [0, 0], [40, 40], [300, 110], "BACK", "#7F8C8D"),
+        button("TimeBackButton", [0, 0], [40, 40], [300, 110], "BACK", PALETTE["neutral"], sprite="back"),
     ])
     # The loading panels cover the whole screen: nothing on them to tap.
-    fake = panel("FakeLoading", [title("LOADING", beside_advert=True), bar("Bar")], color="#101820", banner_room=False)
-    loading = panel("LoadingPanel", [title("LOADING", beside_advert=True), bar("Bar")], color="#101820",
+    fake = panel("FakeLoading", [title("LOADING", beside_advert=True), bar("Bar")], color=PALETTE["background"], banner_room=False)
+    loading = panel("LoadingPanel", [title("LOADING", beside_advert=True), bar("Bar")], color=PALETTE["background"],
                     banner_room=False)
     # Behind the panels: the strip they leave free for the banner shows the menu's colour.
-    backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": "#101820",
+    backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": PALETTE["background"],
                                                           "raycastTarget": False}]}
     panels = [backdrop, menu, mode, time,
               carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
@@ -194,7 +228,7 @@ def canvas(name, components, children):
 
 
 def splash():
-    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color="#101820",
+    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color=PALETTE["background"],
                    banner_room=False)
     manager = {"type": "LoadSceneManager", "sceneName": "MainMenu",
                "fillBar": "Splash/Bar/Fill", "percentageText": "Splash/Bar/Percent"}

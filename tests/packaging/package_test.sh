@@ -24,7 +24,7 @@ debs=("$scratch"/out/deduzizo_"$version"_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4 libepoxy0 fonts-dejavu-core libgl1-mesa-dri; do
+for needed in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 libcurl4 libepoxy0 fonts-dejavu-core fonts-comfortaa libgl1-mesa-dri; do
   # Debian 13 names some of them with a t64 suffix (libcurl4t64).
   grep -qE "(^|, )$needed(t64)?( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done

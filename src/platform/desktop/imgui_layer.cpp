@@ -16,11 +16,28 @@ namespace {
 const char* const kFaceFiles[2][2] = {{"DejaVuSans.ttf", "DejaVuSans-Oblique.ttf"},
                                       {"DejaVuSans-Bold.ttf", "DejaVuSans-BoldOblique.ttf"}};
 
-ImFont* LoadFont(const char* fileName, float pixels) {
-  const std::filesystem::path file = FontFolder() / fileName;
+// The HUD's characters: Latin-1 and Latin Extended-A, dashes, quotes and ellipsis, the euro,
+// arrows and check marks. Comfortaa has most of them; DejaVu Sans Bold gives the rest.
+const ImWchar kHudGlyphs[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x2030, 0x203A, 0x20AC, 0x20AC,
+                              0x2190, 0x2195, 0x2713, 0x2717, 0};
+
+ImFont* LoadFont(const std::filesystem::path& file, float pixels,
+                 const ImFontConfig* config = nullptr, const ImWchar* glyphs = nullptr) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return nullptr;
-  return ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), pixels);
+  return ImGui::GetIO().Fonts->AddFontFromFileTTF(file.c_str(), pixels, config, glyphs);
+}
+
+// Comfortaa Bold with DejaVu Sans Bold merged in for the glyphs it lacks; nullptr when
+// Comfortaa is not installed.
+ImFont* LoadGameFont() {
+  if (GameFontFile().empty()) return nullptr;
+  ImFont* font = LoadFont(GameFontFile(), HudFonts::kHudFontPixels, nullptr, kHudGlyphs);
+  if (!font) return nullptr;
+  ImFontConfig merge;
+  merge.MergeMode = true;  // a glyph Comfortaa has is kept; only the missing ones are added
+  LoadFont(FontFolder() / kFaceFiles[1][0], HudFonts::kHudFontPixels, &merge, kHudGlyphs);
+  return font;
 }
 
 }  // namespace
@@ -54,15 +71,25 @@ ImGuiLayer::~ImGuiLayer() {
 }
 
 void ImGuiLayer::LoadFonts() {
+  overlayFont_ = LoadFont(FontFolder() / kFaceFiles[0][0], kOverlayFontPixels);
+  // The game font has one face: bold and italic markup keep their colours and sizes in it.
+  if (ImFont* game = LoadGameFont()) {
+    for (auto& row : hudFonts_.faces) {
+      for (ImFont*& face : row) face = game;
+    }
+    if (!overlayFont_) overlayFont_ = game;
+    return;
+  }
+  Log::Warning(std::string("The game font ") + std::string(kGameFontFile) +
+               " (package fonts-comfortaa) is not installed; the HUD draws in DejaVu Sans.");
   ImFont* regular = nullptr;
   for (int bold = 0; bold < 2; ++bold) {
     for (int italic = 0; italic < 2; ++italic) {
-      ImFont* font = LoadFont(kFaceFiles[bold][italic], HudFonts::kHudFontPixels);
+      ImFont* font = LoadFont(FontFolder() / kFaceFiles[bold][italic], HudFonts::kHudFontPixels);
       if (bold == 0 && italic == 0) regular = font;
       hudFonts_.faces[bold][italic] = font;
     }
   }
-  overlayFont_ = LoadFont(kFaceFiles[0][0], kOverlayFontPixels);
   if (!regular) {
     Log::Warning("The HUD font DejaVuSans.ttf is not in " + FontFolder().string() +
                  "; drawing with ImGui's own font.");

@@ -1,6 +1,7 @@
 // ImGuiLayer: Dear ImGui on the window (its SDL2 and OpenGL 3 backends) and the fonts the HUD
-// and the overlay draw with: DejaVu Sans in its four faces for the HUD, and a small one for
-// the overlay. One at a time; valid while its window and context live.
+// and the overlay draw with: the game font, Comfortaa Bold (DejaVu Sans Bold filling in the
+// glyphs it lacks; DejaVu Sans in its four faces when it is not installed), for the HUD, and
+// a small DejaVu Sans for the overlay. One at a time; valid while its window and context live.
 //
 //   layer.BeginFrame();   // then draw into ImGui (HUD into the background list, overlay)
 //   layer.EndFrame();     // renders into the current framebuffer

@@ -60,11 +60,12 @@ std::optional<IconShape> ParseShape(const nlohmann::json& j, std::string& error)
     size_t count;
   } kKinds[] = {{IconShape::Kind::Circle, "circle", 3},
                 {IconShape::Kind::Rect, "rect", 4},
-                {IconShape::Kind::Polygon, "polygon", 0}};
+                {IconShape::Kind::Polygon, "polygon", 0},
+                {IconShape::Kind::Line, "line", 4}};
   const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
                                  [&](const auto& k) { return j.contains(k.key); });
   if (kind == std::end(kKinds)) {
-    error = "a shape needs \"circle\", \"rect\" or \"polygon\"";
+    error = "a shape needs \"circle\", \"rect\", \"polygon\" or \"line\"";
     return std::nullopt;
   }
   IconShape shape;
@@ -90,6 +91,22 @@ std::optional<IconShape> ParseShape(const nlohmann::json& j, std::string& error)
     }
     shape.numbers.push_back(isNumber ? std::max(0.f, radius->get<float>()) : 0.f);
   }
+  if (shape.kind == IconShape::Kind::Line) {
+    const auto width = j.find("width");
+    if (width == j.end() || !width->is_number() || !(width->get<float>() > 0) ||
+        !std::isfinite(width->get<float>())) {
+      error = "\"width\" must be a number above 0";
+      return std::nullopt;
+    }
+    shape.numbers.push_back(width->get<float>());
+  }
+  const auto cut = j.find("cut");
+  if (cut != j.end() && !cut->is_boolean()) {
+    error = "\"cut\" must be true or false";
+    return std::nullopt;
+  }
+  shape.isCut = cut != j.end() && cut->get<bool>();
+  if (shape.isCut) return shape;  // a cut paints nothing, so it needs no colour
   const auto fill = j.find("fill");
   std::optional<std::array<uint8_t, 3>> colour;
   if (fill != j.end() && fill->is_string()) colour = ParseColour(fill->get<std::string>());
@@ -126,8 +143,45 @@ bool Covers(const IconShape& shape, float x, float y) {
       }
       return isInside;
     }
+    case IconShape::Kind::Line: {
+      // Within half the width of the segment: round caps at both ends.
+      const float dx = n[2] - n[0], dy = n[3] - n[1];
+      const float lengthSquared = dx * dx + dy * dy;
+      const float along = (x - n[0]) * dx + (y - n[1]) * dy;
+      const float t = lengthSquared > 0 ? std::clamp(along / lengthSquared, 0.f, 1.f) : 0.f;
+      const float ex = n[0] + t * dx - x, ey = n[1] + t * dy - y;
+      return ex * ex + ey * ey <= n[4] * n[4] / 4;
+    }
   }
   return false;
+}
+
+// One shape as an SVG element in `fill`, with its line break.
+std::string ShapeSvg(const IconShape& shape, const std::string& fill) {
+  const std::vector<float>& n = shape.numbers;
+  switch (shape.kind) {
+    case IconShape::Kind::Circle:
+      return fmt::format("<circle cx=\"{}\" cy=\"{}\" r=\"{}\" fill=\"{}\"/>\n", n[0], n[1],
+                         n[2], fill);
+    case IconShape::Kind::Rect:
+      return fmt::format(
+          "<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"{}\" fill=\"{}\"/>\n", n[0],
+          n[1], n[2], n[3], std::min({n[4], n[2] / 2, n[3] / 2}), fill);
+    case IconShape::Kind::Polygon: {
+      std::string points;
+      for (size_t i = 0; i + 1 < n.size(); i += 2) {
+        points += fmt::format("{}{},{}", points.empty() ? "" : " ", n[i], n[i + 1]);
+      }
+      return fmt::format("<polygon points=\"{}\" fill=\"{}\" fill-rule=\"evenodd\"/>\n", points,
+                         fill);
+    }
+    case IconShape::Kind::Line:
+      return fmt::format(
+          "<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"{}\" stroke-width=\"{}\" "
+          "stroke-linecap=\"round\"/>\n",
+          n[0], n[1], n[2], n[3], fill, n[4]);
+  }
+  return {};
 }
 
 }  // namespace
@@ -186,7 +240,7 @@ std::vector<uint8_t> RasteriseIcon(const IconArt& art, int pixels) {
           // The topmost shape under the sample gives its colour: the fills are opaque.
           const auto top = std::find_if(art.shapes.rbegin(), art.shapes.rend(),
                                         [&](const IconShape& s) { return Covers(s, x, y); });
-          if (top == art.shapes.rend()) continue;
+          if (top == art.shapes.rend() || top->isCut) continue;
           ++covered;
           for (size_t c = 0; c < 3; ++c) sum[c] += top->fill[c];
         }
@@ -203,37 +257,26 @@ std::vector<uint8_t> RasteriseIcon(const IconArt& art, int pixels) {
 }
 
 std::string IconSvg(const IconArt& art) {
-  std::string svg = fmt::format(
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" "
-      "viewBox=\"0 0 {0} {0}\">\n",
-      art.viewSize);
+  // A cut becomes a mask over everything painted before it: white keeps, black clears.
+  std::string masks, body;
+  int cuts = 0;
   for (const IconShape& shape : art.shapes) {
-    const std::vector<float>& n = shape.numbers;
-    const std::string fill =
-        fmt::format("#{:02x}{:02x}{:02x}", shape.fill[0], shape.fill[1], shape.fill[2]);
-    switch (shape.kind) {
-      case IconShape::Kind::Circle:
-        svg += fmt::format("  <circle cx=\"{}\" cy=\"{}\" r=\"{}\" fill=\"{}\"/>\n", n[0], n[1],
-                           n[2], fill);
-        break;
-      case IconShape::Kind::Rect:
-        svg += fmt::format(
-            "  <rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" rx=\"{}\" fill=\"{}\"/>\n", n[0],
-            n[1], n[2], n[3], std::min({n[4], n[2] / 2, n[3] / 2}), fill);
-        break;
-      case IconShape::Kind::Polygon: {
-        std::string points;
-        for (size_t i = 0; i + 1 < n.size(); i += 2) {
-          points += fmt::format("{}{},{}", points.empty() ? "" : " ", n[i], n[i + 1]);
-        }
-        svg += fmt::format("  <polygon points=\"{}\" fill=\"{}\" fill-rule=\"evenodd\"/>\n", points,
-                           fill);
-        break;
-      }
+    if (shape.isCut) {
+      masks += fmt::format(
+          "  <mask id=\"cut{0}\"><rect width=\"{1}\" height=\"{1}\" fill=\"#ffffff\"/>\n"
+          "  {2}</mask>\n",
+          cuts, art.viewSize, ShapeSvg(shape, "#000000"));
+      body = fmt::format("  <g mask=\"url(#cut{})\">\n{}  </g>\n", cuts, body);
+      ++cuts;
+    } else {
+      body += "  " + ShapeSvg(shape, fmt::format("#{:02x}{:02x}{:02x}", shape.fill[0],
+                                                 shape.fill[1], shape.fill[2]));
     }
   }
-  svg += "</svg>\n";
-  return svg;
+  return fmt::format(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" "
+      "viewBox=\"0 0 {0} {0}\">\n{1}{2}</svg>\n",
+      art.viewSize, masks.empty() ? "" : "<defs>\n" + masks + "</defs>\n", body);
 }
 
 }  // namespace dz

@@ -1,6 +1,8 @@
-// The game's icon, drawn from content/icon.json: coloured circles, rounded rectangles and
-// polygons on a square of `viewSize` units, painted in order. The same shapes become the
-// window's icon, the PNGs of the desktop entry and its SVG, so that they all look alike.
+// The game's icon, drawn from content/icon.json: coloured circles, rounded rectangles,
+// polygons and round-capped lines on a square of `viewSize` units, painted in order. The same
+// shapes become the window's icon, the PNGs of the desktop entry and its SVG, so that they
+// all look alike. The HUD's icons (content/ui/icons.json) are drawn in the same shapes; a
+// shape marked "cut" clears what it covers of the shapes below it (a hole in a padlock).
 #pragma once
 
 #include <array>
@@ -15,12 +17,13 @@
 namespace dz {
 
 struct IconShape {
-  enum class Kind { Circle, Rect, Polygon };
+  enum class Kind { Circle, Rect, Polygon, Line };
   Kind kind = Kind::Circle;
   // Circle: centre x, y and radius. Rect: x, y, width, height and the corners' radius.
-  // Polygon: x, y of each corner in turn.
+  // Polygon: x, y of each corner in turn. Line: x, y of both ends and the width.
   std::vector<float> numbers;
-  std::array<uint8_t, 3> fill{};  // red, green, blue
+  std::array<uint8_t, 3> fill{};  // red, green, blue; unused by a cut
+  bool isCut = false;             // clears the shapes below instead of painting
 };
 
 struct IconArt {

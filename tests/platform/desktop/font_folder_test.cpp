@@ -36,5 +36,35 @@ TEST(FontFolderTest, TakesTheFirstFolderThatHoldsDejaVuSans) {
   }
 }
 
+// The game font is looked up by its own file; missing everywhere, the HUD falls back to DejaVu
+// Sans, so the lookup must say so rather than name a file that is not there.
+TEST(FontFolderTest, FindsTheGameFontOrSaysItIsMissing) {
+  test::TempFolder temp;
+  const fs::path dejaVuOnly = temp.Path() / "dejavu";
+  const fs::path comfortaa = temp.Path() / "comfortaa";
+  const fs::path regularOnly = temp.Path() / "regular-only";
+  for (const fs::path& folder : {dejaVuOnly, comfortaa, regularOnly}) {
+    fs::create_directories(folder);
+  }
+  std::ofstream(dejaVuOnly / "DejaVuSans.ttf") << "x";
+  std::ofstream(comfortaa / kGameFontFile) << "x";
+  std::ofstream(regularOnly / "Comfortaa-Regular.ttf") << "x";
+  fs::create_directories(temp.Path() / "folder-in-its-place" / kGameFontFile);
+
+  const struct {
+    std::vector<fs::path> folders;
+    fs::path found;
+  } cases[] = {
+      {{dejaVuOnly, regularOnly, comfortaa}, comfortaa / kGameFontFile},
+      {{dejaVuOnly, regularOnly}, {}},
+      {{temp.Path() / "folder-in-its-place"}, {}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FindGameFont(c.folders), c.found) << c.folders.size() << " folders";
+  }
+  EXPECT_EQ(FindFontFolder(std::vector{dejaVuOnly, comfortaa}, kGameFontFile), comfortaa);
+}
+
 }  // namespace
 }  // namespace dz::desktop

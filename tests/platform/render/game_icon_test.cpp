@@ -78,6 +78,46 @@ TEST(GameIconTest, TheSvgHoldsTheSameShapes) {
   EXPECT_NE(svg.find("points=\"4,16 12,16 8,9\" fill=\"#00ff00\""), std::string::npos) << svg;
 }
 
+// The HUD's icons: a round-capped line, and a cut that clears the shapes below it but not
+// those painted after it.
+TEST(GameIconTest, LinesHaveRoundCapsAndCutsClearOnlyWhatLiesBelow) {
+  std::string error;
+  const std::optional<IconArt> art = ParseIconArt(nlohmann::json::parse(R"({
+    "viewSize": 16,
+    "shapes": [
+      {"rect": [0, 0, 16, 8], "fill": "#ffffff"},
+      {"circle": [8, 4, 4], "cut": true},
+      {"circle": [8, 4, 1.5], "fill": "#ff0000"},
+      {"line": [5, 12, 12, 12], "width": 4, "fill": "#00ff00"}
+    ]
+  })"),
+                                                  error);
+  ASSERT_TRUE(art) << error;
+  const std::vector<uint8_t> rgba = RasteriseIcon(*art, 16);
+  const struct {
+    int x, y;
+    Rgba expected;
+    const char* what;
+  } cases[] = {
+      {1, 4, {255, 255, 255, 255}, "the rectangle beside the hole"},
+      {5, 4, {0, 0, 0, 0}, "the hole"},
+      {8, 4, {255, 0, 0, 255}, "a shape painted after the cut"},
+      {8, 11, {0, 255, 0, 255}, "the line's middle"},
+      {4, 11, {0, 255, 0, 255}, "the line's round cap, past its end"},
+      {2, 11, {0, 0, 0, 0}, "beyond the cap"},
+      {8, 14, {0, 0, 0, 0}, "beyond the line's width"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PixelAt(rgba, 16, c.x, c.y), c.expected) << c.what;
+  }
+  const std::string svg = IconSvg(*art);
+  EXPECT_NE(svg.find("<mask id=\"cut0\">"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("stroke-linecap=\"round\""), std::string::npos) << svg;
+  // The rectangle lies under the cut, the later circle does not.
+  EXPECT_LT(svg.find("<g mask=\"url(#cut0)\">"), svg.find("<rect x=\"0\""));
+  EXPECT_GT(svg.find("r=\"1.5\""), svg.find("</g>"));
+}
+
 TEST(GameIconTest, TheGamesOwnIconIsDrawnOpaqueAtItsCentre) {
   const std::optional<IconArt> art = LoadIconArt(ContentPaths::BuiltIn() / "icon.json");
   ASSERT_TRUE(art);
@@ -109,6 +149,12 @@ TEST(GameIconTest, RefusesDescriptionsThatAreNoIcon) {
       {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "red"}]})", "fill"},
       {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "#12345g"}]})", "fill"},
       {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "fill": "#000000"}, 7]})", "shape 1"},
+      {R"({"viewSize": 16, "shapes": [{"line": [0, 0, 4, 4], "fill": "#000000"}]})", "width"},
+      {R"({"viewSize": 16, "shapes": [{"line": [0, 0, 4, 4], "width": 0, "fill": "#000000"}]})",
+       "width"},
+      {R"({"viewSize": 16, "shapes": [{"line": [0, 0, 4], "width": 1, "fill": "#000000"}]})",
+       "4 numbers"},
+      {R"({"viewSize": 16, "shapes": [{"circle": [1, 2, 3], "cut": 1}]})", "cut"},
   };
   for (const auto& c : cases) {
     std::string error;
