@@ -138,11 +138,12 @@ def carousel(name, heading, items, prefix, component=None):
 
 
 def main_menu():
+    # See-through: the menu stands over the backdrop scene's parade of DeduzIzos.
     menu = panel("Menu", [
         title("DEDUZIZO"),
         button("PlayButton", [0.5, 0.5], [0, -60], [520, 160], "PLAY", "#27AE60"),
         button("PrivacyButton", [0, 0], [40, 40], [320, 90], "PRIVACY", "#5D6D7E"),
-    ], active=True)
+    ], active=True, color="#00000000")
     mode = panel("ModeSelection", [
         title("CHOOSE A MODE"),
         # Below the medium rectangle the panel shows at the top.
@@ -160,9 +161,13 @@ def main_menu():
     # The loading panels cover the whole screen: nothing on them to tap.
     fake = loading_screen("FakeLoading", "LOADING")
     loading = loading_screen("LoadingPanel", "LOADING")
-    # Behind the panels: the strip they leave free for the banner shows the menu's colour.
-    backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": "#101820",
-                                                          "raycastTarget": False}]}
+    # Behind the panels: the strip they leave free for the banner shows the menu's colour
+    # (above it, the see-through menu shows the backdrop scene).
+    backdrop = {"name": "Backdrop",
+                "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
+                                "pivot": [0.5, 0], "anchoredPosition": [0, 0],
+                                "sizeDelta": [0, BANNER_ROOM["bottomValue"]]},
+                               {"type": "Image", "color": "#101820", "raycastTarget": False}]}
     panels = [backdrop, menu, mode, time,
               carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
                        {"type": "CharacterSelection"}),
