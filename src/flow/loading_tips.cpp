@@ -31,7 +31,8 @@ std::vector<std::string> ReadTips(const std::filesystem::path& file) {
     Log::Error(root.error().message);
     return tips;
   }
-  const nlohmann::json* list = root->is_object() && root->contains("tips") ? &(*root)["tips"] : nullptr;
+  const nlohmann::json* list =
+      root->is_object() && root->contains("tips") ? &(*root)["tips"] : nullptr;
   if (!list || !list->is_array()) {
     Log::Error(fmt::format("{}: expected a list of tips under \"tips\"", file.string()));
     return tips;

@@ -24,7 +24,8 @@ void MenuParade::Start() {
     const GameObject* kind = walker.get();
     const Transform* look = kind ? kind->transform().Find(lookChild) : nullptr;
     if (!look) {
-      Log::Warning(fmt::format("MenuParade: a walker has no '{}' to show; it stays away", lookChild));
+      Log::Warning(
+          fmt::format("MenuParade: a walker has no '{}' to show; it stays away", lookChild));
       continue;
     }
     GameObject* copy = Instantiate(look->gameObject(), &transform());

@@ -60,7 +60,8 @@ void CollectDrawn(const GameObject& object, std::vector<const GameObject*>& out)
   if (!object.activeInHierarchy()) return;
   const Image* image = object.GetComponent<Image>();
   const Text* text = object.GetComponent<Text>();
-  if ((image && image->enabled() && image->color.a > 0) || (text && text->enabled() && !text->text.empty()))
+  if ((image && image->enabled() && image->color.a > 0) ||
+      (text && text->enabled() && !text->text.empty()))
     out.push_back(&object);
   const Transform& t = object.transform();
   for (int i = 0; i < t.childCount(); ++i) CollectDrawn(t.GetChild(i)->gameObject(), out);
@@ -91,7 +92,8 @@ TEST(LoadingScreensTest, EachCoversTheScreenAboveEverythingWithItsPartsInView) {
     const auto at = std::find(drawn.begin(), drawn.end(), &panel);
     ASSERT_NE(at, drawn.end());
     for (auto later = at; later != drawn.end(); ++later) {
-      EXPECT_TRUE(IsUnder(**later, panel)) << (*later)->name() << " is drawn over the loading screen";
+      EXPECT_TRUE(IsUnder(**later, panel))
+          << (*later)->name() << " is drawn over the loading screen";
     }
 
     for (const auto& size : kSizes) {

@@ -22,10 +22,10 @@ TEST(MenuParadeTest, WalkersStandEvenlySpacedAndComeRoundAgain) {
     int index, count;
     float walked, along;
   } cases[] = {
-      {0, 4, 0, 0},         {1, 4, 0, 0.25f},     {3, 4, 0, 0.75f},
-      {3, 4, 0.5f, 0.25f},  // past the end: from the start again
-      {0, 4, 0.999f, 0.999f}, {2, 4, 0.5f, 0},    // exactly at the end is the start
-      {0, 0, 0.3f, 0},      // no walkers: nowhere in particular
+      {0, 4, 0, 0},           {1, 4, 0, 0.25f},
+      {3, 4, 0, 0.75f},       {3, 4, 0.5f, 0.25f},  // past the end: from the start again
+      {0, 4, 0.999f, 0.999f}, {2, 4, 0.5f, 0},      // exactly at the end is the start
+      {0, 0, 0.3f, 0},                              // no walkers: nowhere in particular
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " of " << c.count << " at " << c.walked);

@@ -23,13 +23,13 @@ constexpr ImU32 kToast = IM_COL32(50, 50, 50, 230);
 // Sizes at 720 units high, grown with the screen. The text wraps at a width a reader's eye
 // takes in one sweep, so a long message makes the box taller rather than screen-wide.
 constexpr float kTitleSize = 30, kBodySize = 24, kButtonTextSize = 24;
-constexpr float kWrapWidth = 560;      // the widest a line of the title or the body runs
-constexpr float kLeastWidth = 320;     // a box narrower than this looks like a tooltip
-constexpr float kPadding = 28;         // round the box's content
+constexpr float kWrapWidth = 560;   // the widest a line of the title or the body runs
+constexpr float kLeastWidth = 320;  // a box narrower than this looks like a tooltip
+constexpr float kPadding = 28;      // round the box's content
 constexpr float kTitleToBody = 14, kTextToButtons = 26;
 constexpr float kButtonHeight = 56, kButtonLeastWidth = 150, kButtonTextPadding = 28;
 constexpr float kButtonGap = 16;
-constexpr float kScreenMargin = 16;    // between the box and the screen's edges
+constexpr float kScreenMargin = 16;        // between the box and the screen's edges
 constexpr float kScreenWidthShare = 0.9f;  // the widest a box may be, of the screen's width
 
 // The extent of text wrapped at `wrap`, as AddText with the same wrap width draws it.
@@ -84,7 +84,8 @@ DialogLayout LayOutDialog(const SystemDialog& dialog, ImFont* font, float width,
   l.box = {x0, y0, x0 + boxWidth, y0 + boxHeight};
   const float textX = x0 + padding;
   l.title = {textX, y0 + padding, textX + title.x, y0 + padding + title.y};
-  l.body = {textX, l.title.y1 + gapToBody, textX + bodyExtent.x, l.title.y1 + gapToBody + bodyExtent.y};
+  l.body = {textX, l.title.y1 + gapToBody, textX + bodyExtent.x,
+            l.title.y1 + gapToBody + bodyExtent.y};
   const float buttonY = l.box.y1 - padding - buttonHeight;
   l.ok = {l.box.x1 - padding - okWidth, buttonY, l.box.x1 - padding, buttonY + buttonHeight};
   if (l.hasCancel) {
@@ -106,8 +107,8 @@ void DialogOverlay::Draw(ImDrawList& list, ImFont* font, SystemDialogs* dialogs,
   }
   if (toast && nowSeconds < toastUntil_) {
     const float w = std::min(width * 0.8f, 700 * s);
-    list.AddRectFilled(ImVec2((width - w) / 2, height - 140 * s), ImVec2((width + w) / 2, height - 80 * s),
-                       kToast, 30 * s);
+    list.AddRectFilled(ImVec2((width - w) / 2, height - 140 * s),
+                       ImVec2((width + w) / 2, height - 80 * s), kToast, 30 * s);
     Centred(list, font, 24 * s, width / 2, height - 110 * s, kButtonText, toast->message);
   }
 

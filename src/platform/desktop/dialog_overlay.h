@@ -13,7 +13,7 @@ struct ImFont;
 namespace dz {
 class SystemDialogs;
 struct SystemDialog;
-}
+}  // namespace dz
 
 namespace dz::desktop {
 
@@ -29,7 +29,7 @@ struct DialogBox {
 struct DialogLayout {
   float scale = 1;  // units per unit at 720 high, the sizes below grow with it
   float titleSize = 0, bodySize = 0, buttonTextSize = 0;  // font sizes
-  float wrapWidth = 0;  // where the title and the body wrap
+  float wrapWidth = 0;                                    // where the title and the body wrap
   DialogBox box, title, body, ok, cancel;
   bool hasCancel = false;
 };

@@ -68,7 +68,8 @@ TEST(DialogOverlay, TakesEveryPressWhileADialogWaitsAndItsButtonsAnswer) {
 }
 
 bool Inside(const DialogBox& inner, const DialogBox& outer) {
-  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 && inner.y1 <= outer.y1;
+  return inner.x0 >= outer.x0 && inner.y0 >= outer.y0 && inner.x1 <= outer.x1 &&
+         inner.y1 <= outer.y1;
 }
 
 bool Apart(const DialogBox& a, const DialogBox& b) {
@@ -92,24 +93,31 @@ TEST(DialogOverlay, TheBoxFitsItsTextAndLeavesTheLoadingBarClear) {
     bool isTheGames;  // asked by the game, at a loading screen or over the game
   } cases[] = {
       {"the notification permission",
-       {SystemDialogKind::Confirm, "Allow DeduzIzo to send you notifications?", "", "Allow", "Don't allow"},
+       {SystemDialogKind::Confirm, "Allow DeduzIzo to send you notifications?", "", "Allow",
+        "Don't allow"},
        true},
       {"the connection alert",
-       {SystemDialogKind::Alert, "No Internet Connection", "Check Your Internet Connection And Try Again.",
-        "Try Again", ""},
+       {SystemDialogKind::Alert, "No Internet Connection",
+        "Check Your Internet Connection And Try Again.", "Try Again", ""},
        true},
-      {"the review", {SystemDialogKind::Alert, "Enjoying DeduzIzo?", "Tap a star to rate it on the store.", "Submit", ""}, true},
+      {"the review",
+       {SystemDialogKind::Alert, "Enjoying DeduzIzo?", "Tap a star to rate it on the store.",
+        "Submit", ""},
+       true},
       {"a one-word alert", {SystemDialogKind::Alert, "Done", "", "OK", ""}, false},
-      {"a long message", {SystemDialogKind::Confirm, "A question", longMessage, "Yes", "No"}, false},
+      {"a long message",
+       {SystemDialogKind::Confirm, "A question", longMessage, "Yes", "No"},
+       false},
       {"a long title", {SystemDialogKind::Alert, longMessage, "", "OK", ""}, false},
       {"long button labels",
-       {SystemDialogKind::Confirm, "Choose", "", "Keep every change I made", "Throw all of them away"},
+       {SystemDialogKind::Confirm, "Choose", "", "Keep every change I made",
+        "Throw all of them away"},
        false},
-      {"a prompt", {SystemDialogKind::Prompt, "Your name", "Type it here", "Save", "Cancel"}, false},
+      {"a prompt",
+       {SystemDialogKind::Prompt, "Your name", "Type it here", "Save", "Cancel"},
+       false},
   };
-  const struct {
-    float width, height;
-  } screens[] = {{1280, 720}, {2160, 972}, {1920, 1080}};
+  const struct { float width, height; } screens[] = {{1280, 720}, {2160, 972}, {1920, 1080}};
   for (const auto& screen : screens) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << " at " << screen.width << "x" << screen.height);
@@ -117,14 +125,16 @@ TEST(DialogOverlay, TheBoxFitsItsTextAndLeavesTheLoadingBarClear) {
       const DialogBox whole{0, 0, screen.width, screen.height};
       EXPECT_TRUE(Inside(l.box, whole));
       // Never cut off: each text's measured extent lies in the box, the buttons below them.
-      const ImVec2 title = font->CalcTextSizeA(l.titleSize, FLT_MAX, l.wrapWidth, c.dialog.title.c_str());
+      const ImVec2 title =
+          font->CalcTextSizeA(l.titleSize, FLT_MAX, l.wrapWidth, c.dialog.title.c_str());
       EXPECT_FLOAT_EQ(l.title.width(), title.x);
       EXPECT_FLOAT_EQ(l.title.height(), title.y);
       EXPECT_TRUE(Inside(l.title, l.box));
       EXPECT_TRUE(Inside(l.body, l.box));
       EXPECT_LE(l.body.y1, l.ok.y0);
       EXPECT_TRUE(Inside(l.ok, l.box));
-      EXPECT_GT(l.ok.width(), font->CalcTextSizeA(l.buttonTextSize, FLT_MAX, 0, c.dialog.okText.c_str()).x);
+      EXPECT_GT(l.ok.width(),
+                font->CalcTextSizeA(l.buttonTextSize, FLT_MAX, 0, c.dialog.okText.c_str()).x);
       if (l.hasCancel) {
         EXPECT_TRUE(Inside(l.cancel, l.box));
         EXPECT_TRUE(Apart(l.cancel, l.ok));
