@@ -100,17 +100,32 @@ def panel(name, children, active=False, color=None, banner_room=True):
     return o
 
 
-def bar(name, width=1200):
-    """A bar: a dark back with a filled child named Fill and a percentage text."""
-    return {"name": name, "components": [rect([0.5, 0.5], [0, -120], [width, 60], [0.5, 0.5]),
-                                         {"type": "Image", "color": PALETTE["background"]}],
-            "children": [
-                {"name": "Fill", "components": [FULL, {"type": "Image", "color": PALETTE["positive"],
-                                                       "fillAmount": 0,
-                                                       "fillMethod": "Horizontal"}]},
-                {"name": "Percent", "components": [rect([0.5, 0], [0, -90], [400, 80], [0.5, 0.5]),
-                                                   {"type": "Text", "text": "0%", "fontSize": 48}]},
-            ]}
+def loading_screen(name, heading, active=False):
+    """A full-screen loading panel: its title, a bar named Bar (a dark back, its filled child
+    Fill and its percentage Bar/Percent) and a tip under it. All of it stands in the lower
+    part of the screen, stacked up from the bottom: above the banner, below the medium
+    rectangle a loading screen may show near the top, and below where the system's dialogs
+    stand (they keep the screen's lower part clear for the bar)."""
+    def bottom(pos_y, size):
+        return rect([0.5, 0], [0, pos_y], size, [0.5, 0])
+    bar = {"name": "Bar", "components": [bottom(230, [1100, 44]), {"type": "Image", "color": "#0B0F14"}],
+           "children": [
+               {"name": "Fill", "components": [FULL, {"type": "Image", "color": PALETTE["positive"],
+                                                      "fillAmount": 0,
+                                                      "fillMethod": "Horizontal"}]},
+               {"name": "Percent", "components": [rect([0.5, 1], [0, 12], [400, 64], [0.5, 0]),
+                                                  {"type": "Text", "text": "0%", "fontSize": 48}]},
+           ]}
+    children = [
+        {"name": "Title", "components": [bottom(380, [1400, 110]),
+                                         {"type": "Text", "text": heading, "fontSize": 80}]},
+        bar,
+        {"name": "Tip", "components": [bottom(105, [1500, 96]),
+                                       {"type": "Text", "text": "", "fontSize": 34,
+                                        "color": PALETTE["mutedText"]},
+                                       {"type": "LoadingTip"}]},
+    ]
+    return panel(name, children, active=active, color=PALETTE["background"], banner_room=False)
 
 
 def carousel(name, heading, items, prefix, component=None):
@@ -160,11 +175,12 @@ def carousel(name, heading, items, prefix, component=None):
 
 
 def main_menu():
+    # See-through: the menu stands over the backdrop scene's parade of DeduzIzos.
     menu = panel("Menu", [
         title("DEDUZIZO"),
         button("PlayButton", [0.5, 0.5], [0, -60], [520, 160], "PLAY", PALETTE["positive"], sprite="play"),
         button("PrivacyButton", [0, 0], [40, 40], [320, 90], "PRIVACY", PALETTE["neutral"]),
-    ], active=True)
+    ], active=True, color="#00000000")
     mode = panel("ModeSelection", [
         title("CHOOSE A MODE", beside_advert=True),
         # Below the medium rectangle the panel shows at the top.
@@ -184,12 +200,15 @@ def main_menu():
         button("TimeBackButton", [0, 0], [40, 40], [300, 110], "BACK", PALETTE["neutral"], sprite="back"),
     ])
     # The loading panels cover the whole screen: nothing on them to tap.
-    fake = panel("FakeLoading", [title("LOADING", beside_advert=True), bar("Bar")], color=PALETTE["background"], banner_room=False)
-    loading = panel("LoadingPanel", [title("LOADING", beside_advert=True), bar("Bar")], color=PALETTE["background"],
-                    banner_room=False)
-    # Behind the panels: the strip they leave free for the banner shows the menu's colour.
-    backdrop = {"name": "Backdrop", "components": [FULL, {"type": "Image", "color": PALETTE["background"],
-                                                          "raycastTarget": False}]}
+    fake = loading_screen("FakeLoading", "LOADING")
+    loading = loading_screen("LoadingPanel", "LOADING")
+    # Behind the panels: the strip they leave free for the banner shows the menu's colour
+    # (above it, the see-through menu shows the backdrop scene).
+    backdrop = {"name": "Backdrop",
+                "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 0],
+                                "pivot": [0.5, 0], "anchoredPosition": [0, 0],
+                                "sizeDelta": [0, BANNER_ROOM["bottomValue"]]},
+                               {"type": "Image", "color": PALETTE["background"], "raycastTarget": False}]}
     panels = [backdrop, menu, mode, time,
               carousel("CharacterSelection", "CHOOSE YOUR CHARACTER", CHARACTERS, None,
                        {"type": "CharacterSelection"}),
@@ -228,8 +247,7 @@ def canvas(name, components, children):
 
 
 def splash():
-    screen = panel("Splash", [title("DEDUZIZO"), bar("Bar")], active=True, color=PALETTE["background"],
-                   banner_room=False)
+    screen = loading_screen("Splash", "DEDUZIZO", active=True)
     manager = {"type": "LoadSceneManager", "sceneName": "MainMenu",
                "fillBar": "Splash/Bar/Fill", "percentageText": "Splash/Bar/Percent"}
     return canvas("SplashUi", [manager], [screen])

@@ -13,6 +13,9 @@
 namespace dz {
 
 void Loading::OnEnable() {
+  // Over everything else of its canvas, whatever was added after it: a notice or a pop-up
+  // must not show through the screen that hides the game while the scene changes.
+  transform().SetAsLastSibling();
   if (Image* bar = LoadingBar.get()) bar->fillAmount = 0.0f;
   if (Text* text = LoadingPercentText.get()) text->text = "0%";
   onetime = false;

@@ -1,7 +1,8 @@
 // Loading: a loading panel that changes scene after a fixed time. Each time the panel shows,
-// its bar starts empty; from the panel's first start the bar fills over LoadingDuration
-// seconds of game time, and when full the panel loads Scenename. DemoLoading is the main
-// menu's kind: it also reports its opening and closing and shows an advert while open.
+// it moves over its siblings and its bar starts empty; from the panel's first start the bar
+// fills over LoadingDuration seconds of game time, and when full the panel loads Scenename.
+// DemoLoading is the main menu's kind: it also reports its opening and closing and shows an
+// advert while open.
 #pragma once
 
 #include <string>

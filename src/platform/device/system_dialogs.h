@@ -20,6 +20,11 @@ namespace dz {
 
 enum class SystemDialogKind { Toast, Alert, Confirm, Prompt };
 
+// The share of the screen's height, at its bottom, that a dialog shown in the window leaves
+// clear: the loading screens show their bar and percentage there, so a dialog asked for
+// during a load (the first start's permission) leaves the progress in view.
+inline constexpr float kDialogClearBottomShare = 0.38f;
+
 struct SystemDialog {
   SystemDialogKind kind = SystemDialogKind::Alert;
   std::string title;
