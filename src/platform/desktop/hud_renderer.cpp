@@ -15,6 +15,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_order.h"
 #include "platform/ui/image.h"
+#include "platform/ui/model_preview.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -31,6 +32,8 @@ constexpr Color kSliderHandle{1, 1, 1, 1};
 constexpr float kSliderFillShare = 0.4f;     // of the slider's height
 constexpr float kSliderHandleShare = 0.55f;  // radius, of the slider's height
 constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
+// A locked item's model: its shape only, nearly black.
+constexpr Color kSilhouetteTint{0.05f, 0.06f, 0.08f, 1};
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -54,6 +57,8 @@ class HudPainter {
       const Color tint = TintOf(object);
       const Image* image = object.GetComponent<Image>();
       if (image && image->enabled()) DrawImage(*image, rect, tint, alpha);
+      const ModelPreview* preview = object.GetComponent<ModelPreview>();
+      if (preview && preview->enabled() && view_.previews) DrawPreview(*preview, rect, alpha);
       const Slider* slider = object.GetComponent<Slider>();
       if (slider && slider->enabled()) DrawSlider(*slider, rect, tint, alpha);
       const Text* text = object.GetComponent<Text>();
@@ -119,6 +124,18 @@ class HudPainter {
         DrawPie(r, fill, image.fillOrigin, image.fillClockwise, colour);
         return;
     }
+  }
+
+  // The texture is made in the rectangle's shape, upside down as OpenGL keeps it.
+  void DrawPreview(const ModelPreview& preview, const Rect& r, float alpha) {
+    const unsigned texture = view_.previews->TextureOf(preview);
+    if (texture == 0 || r.width <= 0 || r.height <= 0) return;
+    ImVec2 upperLeft, lowerRight;
+    Corners(r, upperLeft, lowerRight);
+    const Color tint = preview.silhouette ? kSilhouetteTint : Color::white();
+    list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), upperLeft,
+                   lowerRight, ImVec2(0, 1), ImVec2(1, 0), PackColour(tint, alpha));
+    ++drawn_;
   }
 
   // A pie over the rectangle's centre, large enough to cover it, cut to the rectangle.

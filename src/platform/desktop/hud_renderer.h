@@ -8,6 +8,8 @@
 //   Buttons   and sliders tint their image as engines do: darker while a pointer holds
 //             them, faded while they take no input; a slider adds its fill and handle
 //   CanvasGroups multiply the opacity of everything below them
+//   ModelPreviews their model's picture (HudView::previews) over their image, a silhouette
+//             as a dark tint
 //
 // Only active objects and enabled components are drawn, canvases by sorting order and each in
 // its drawing order (parents before children, earlier siblings first), as UiRaycast sees
@@ -24,6 +26,7 @@ struct ImDrawList;
 
 namespace dz {
 class Engine;
+class ModelPreview;
 class Selectable;
 class Text;
 }  // namespace dz
@@ -32,10 +35,19 @@ namespace dz::desktop {
 
 struct HudFonts;
 
+// The pictures of the ModelPreview widgets (render/model_previews.h).
+class PreviewPictures {
+ public:
+  virtual ~PreviewPictures() = default;
+  // The OpenGL texture showing the preview, its rectangle's shape; 0 while it has none.
+  virtual unsigned TextureOf(const ModelPreview& preview) const = 0;
+};
+
 struct HudView {
   int screenHeight = 720;        // pixels: the game's Screen height
   float pixelsPerImGuiUnit = 1;  // ImGui's framebuffer scale (1 unless the display is dense)
   std::span<Selectable* const> pressed;  // widgets a pointer holds down now
+  const PreviewPictures* previews = nullptr;  // none: previews draw nothing
 };
 
 class HudRenderer {
