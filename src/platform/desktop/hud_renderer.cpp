@@ -126,15 +126,18 @@ class HudPainter {
     }
   }
 
-  // The texture is made in the rectangle's shape, upside down as OpenGL keeps it.
+  // The texture is made in the rectangle's shape, upside down as OpenGL keeps it; a zoomed
+  // preview shows its middle.
   void DrawPreview(const ModelPreview& preview, const Rect& r, float alpha) {
     const unsigned texture = view_.previews->TextureOf(preview);
     if (texture == 0 || r.width <= 0 || r.height <= 0) return;
     ImVec2 upperLeft, lowerRight;
     Corners(r, upperLeft, lowerRight);
     const Color tint = preview.silhouette ? kSilhouetteTint : Color::white();
+    const float half = 0.5f / preview.ShownZoom();
     list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), upperLeft,
-                   lowerRight, ImVec2(0, 1), ImVec2(1, 0), PackColour(tint, alpha));
+                   lowerRight, ImVec2(0.5f - half, 0.5f + half), ImVec2(0.5f + half, 0.5f - half),
+                   PackColour(tint, alpha));
     ++drawn_;
   }
 

@@ -21,11 +21,16 @@ class ModelPreview : public Component {
   bool silhouette = false;   // drawn dark and unlit (a locked item)
   bool renderOnce = false;   // a portrait: rendered once and kept, not every frame
   Vec3 viewDirection{0.45f, -0.3f, -1};  // the way the preview's camera looks (any length)
+  // How much closer than "framed whole" the picture shows the model (its middle part,
+  // rendered larger so that it stays sharp); a small model's frame is mostly margin.
+  float zoom = 1;  // [Limit: >= 1]
+
+  float ShownZoom() const { return zoom > 1 ? zoom : 1; }
 
   static void Fields(FieldList<ModelPreview>& f) {
     f("model", &ModelPreview::model)("turnSpeed", &ModelPreview::turnSpeed)(
         "silhouette", &ModelPreview::silhouette)("renderOnce", &ModelPreview::renderOnce)(
-        "viewDirection", &ModelPreview::viewDirection);
+        "viewDirection", &ModelPreview::viewDirection)("zoom", &ModelPreview::zoom);
   }
 };
 

@@ -25,10 +25,11 @@ class TargetTexture final : public PreviewPainter::Texture {
   ColourTarget target;
 };
 
-// The texture's size: the rectangle's shape in pixels, no longer than kPreviewLongSide.
-void TextureSizeFor(const Rect& r, int& width, int& height) {
-  const float longSide = std::max(r.width, r.height);
-  const float scale = longSide > kPreviewLongSide ? kPreviewLongSide / longSide : 1.0f;
+// The texture's size: the rectangle's shape in pixels, times the zoom (the part shown keeps
+// the rectangle's pixels), no longer than kPreviewLongSide.
+void TextureSizeFor(const Rect& r, float zoom, int& width, int& height) {
+  const float longSide = std::max(r.width, r.height) * zoom;
+  const float scale = longSide > kPreviewLongSide ? kPreviewLongSide / longSide * zoom : zoom;
   width = std::max(kPreviewShortSideMin, static_cast<int>(std::lround(r.width * scale)));
   height = std::max(kPreviewShortSideMin, static_cast<int>(std::lround(r.height * scale)));
 }
@@ -89,7 +90,7 @@ void ModelPreviews::Paint(Engine& engine, const ModelPreview& preview, Entry& en
   const RectTransform* rt = preview.GetComponent<RectTransform>();
   if (!rt) return;
   int width = 0, height = 0;
-  TextureSizeFor(rt->ScreenRect(), width, height);
+  TextureSizeFor(rt->ScreenRect(), preview.ShownZoom(), width, height);
   const bool isSame = entry.model == preview.model && entry.width == width &&
                       entry.height == height;
   if (entry.isPainted && preview.renderOnce && isSame) return;
