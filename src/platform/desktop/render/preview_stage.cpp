@@ -25,7 +25,9 @@ const GameObject* FindPreviewModel(std::string_view model, const TemplateFinder&
   const size_t slash = model.find('/');
   const GameObject* root = templates(model.substr(0, slash));
   if (!root || slash == std::string_view::npos) return root;
-  const Transform* part = root->transform().Find(std::string(model.substr(slash + 1)));
+  const std::string_view path = model.substr(slash + 1);
+  if (path.empty()) return nullptr;
+  const Transform* part = root->transform().Find(path);
   return part ? &part->gameObject() : nullptr;
 }
 
