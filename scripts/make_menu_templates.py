@@ -19,15 +19,23 @@ with open(os.path.join(os.path.dirname(__file__), "..", "content", "ui", "skin.j
 FULL = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
 
-# Carousels: name, panel title, the items' labels and colours, which items start locked.
-CHARACTERS = [("RUNNER", "#3498DB"), ("BRUISER", "#E67E22"), ("NINJA", "#8E44AD")]
+# Carousels: name, panel title, the items' labels, colours and models (the templates the
+# gameplay scene uses, or an object inside one), which items start locked.
+CHARACTERS = [("RUNNER", "#3498DB", "Character_Runner"), ("BRUISER", "#E67E22", "Character_Bruiser"),
+              ("NINJA", "#8E44AD", "Character_Ninja")]
 # The gameplay tables' models, in their order (a table's ActiveTables and ActiveChaires, the
 # tiles' ActiveChips); the last of each starts locked.
-CHAIRS = [("STOOL", "#7F8C8D"), ("THRONE", "#D4AC0D")]
-TABLES = [("WOOD", "#8D6E63"), ("MARBLE", "#D5D8DC")]
+CHAIRS = [("STOOL", "#7F8C8D", "Table3x3/Chair/Models/Stool"),
+          ("THRONE", "#D4AC0D", "Table3x3/Chair/Models/Throne")]
+TABLES = [("WOOD", "#8D6E63", "Table3x3/Tables/Wood"), ("MARBLE", "#D5D8DC", "Table3x3/Tables/Marble")]
 ITEM_FIELD = {"CharacterSelection": "players", "ChairSelection": "chaires",
               "TableSelection": "tables", "ChipSelection": "chips"}
-CHIPS = [("AMBER", "#FFC107"), ("TEAL", "#26A69A"), ("PINK", "#EC407A")]
+CHIPS = [("AMBER", "#FFC107", "Chip_0"), ("TEAL", "#26A69A", "Chip_1"), ("PINK", "#EC407A", "Chip_2")]
+# How each carousel's camera looks at its models: characters nearly level, from the front;
+# the flat things from higher up, so that their tops show.
+VIEWS = {"CharacterSelection": [0.45, -0.25, -1], "ChairSelection": [0.6, -0.45, -1],
+         "TableSelection": [0.6, -0.7, -1], "ChipSelection": [0.4, -0.9, -1]}
+TURN_SPEED = 40  # degrees per second
 
 
 def rect(anchor, pos, size, pivot=None):
@@ -129,27 +137,39 @@ def loading_screen(name, heading, active=False):
 
 
 def carousel(name, heading, items, prefix, component=None):
-    """A choice panel: one card per item (only the current one shows), arrows, Next, Back and
-    an unlock button for a locked item."""
+    """A choice panel: one card per item (only the current one shows) with its model turning,
+    arrows, Next, Back and an unlock button for a locked item. A locked item's model is a
+    silhouette under a padlock."""
     cards = []
-    for i, (text, color) in enumerate(items):
-        components = [rect([0.5, 0.5], [0, 40], [520, 520], [0.5, 0.5]), {"type": "Image", "color": color}]
+    for i, (text, color, model) in enumerate(items):
+        components = [rect([0.5, 0.5], [0, 40], [520, 520], [0.5, 0.5]),
+                      {"type": "Image", "color": color + "33"}]
         if prefix:
             components.append({"type": "ItemLockController", "islocked": i == len(items) - 1,
                                "prefix": prefix, "id": i, "LockIcon": f"{name}/Items/Item{i}/Lock",
-                               "Nextbtn": f"{name}/NextButton"})
+                               "Nextbtn": f"{name}/NextButton",
+                               "Preview": f"{name}/Items/Item{i}/Model"})
         cards.append({"name": f"Item{i}", "active": i == 0, "components": components,
                       "children": [
+                          # Above the name: the model never runs under its label.
+                          {"name": "Model", "components": [
+                              {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                               "pivot": [0.5, 0.5], "anchoredPosition": [0, 50], "sizeDelta": [-20, -120]},
+                              {"type": "ModelPreview", "model": model, "turnSpeed": TURN_SPEED,
+                               "viewDirection": VIEWS[name]}]},
                           {"name": "Name", "components": [rect([0.5, 0], [0, 20], [480, 90], [0.5, 0]),
                                                           {"type": "Text", "text": text, "fontSize": 56}]},
                           {"name": "Lock", "active": False,
-                           "components": [rect([1, 1], [-20, -20], [120, 120]),
-                                          {"type": "Image", "color": "#000000C0"}],
+                           "components": [rect([0.5, 0.5], [0, 50], [170, 170], [0.5, 0.5]),
+                                          {"type": "Image", "color": "#000000A0", "raycastTarget": False}],
                            "children": [
+                               {"name": "Padlock", "components": [
+                                   rect([0.5, 1], [0, -14], [104, 104], [0.5, 1]),
+                                   {"type": "Image", "sprite": "icon:lock", "color": "#F5F6FA",
+                                    "raycastTarget": False}]},
                                {"name": "Label", "components": [
-                                   rect([0.5, 0], [0, 8], [120, 34]),
-                                   {"type": "Text", "text": "LOCK", "fontSize": 24}]},
-                               icon("lock", [0.5, 1], [0, -12], 64)]},
+                                   rect([0.5, 0], [0, 8], [170, 40], [0.5, 0]),
+                                   {"type": "Text", "text": "LOCKED", "fontSize": 28}]}]},
                       ]})
     component = dict(component or {"type": None})
     component.update({"nextButton": f"{name}/NextItemButton",

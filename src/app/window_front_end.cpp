@@ -28,6 +28,7 @@
 #include "platform/desktop/hud_renderer.h"
 #include "platform/desktop/imgui_layer.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/render/model_previews.h"
 #include "platform/desktop/render/resolution_controller.h"
 #include "platform/desktop/render/scene_renderer.h"
 #include "platform/desktop/screenshot.h"
@@ -133,6 +134,9 @@ class WindowRun final : public ScriptFrames {
     if (!imgui_) return false;
     renderer_ = std::make_unique<desktop::SceneRenderer>();
     if (!renderer_->Initialize(error)) return false;
+    previewPainter_ = std::make_unique<desktop::ScenePreviewPainter>(*renderer_);
+    previews_ = std::make_unique<desktop::ModelPreviews>(*previewPainter_,
+                                                         desktop::TemplatesOf(engine_));
     displayHz_ = window_->displayRefreshHz();
 
     std::string soundError;
@@ -411,11 +415,12 @@ class WindowRun final : public ScriptFrames {
 
   void Draw() {
     const desktop::WindowSize pixels = window_->drawableSize();
+    previews_->Update(engine_, Time::unscaledDeltaTime());
     renderer_->Render(engine_, pixels.width, pixels.height);
     imgui_->BeginFrame();
     const std::vector<Selectable*>& pressed = PressedWidgets();
     const desktop::HudView view{Screen::height(), ImGui::GetIO().DisplayFramebufferScale.x,
-                                pressed};
+                                pressed, previews_.get()};
     const int hudDrawn =
         hud_.Draw(engine_, *ImGui::GetBackgroundDrawList(), imgui_->hudFonts(), view);
     DrawFocusRing(*ImGui::GetBackgroundDrawList(), view.pixelsPerImGuiUnit);
@@ -525,6 +530,8 @@ class WindowRun final : public ScriptFrames {
   std::unique_ptr<desktop::GameControllers> controllers_;
   std::unique_ptr<desktop::ImGuiLayer> imgui_;
   std::unique_ptr<desktop::SceneRenderer> renderer_;
+  std::unique_ptr<desktop::ScenePreviewPainter> previewPainter_;
+  std::unique_ptr<desktop::ModelPreviews> previews_;
   desktop::HudRenderer hud_;
   desktop::AdsOverlay adsOverlay_;
   desktop::DialogOverlay dialogOverlay_;

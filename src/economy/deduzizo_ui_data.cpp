@@ -11,6 +11,10 @@ void DeduzIzo_UiData::LoadData() {
     income->text = FormatMoney(static_cast<float>(DeduzizoData->moneyGeneratedPerSecond)) + "/SEC";
   }
   if (Image* icon = DeduzIzoIcon.get()) icon->sprite = DeduzizoData->icon;
+  if (ModelPreview* portrait = Portrait.get()) {
+    const GameObject* lock = Lock.get();
+    portrait->silhouette = lock && lock->activeSelf();
+  }
 }
 
 DZ_REGISTER_COMPONENT(DeduzIzo_UiData);

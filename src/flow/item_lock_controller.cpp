@@ -12,7 +12,12 @@ void ItemLockController::Refresh() {
     if (GameObject* next = Nextbtn.get()) next->SetActive(true);
   }
   islocked = Prefs::GetInt(Key(), 0) == 0;
+  ShowLockState();
+}
+
+void ItemLockController::ShowLockState() {
   if (GameObject* icon = LockIcon.get()) icon->SetActive(islocked);
+  if (ModelPreview* preview = Preview.get()) preview->silhouette = islocked;
 }
 
 void ItemLockController::PlayClick() {
@@ -22,7 +27,7 @@ void ItemLockController::PlayClick() {
 void ItemLockController::Purchase() {
   Prefs::SetInt(Key(), 1);
   islocked = false;
-  if (GameObject* icon = LockIcon.get()) icon->SetActive(false);
+  ShowLockState();
 }
 
 DZ_REGISTER_COMPONENT(ItemLockController);

@@ -1,6 +1,7 @@
 // ItemLockController: the lock badge of a menu item (a chair, table or chip model). An item
 // set unlocked in the scene is stored as unlocked on its first enable and stays unlocked in
-// every later run; a locked item stays locked until Purchase().
+// every later run; a locked item stays locked until Purchase(). While locked, its badge shows
+// and its model's preview is a silhouette.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/model_preview.h"
 
 namespace dz {
 
@@ -19,6 +21,7 @@ class ItemLockController : public Component {
   std::string prefix;
   int id = 0;
   Ref<GameObject> LockIcon;
+  Ref<ModelPreview> Preview;  // the item's model, dark while locked; may be left empty
   Ref<GameObject> Nextbtn;  // only ever shown here
   Ref<AudioSource> Crisp;
   AudioClipRef clip;
@@ -34,11 +37,12 @@ class ItemLockController : public Component {
     f("islocked", &ItemLockController::islocked)("prefix", &ItemLockController::prefix)(
         "id", &ItemLockController::id)("LockIcon", &ItemLockController::LockIcon)(
         "Nextbtn", &ItemLockController::Nextbtn)("Crisp", &ItemLockController::Crisp)(
-        "clip", &ItemLockController::clip);
+        "clip", &ItemLockController::clip)("Preview", &ItemLockController::Preview);
   }
 
  private:
   void Refresh();
+  void ShowLockState();
 };
 
 }  // namespace dz

@@ -52,7 +52,12 @@ void SelectionPanel::Refresh() {
   // A locked model hides Next, so that stepping from an unlocked model does not leave a
   // locked one confirmable; the item lock itself only ever shows it.
   const ItemLockController* lock = LockOf(model);
-  if (GameObject* next = Nextbtn.get()) next->SetActive(!lock || !lock->islocked);
+  ShowButtonsFor(lock && lock->islocked);
+}
+
+void SelectionPanel::ShowButtonsFor(bool isLocked) {
+  if (GameObject* next = Nextbtn.get()) next->SetActive(!isLocked);
+  if (Button* reward = rewardButton.get()) reward->gameObject().SetActive(isLocked);
 }
 
 void SelectionPanel::NextCharacter() {
@@ -78,7 +83,7 @@ void SelectionPanel::CharacterSelectByReward() {
     if (i >= 0 && i < panel->GetCharacterCount()) {
       if (ItemLockController* lock = LockOf(panel->Models()[static_cast<size_t>(i)].get())) lock->Purchase();
     }
-    if (GameObject* next = panel->Nextbtn.get()) next->SetActive(true);
+    panel->ShowButtonsFor(false);
     menu_ads::ResumeAdBreaks();
   });
   if (asked) return;

@@ -1,7 +1,8 @@
 // The main menu's chip, table and chair carousels: one family, differing only in the stored
 // key, the rewarded placement and what confirming does. Each model carries an item lock; the
-// panel's Next button shows only for an unlocked model. Each panel stores 0 under its key
-// when it first runs, so every visit to the menu starts from the first model.
+// panel's Next button shows only for an unlocked model, its video button only for a locked
+// one. Each panel stores 0 under its key when it first runs, so every visit to the menu
+// starts from the first model.
 #pragma once
 
 #include <string>
@@ -20,7 +21,7 @@ class SelectionPanel : public Component {
   // The panel's buttons (content cannot bind a click); any may be left empty.
   Ref<Button> nextButton;      // NextCharacter()
   Ref<Button> previousButton;  // PreviousCharacter()
-  Ref<Button> rewardButton;    // CharacterSelectByReward()
+  Ref<Button> rewardButton;    // CharacterSelectByReward(); shown for a locked model only
 
   void Awake() override;
   void Start() override;
@@ -39,6 +40,8 @@ class SelectionPanel : public Component {
   virtual const char* Placement() const = 0;
   virtual bool LogsWithoutAds() const { return true; }
   void Refresh();
+  // Next for an unlocked model, the video button for a locked one.
+  void ShowButtonsFor(bool isLocked);
   int index_ = 0;
 };
 

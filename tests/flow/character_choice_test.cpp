@@ -11,7 +11,11 @@
 #include "flow/character_selection.h"
 #include "flow/menu_test_scene.h"
 #include "flow/rewarded_test_ads.h"
+#include "platform/content/assets.h"
+#include "platform/content/content.h"
 #include "platform/physics/character_controller.h"
+#include "platform/render/character_look.h"
+#include "platform/ui/model_preview.h"
 #include "platform/storage/prefs.h"
 #include "player/character_weapons.h"
 #include "player/third_person_controller.h"
@@ -41,6 +45,43 @@ TEST(CharacterSelectionTest, StepsWrapAroundAndTheMenuStartsOnTheFirst) {
       EXPECT_EQ(game.IsShown("Canvas/CharacterSelection/Items/Item" + std::to_string(i)), i == s.index);
   }
   EXPECT_EQ(Prefs::GetInt("ActivePlayer", -1), 0);  // stepping stores nothing
+}
+
+// Each card of the carousel shows the character the gameplay scene gives the player for it:
+// the preview's template has that character's look.
+TEST(CharacterSelectionTest, EachCardShowsTheCharacterTheGameChoosesForIt) {
+  struct Look {
+    float height, build, headSize, stride;
+    Color skin, shirt, pants, shoes, hatColor;
+    CharacterHat hat;
+    bool operator==(const Look&) const = default;
+  };
+  const auto lookOf = [](const CharacterLook& l) {
+    return Look{l.height, l.build, l.headSize, l.stride, l.skin, l.shirt, l.pants, l.shoes, l.hatColor, l.hat};
+  };
+  std::vector<Look> shown;
+  {
+    test::ShippedGame menu{"MainMenu"};
+    const ContentLibrary* library = menu.engine().FindService<AssetLoader>()->library();
+    for (int i = 0; i < 3; ++i) {
+      const auto& preview =
+          menu.Get<ModelPreview>("Canvas/CharacterSelection/Items/Item" + std::to_string(i) + "/Model");
+      const GameObject* model = library->FindTemplate(preview.model);
+      ASSERT_NE(model, nullptr) << preview.model;
+      ASSERT_NE(model->GetComponent<CharacterLook>(), nullptr) << preview.model;
+      shown.push_back(lookOf(*model->GetComponent<CharacterLook>()));
+    }
+  }
+  for (int chosen = 0; chosen < 3; ++chosen) {
+    SCOPED_TRACE(chosen);
+    test::ShippedGame game{"GamePlay", {{"ActivePlayer", chosen}}};
+    game.RunFor(0.1);
+    const auto& models = CharacterManager::Instance->ActivePlayers;
+    ASSERT_EQ(models.size(), 3u);
+    const CharacterLook* look = models[chosen]->gameObject().GetComponent<CharacterLook>();
+    ASSERT_NE(look, nullptr);
+    EXPECT_TRUE(lookOf(*look) == shown[chosen]);
+  }
 }
 
 // The stored choice decides the model shown, the controller's animator and its weapon set;

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "economy/deduzizo_controller.h"
 #include "economy/money_format.h"
+#include "flow/menu_test_scene.h"
+#include "platform/content/assets.h"
+#include "platform/content/content.h"
+#include "platform/render/creature_look.h"
+#include "platform/ui/model_preview.h"
 #include "flow/hud_test_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
@@ -99,6 +105,42 @@ TEST_F(HudIndexTest, OpeningListsEveryCatalogueKindUnderItsTier) {
   }
   ASSERT_TRUE(scene.Click("IndexPanel/CloseButton"));
   EXPECT_FALSE(scene.IsShown("IndexPanel"));
+}
+
+// Every row's portrait, in its icon's frame, is its own kind's model, painted once; dark
+// while the row shows locked.
+TEST(IndexPortraitsTest, EachRowShowsItsKindsModelOnceAndDarkWhileLocked) {
+  test::ShippedGame game{"GamePlay"};
+  game.Object("Canvas/IndexPanel").SetActive(true);
+  game.RunFor(0.1);
+  auto& index = game.Get<IndexPanel_deduzIzo>("Canvas/IndexPanel");
+  const ContentLibrary* library = game.engine().FindService<AssetLoader>()->library();
+  ASSERT_NE(library, nullptr);
+  int rows = 0;
+  for (const auto* tier : {&index.Default_DeduzIzos, &index.Gold_DeduzIzos,
+                           &index.Diamond_DeduzIzos, &index.Rainbow_DeduzIzos}) {
+    for (const Ref<DeduzIzo_UiData>& row : *tier) {
+      ++rows;
+      ASSERT_TRUE(row && row->Portrait && row->DeduzIzoIcon && row->Lock);
+      const ModelPreview& portrait = *row->Portrait;
+      SCOPED_TRACE(portrait.model);
+      EXPECT_TRUE(portrait.renderOnce);
+      EXPECT_EQ(portrait.turnSpeed, 0);
+      EXPECT_EQ(portrait.silhouette, row->Lock->activeSelf());
+      EXPECT_EQ(portrait.transform().parent(), &row->DeduzIzoIcon->transform());
+      const size_t slash = portrait.model.find('/');
+      const GameObject* kind = library->FindTemplate(portrait.model.substr(0, slash));
+      ASSERT_NE(kind, nullptr);
+      const auto* controller = kind->GetComponent<DeduzIzoController>();
+      ASSERT_TRUE(controller && controller->deduzIzoStats);
+      EXPECT_EQ(controller->deduzIzoStats->displayName, row->DeduzizoData->displayName);
+      const Transform* model =
+          slash == std::string::npos ? &kind->transform() : kind->transform().Find(portrait.model.substr(slash + 1));
+      ASSERT_NE(model, nullptr);
+      EXPECT_NE(model->gameObject().GetComponent<CreatureLook>(), nullptr);
+    }
+  }
+  EXPECT_EQ(rows, static_cast<int>(DeduzIzoCatalogue::All().size()));
 }
 
 // On landscape phone screens the tabs, the close button and each page's rows lie on the

@@ -54,6 +54,37 @@ TEST(SelectionPanelsTest, StepsWrapAndNextShowsOnlyForUnlockedModels) {
   }
 }
 
+// Each model's video button and preview follow its lock: the video only for a locked model,
+// whose preview is a silhouette; once unlocked by a video, neither.
+TEST(SelectionPanelsTest, TheVideoShowsOnlyForALockedModelWhosePreviewIsDark) {
+  test::ShippedGame game{"MainMenu"};
+  for (const char* panel : kPanels) {
+    SCOPED_TRACE(panel);
+    const std::string root = std::string("Canvas/") + panel;
+    Open(game, panel);
+    const int count = game.Get<SelectionPanel>(root).GetCharacterCount();
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      const auto& lock = game.Get<ItemLockController>(root + "/Items/Item" + std::to_string(i));
+      const bool isLocked = i == count - 1;  // the last model of each panel starts locked
+      ASSERT_EQ(lock.islocked, isLocked);
+      EXPECT_EQ(game.IsShown(root + "/UnlockButton"), isLocked);
+      EXPECT_EQ(game.IsShown(root + "/NextButton"), !isLocked);
+      ASSERT_TRUE(lock.Preview);
+      EXPECT_EQ(lock.Preview->silhouette, isLocked);
+      if (i + 1 < count) {
+        ASSERT_TRUE(game.Click(root + "/NextItemButton"));
+      }
+    }
+    test::InstantRewards rewards;
+    ASSERT_TRUE(game.Click(root + "/UnlockButton"));
+    EXPECT_FALSE(game.IsShown(root + "/UnlockButton"));
+    EXPECT_TRUE(game.IsShown(root + "/NextButton"));
+    const auto& last = game.Get<ItemLockController>(root + "/Items/Item" + std::to_string(count - 1));
+    EXPECT_FALSE(last.Preview->silhouette);
+  }
+}
+
 // Without the ads facade the unlock button stores the choice but unlocks nothing; with a
 // watched video the model is unlocked for good, in a later run too.
 TEST(SelectionPanelsTest, AnUnlockByVideoSurvivesARestart) {

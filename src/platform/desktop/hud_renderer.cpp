@@ -17,6 +17,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_order.h"
 #include "platform/ui/image.h"
+#include "platform/ui/model_preview.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -35,6 +36,8 @@ constexpr float kQuarterTurn = std::numbers::pi_v<float> / 2;
 constexpr int kShadowLayers = 3;  // rounded rectangles, each a little wider and fainter
 constexpr float kRimShare = 0.04f;       // a button's lighter top edge, of its height
 constexpr float kRimLightening = 0.35f;  // of the way from its colour to white
+// A locked item's model: its shape only, nearly black.
+constexpr Color kSilhouetteTint{0.05f, 0.06f, 0.08f, 1};
 
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -82,6 +85,8 @@ class HudPainter {
       const Color tint = TintOf(object, press);
       const Image* image = object.GetComponent<Image>();
       if (image && image->enabled()) DrawImage(*image, *rt, rect, tint, alpha);
+      const ModelPreview* preview = object.GetComponent<ModelPreview>();
+      if (preview && preview->enabled() && view_.previews) DrawPreview(*preview, rect, alpha);
       const Slider* slider = object.GetComponent<Slider>();
       if (slider && slider->enabled()) DrawSlider(*slider, rect, tint, alpha);
       const Text* text = object.GetComponent<Text>();
@@ -224,6 +229,20 @@ class HudPainter {
     list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(renderer_.icons_.texture())),
                    upperLeft, lowerRight, ImVec2(cell->u0, cell->v0), ImVec2(cell->u1, cell->v1),
                    colour);
+  }
+
+  // The texture is made in the rectangle's shape, upside down as OpenGL keeps it; a zoomed
+  // preview shows its middle.
+  void DrawPreview(const ModelPreview& preview, const Rect& r, float alpha) {
+    const unsigned texture = view_.previews->TextureOf(preview);
+    if (texture == 0 || r.width <= 0 || r.height <= 0) return;
+    ImVec2 upperLeft, lowerRight;
+    Corners(r, upperLeft, lowerRight);
+    const Color tint = preview.silhouette ? kSilhouetteTint : Color::white();
+    const float half = 0.5f / preview.ShownZoom();
+    list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(texture)), upperLeft,
+                   lowerRight, ImVec2(0.5f - half, 0.5f + half), ImVec2(0.5f + half, 0.5f - half),
+                   PackColour(tint, alpha));
     ++drawn_;
   }
 

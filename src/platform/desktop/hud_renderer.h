@@ -13,6 +13,8 @@
 //             button (with all it holds) shrinks about its centre at once and eases back
 //             over the skin's release time once let go
 //   CanvasGroups multiply the opacity of everything below them
+//   ModelPreviews their model's picture (HudView::previews) over their image, a silhouette
+//             as a dark tint
 //
 // Only active objects and enabled components are drawn, canvases by sorting order and each in
 // its drawing order (parents before children, earlier siblings first), as UiRaycast sees
@@ -33,6 +35,7 @@ struct ImDrawList;
 namespace dz {
 class Engine;
 class GameObject;
+class ModelPreview;
 class Selectable;
 class Text;
 }  // namespace dz
@@ -41,10 +44,19 @@ namespace dz::desktop {
 
 struct HudFonts;
 
+// The pictures of the ModelPreview widgets (render/model_previews.h).
+class PreviewPictures {
+ public:
+  virtual ~PreviewPictures() = default;
+  // The OpenGL texture showing the preview, its rectangle's shape; 0 while it has none.
+  virtual unsigned TextureOf(const ModelPreview& preview) const = 0;
+};
+
 struct HudView {
   int screenHeight = 720;        // pixels: the game's Screen height
   float pixelsPerImGuiUnit = 1;  // ImGui's framebuffer scale (1 unless the display is dense)
   std::span<Selectable* const> pressed;  // widgets a pointer holds down now
+  const PreviewPictures* previews = nullptr;  // none: previews draw nothing
 };
 
 class HudRenderer {
