@@ -229,6 +229,7 @@ class HudPainter {
     list_.AddImage(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(renderer_.icons_.texture())),
                    upperLeft, lowerRight, ImVec2(cell->u0, cell->v0), ImVec2(cell->u1, cell->v1),
                    colour);
+    ++drawn_;
   }
 
   // The texture is made in the rectangle's shape, upside down as OpenGL keeps it; a zoomed
