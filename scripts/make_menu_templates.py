@@ -197,7 +197,13 @@ def carousel(name, heading, items, prefix, component=None):
 def main_menu():
     # See-through: the menu stands over the backdrop scene's parade of DeduzIzos.
     menu = panel("Menu", [
-        title("DEDUZIZO"),
+        # The game's name on a plate, so that it reads over the sky of the backdrop.
+        {"name": "Logo", "components": [rect([0.5, 1], [0, -28], [980, 200]),
+                                        {"type": "Image", "color": PALETTE["background"] + "D0",
+                                         "raycastTarget": False}]},
+        {"name": "Title", "components": [rect([0.5, 1], [0, -40], [940, 176]),
+                                         {"type": "Text", "text": "DEDUZIZO", "fontSize": 132,
+                                          "color": PALETTE["accent"]}]},
         button("PlayButton", [0.5, 0.5], [0, -60], [520, 160], "PLAY", PALETTE["positive"], sprite="play"),
         button("PrivacyButton", [0, 0], [40, 40], [320, 90], "PRIVACY", PALETTE["neutral"]),
     ], active=True, color="#00000000")
