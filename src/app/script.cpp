@@ -110,12 +110,52 @@ LineResult ParseLine(std::span<const std::string_view> words) {
     waitFor.buttonName = Join(args.subspan(1));
     return waitFor;
   }
+  if (command == "wait_log") {
+    if (args.size() < 2) return WrongCount(command, "SECONDS TEXT", args.size());
+    WaitLogCommand waitLog;
+    if (auto problem = ParseSecondsInto(args[0], waitLog.seconds)) return *problem;
+    waitLog.text = Join(args.subspan(1));
+    return waitLog;
+  }
+  if (command == "wait_until") {
+    if (args.size() < 3) {
+      return WrongCount(command, "SECONDS OBJECT_PATH active|inactive", args.size());
+    }
+    WaitUntilCommand waitUntil;
+    if (auto problem = ParseSecondsInto(args[0], waitUntil.seconds)) return *problem;
+    waitUntil.objectPath = Join(args.subspan(1, args.size() - 2));
+    if (args.back() != "active" && args.back() != "inactive") {
+      return fmt::format("wait_until ends with 'active' or 'inactive', got '{}'", args.back());
+    }
+    waitUntil.isActive = args.back() == "active";
+    return waitUntil;
+  }
+  if (command == "wait_dialog") {
+    if (args.size() != 1) return WrongCount(command, "SECONDS", args.size());
+    WaitDialogCommand waitDialog;
+    if (auto problem = ParseSecondsInto(args[0], waitDialog.seconds)) return *problem;
+    return waitDialog;
+  }
+  if (command == "answer_dialog") {
+    if (args.size() != 1) return WrongCount(command, "ok or cancel", args.size());
+    if (args[0] != "ok" && args[0] != "cancel") {
+      return fmt::format("answer_dialog takes ok or cancel, got '{}'", args[0]);
+    }
+    return AnswerDialogCommand{args[0] == "ok"};
+  }
   if (command == "tap") {
     if (args.size() != 2) return WrongCount(command, "X Y", args.size());
     TapCommand tap;
+    tap.isPercent = args[0].ends_with('%');
     float* coordinates[] = {&tap.point.x, &tap.point.y};
     for (size_t i = 0; i < 2; ++i) {
-      const std::optional<double> value = ParseNumber(args[i]);
+      std::string_view word = args[i];
+      if (word.ends_with('%') != tap.isPercent) {
+        return fmt::format("tap takes two pixels or two percentages, got '{} {}'", args[0],
+                           args[1]);
+      }
+      if (tap.isPercent) word.remove_suffix(1);
+      const std::optional<double> value = ParseNumber(word);
       if (!value) return fmt::format("expected a pixel coordinate, got '{}'", args[i]);
       *coordinates[i] = static_cast<float>(*value);
     }
