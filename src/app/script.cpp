@@ -70,6 +70,18 @@ std::string WrongCount(std::string_view command, std::string_view usage, size_t 
                      given == 1 ? "" : "s");
 }
 
+// "COMMAND SECONDS WORDS...": a wait of at most SECONDS for what the words name, kept joined
+// in the wait's `what`.
+template <class Wait>
+LineResult ParseWaitFor(std::string_view command, std::string_view usage,
+                        std::span<const std::string_view> args, std::string Wait::*what) {
+  if (args.size() < 2) return WrongCount(command, usage, args.size());
+  Wait wait;
+  if (auto problem = ParseSecondsInto(args[0], wait.seconds)) return *problem;
+  wait.*what = Join(args.subspan(1));
+  return wait;
+}
+
 LineResult ParseLine(std::span<const std::string_view> words) {
   const std::string_view command = words.front();
   const std::span<const std::string_view> args = words.subspan(1);
@@ -104,18 +116,10 @@ LineResult ParseLine(std::span<const std::string_view> words) {
     return PressCommand{Join(args)};
   }
   if (command == "wait_for") {
-    if (args.size() < 2) return WrongCount(command, "SECONDS BUTTON_NAME", args.size());
-    WaitForCommand waitFor;
-    if (auto problem = ParseSecondsInto(args[0], waitFor.seconds)) return *problem;
-    waitFor.buttonName = Join(args.subspan(1));
-    return waitFor;
+    return ParseWaitFor(command, "SECONDS BUTTON_NAME", args, &WaitForCommand::buttonName);
   }
   if (command == "wait_log") {
-    if (args.size() < 2) return WrongCount(command, "SECONDS TEXT", args.size());
-    WaitLogCommand waitLog;
-    if (auto problem = ParseSecondsInto(args[0], waitLog.seconds)) return *problem;
-    waitLog.text = Join(args.subspan(1));
-    return waitLog;
+    return ParseWaitFor(command, "SECONDS TEXT", args, &WaitLogCommand::text);
   }
   if (command == "wait_until") {
     if (args.size() < 3) {

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/app_main.h"
@@ -91,6 +93,10 @@ class ScriptAsker : public Component {
     dialogs->SetAnsweredByPlayer(true);
     dialogs->Show({SystemDialogKind::Confirm, "Asker", "Shall we?", "Yes", "No"},
                   [](const SystemDialogAnswer& a) { answer = a.isPositive ? 1 : 2; });
+    // The dialogs' thread puts it up; headless frames would outrun it.
+    for (int i = 0; i < 5000 && !dialogs->Waiting(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   // An answer given is delivered before the run ends.
   void OnApplicationQuit() override { SystemDialogs::Current()->WaitUntilIdle(); }
