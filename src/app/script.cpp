@@ -70,6 +70,18 @@ std::string WrongCount(std::string_view command, std::string_view usage, size_t 
                      given == 1 ? "" : "s");
 }
 
+// "COMMAND SECONDS WORDS...": a wait of at most SECONDS for what the words name, kept joined
+// in the wait's `what`.
+template <class Wait>
+LineResult ParseWaitFor(std::string_view command, std::string_view usage,
+                        std::span<const std::string_view> args, std::string Wait::*what) {
+  if (args.size() < 2) return WrongCount(command, usage, args.size());
+  Wait wait;
+  if (auto problem = ParseSecondsInto(args[0], wait.seconds)) return *problem;
+  wait.*what = Join(args.subspan(1));
+  return wait;
+}
+
 LineResult ParseLine(std::span<const std::string_view> words) {
   const std::string_view command = words.front();
   const std::span<const std::string_view> args = words.subspan(1);
@@ -104,18 +116,50 @@ LineResult ParseLine(std::span<const std::string_view> words) {
     return PressCommand{Join(args)};
   }
   if (command == "wait_for") {
-    if (args.size() < 2) return WrongCount(command, "SECONDS BUTTON_NAME", args.size());
-    WaitForCommand waitFor;
-    if (auto problem = ParseSecondsInto(args[0], waitFor.seconds)) return *problem;
-    waitFor.buttonName = Join(args.subspan(1));
-    return waitFor;
+    return ParseWaitFor(command, "SECONDS BUTTON_NAME", args, &WaitForCommand::buttonName);
+  }
+  if (command == "wait_log") {
+    return ParseWaitFor(command, "SECONDS TEXT", args, &WaitLogCommand::text);
+  }
+  if (command == "wait_until") {
+    if (args.size() < 3) {
+      return WrongCount(command, "SECONDS OBJECT_PATH active|inactive", args.size());
+    }
+    WaitUntilCommand waitUntil;
+    if (auto problem = ParseSecondsInto(args[0], waitUntil.seconds)) return *problem;
+    waitUntil.objectPath = Join(args.subspan(1, args.size() - 2));
+    if (args.back() != "active" && args.back() != "inactive") {
+      return fmt::format("wait_until ends with 'active' or 'inactive', got '{}'", args.back());
+    }
+    waitUntil.isActive = args.back() == "active";
+    return waitUntil;
+  }
+  if (command == "wait_dialog") {
+    if (args.size() != 1) return WrongCount(command, "SECONDS", args.size());
+    WaitDialogCommand waitDialog;
+    if (auto problem = ParseSecondsInto(args[0], waitDialog.seconds)) return *problem;
+    return waitDialog;
+  }
+  if (command == "answer_dialog") {
+    if (args.size() != 1) return WrongCount(command, "ok or cancel", args.size());
+    if (args[0] != "ok" && args[0] != "cancel") {
+      return fmt::format("answer_dialog takes ok or cancel, got '{}'", args[0]);
+    }
+    return AnswerDialogCommand{args[0] == "ok"};
   }
   if (command == "tap") {
     if (args.size() != 2) return WrongCount(command, "X Y", args.size());
     TapCommand tap;
+    tap.isPercent = args[0].ends_with('%');
     float* coordinates[] = {&tap.point.x, &tap.point.y};
     for (size_t i = 0; i < 2; ++i) {
-      const std::optional<double> value = ParseNumber(args[i]);
+      std::string_view word = args[i];
+      if (word.ends_with('%') != tap.isPercent) {
+        return fmt::format("tap takes two pixels or two percentages, got '{} {}'", args[0],
+                           args[1]);
+      }
+      if (tap.isPercent) word.remove_suffix(1);
+      const std::optional<double> value = ParseNumber(word);
       if (!value) return fmt::format("expected a pixel coordinate, got '{}'", args[i]);
       *coordinates[i] = static_cast<float>(*value);
     }

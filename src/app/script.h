@@ -7,7 +7,20 @@
 //                              (-1..1) for SECONDS, then release it to 0
 //   press BUTTON_NAME          click the HUD button of that object name (visible, interactable)
 //   wait_for SECONDS BUTTON_NAME  run frames until that HUD button shows, SECONDS at most
-//   tap X Y                    a tap at screen pixel (X, Y): down one frame, up the next
+//   wait_log SECONDS TEXT      run frames until a log line containing TEXT (words joined by
+//                              single spaces) has been written since the script started,
+//                              SECONDS at most; each such line answers one wait_log, so a
+//                              second wait for the same text waits for a second line
+//   wait_until SECONDS OBJECT_PATH active|inactive
+//                              run frames until that object is shown (or hidden: no active
+//                              object by that name or path), SECONDS at most
+//   wait_dialog SECONDS        run frames until a system dialog waits for the player (in the
+//                              window; headless runs answer dialogs by themselves), SECONDS at
+//                              most
+//   answer_dialog ok|cancel    press that button of the oldest dialog waiting for the player
+//   tap X Y                    a tap at screen pixel (X, Y): down one frame, up the next;
+//                              "tap 50% 28%" taps at those shares of the screen's width and
+//                              height instead, the same place at every window size
 //   walk_to OBJECT_PATH        the player walks there through the stick axes (1 m, 60 s at most)
 //   tap_object OBJECT_PATH     a tap where the main camera shows that object's position; an
 //                              error when it is behind the camera or off the screen
@@ -51,8 +64,24 @@ struct WaitForCommand {
   double seconds = 0;      // the longest wait; [0, kMaxRunSeconds]
   std::string buttonName;  // an object name, spaces allowed
 };
+struct WaitLogCommand {
+  double seconds = 0;  // the longest wait; [0, kMaxRunSeconds]
+  std::string text;    // a part of the line, spaces allowed; never empty
+};
+struct WaitUntilCommand {
+  double seconds = 0;      // the longest wait; [0, kMaxRunSeconds]
+  std::string objectPath;  // as Engine::Find takes it, spaces allowed
+  bool isActive = true;    // waits for the object to be shown; false: for it to be hidden
+};
+struct WaitDialogCommand {
+  double seconds = 0;  // the longest wait; [0, kMaxRunSeconds]
+};
+struct AnswerDialogCommand {
+  bool isPositive = true;  // ok; false: cancel
+};
 struct TapCommand {
-  Vec2 point;  // screen pixels, origin bottom left
+  Vec2 point;              // screen pixels, origin bottom left
+  bool isPercent = false;  // point is in percent of the screen's width and height
 };
 struct WalkToCommand {
   std::string objectPath;  // as Engine::Find takes it, spaces allowed
@@ -66,8 +95,9 @@ struct ScreenshotCommand {
 struct QuitCommand {};
 
 using ScriptAction =
-    std::variant<WaitCommand, HoldCommand, PressCommand, WaitForCommand, TapCommand, WalkToCommand,
-                 TapObjectCommand, ScreenshotCommand, QuitCommand>;
+    std::variant<WaitCommand, HoldCommand, PressCommand, WaitForCommand, WaitLogCommand,
+                 WaitUntilCommand, WaitDialogCommand, AnswerDialogCommand, TapCommand,
+                 WalkToCommand, TapObjectCommand, ScreenshotCommand, QuitCommand>;
 
 struct ScriptCommand {
   int line = 0;      // 1-based line of the file
@@ -83,6 +113,9 @@ struct ScriptError {
 
 // "FILE:LINE: message" (or "FILE: message" for line 0), as printed on standard error.
 std::string FormatScriptError(const std::filesystem::path& file, const ScriptError& error);
+
+// How the runner's own log lines begin (the commands as they start, a tap that missed).
+inline constexpr std::string_view kScriptLogPrefix = "[script] ";
 
 // The axes a hold may drive: those of the joystick and the look pad.
 inline constexpr std::string_view kScriptAxes[] = {"Horizontal", "Vertical", "Mouse X", "Mouse Y"};

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <string>
 
+#include "app/script_log_watch.h"
 #include "app/script_tap.h"
 #include "app/steering.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/device/system_dialogs.h"
 #include "platform/input/input_service.h"
 #include "platform/input/scripted_input_source.h"
 #include "platform/foundation/log.h"
@@ -62,13 +64,15 @@ class HeadlessScriptFrames final : public ScriptFrames {
 
 class ScriptRunner {
  public:
-  ScriptRunner(Engine& engine, ScriptFrames& frames, ScriptedInputSource& input)
-      : engine_(engine), frames_(frames), input_(input) {}
+  // The log is watched from here on for the commands' wait_log texts.
+  ScriptRunner(Engine& engine, std::span<const ScriptCommand> commands, ScriptFrames& frames,
+               ScriptedInputSource& input)
+      : engine_(engine), commands_(commands), frames_(frames), input_(input), logWatch_(commands) {}
 
-  std::optional<ScriptError> Run(std::span<const ScriptCommand> commands) {
-    for (const ScriptCommand& command : commands) {
+  std::optional<ScriptError> Run() {
+    for (const ScriptCommand& command : commands_) {
       if (IsOver()) break;
-      Log::Message(fmt::format("[script] line {}: {}", command.line, command.text));
+      Log::Message(fmt::format("{}line {}: {}", kScriptLogPrefix, command.line, command.text));
       if (std::optional<std::string> problem =
               std::visit([this](const auto& action) { return Execute(action); }, command.action)) {
         return ScriptError{command.line, std::move(*problem)};
@@ -162,16 +166,58 @@ class ScriptRunner {
                        waitFor.seconds, target.isUp ? " (" + target.why + ")" : "");
   }
 
+  // Until the game has logged a line with the text that no earlier wait_log took.
+  Problem Execute(const WaitLogCommand& waitLog) {
+    const Waited waited = StepFor(waitLog.seconds, [&] { return logWatch_.Take(waitLog.text); });
+    if (waited != Waited::TimeUp) return std::nullopt;
+    return fmt::format("no log line with '{}' within {:.0f} s", waitLog.text, waitLog.seconds);
+  }
+
+  // Until an active object answers to the name or path (or none does).
+  Problem Execute(const WaitUntilCommand& waitUntil) {
+    const Waited waited = StepFor(waitUntil.seconds, [&] {
+      return (engine_.Find(waitUntil.objectPath) != nullptr) == waitUntil.isActive;
+    });
+    if (waited != Waited::TimeUp) return std::nullopt;
+    return fmt::format("'{}' was not {} within {:.0f} s", waitUntil.objectPath,
+                       waitUntil.isActive ? "shown" : "hidden", waitUntil.seconds);
+  }
+
+  // Until a system dialog waits for the player's answer.
+  Problem Execute(const WaitDialogCommand& waitDialog) {
+    const Waited waited = StepFor(waitDialog.seconds, [] {
+      const SystemDialogs* dialogs = SystemDialogs::Current();
+      return dialogs && dialogs->Waiting();
+    });
+    if (waited != Waited::TimeUp) return std::nullopt;
+    return fmt::format("no system dialog came up within {:.0f} s", waitDialog.seconds);
+  }
+
+  // As the player's press of the dialog's button: the answer reaches the game through the
+  // dialogs' thread, on a later frame.
+  Problem Execute(const AnswerDialogCommand& answer) {
+    SystemDialogs* dialogs = SystemDialogs::Current();
+    if (!dialogs || !dialogs->AnswerWaiting({answer.isPositive, ""})) {
+      return std::string("no system dialog waits for an answer");
+    }
+    return std::nullopt;
+  }
+
   // A tap that an advert, an advert panel or a dialog takes never reaches the game, as in
   // the window; there the window's dialog and advert boxes answer it as a click.
-  Problem Execute(const TapCommand& tap) {
+  Problem Execute(const TapCommand& command) {
+    TapCommand tap = command;
+    if (tap.isPercent) {
+      tap.point = {tap.point.x * static_cast<float>(Screen::width()) / 100,
+                   tap.point.y * static_cast<float>(Screen::height()) / 100};
+    }
     std::string cover = frames_.OfferTapToOverlays(tap.point);
     if (cover.empty()) cover = FindTapTaker(engine_, tap.point).cover;
     if (cover.empty()) {
       input_.Tap(tap.point);
     } else {
-      Log::Message(fmt::format("[script] the tap at ({:.0f}, {:.0f}) went to {}", tap.point.x,
-                               tap.point.y, cover));
+      Log::Message(fmt::format("{}the tap at ({:.0f}, {:.0f}) went to {}", kScriptLogPrefix,
+                               tap.point.x, tap.point.y, cover));
     }
     // Down in the first frame, up in the second.
     if (frames_.Step()) frames_.Step();
@@ -239,8 +285,10 @@ class ScriptRunner {
   }
 
   Engine& engine_;
+  const std::span<const ScriptCommand> commands_;
   ScriptFrames& frames_;
   ScriptedInputSource& input_;  // owned by the input service, which outlives the run
+  ScriptLogWatch logWatch_;
   bool isQuit_ = false;
 };
 
@@ -248,7 +296,7 @@ class ScriptRunner {
 
 std::optional<ScriptError> PlayScript(Engine& engine, std::span<const ScriptCommand> commands,
                                       ScriptFrames& frames, ScriptedInputSource& input) {
-  return ScriptRunner(engine, frames, input).Run(commands);
+  return ScriptRunner(engine, commands, frames, input).Run();
 }
 
 ScriptRunResult RunScript(Engine& engine, std::span<const ScriptCommand> commands,

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "app/app_main.h"
@@ -22,6 +25,7 @@
 #include "platform/storage/prefs.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/device/system_dialogs.h"
 #include "platform/ui/button.h"
 #include "support/temp_folder.h"
 
@@ -62,6 +66,44 @@ class ScriptWalker : public Component {
   static void Fields(FieldList<ScriptWalker>& f) { f("speed", &ScriptWalker::speed); }
 };
 
+// On one frame (1 = the first) shows each of its hidden children and hides each shown one.
+class ScriptSwitch : public Component {
+ public:
+  int atFrame = 0;
+
+  void Update() override {
+    if (Time::frameCount() != atFrame) return;
+    for (int i = 0; i < transform().childCount(); ++i) {
+      GameObject& child = transform().GetChild(i)->gameObject();
+      child.SetActive(!child.activeSelf());
+    }
+  }
+
+  static void Fields(FieldList<ScriptSwitch>& f) { f("atFrame", &ScriptSwitch::atFrame); }
+};
+
+// Asks the player a question through the system dialog as it starts, and keeps the answer:
+// 1 yes, 2 no, 0 none yet.
+class ScriptAsker : public Component {
+ public:
+  static inline std::atomic<int> answer = 0;
+
+  void Start() override {
+    SystemDialogs* dialogs = SystemDialogs::Current();
+    dialogs->SetAnsweredByPlayer(true);
+    dialogs->Show({SystemDialogKind::Confirm, "Asker", "Shall we?", "Yes", "No"},
+                  [](const SystemDialogAnswer& a) { answer = a.isPositive ? 1 : 2; });
+    // The dialogs' thread puts it up; headless frames would outrun it.
+    for (int i = 0; i < 5000 && !dialogs->Waiting(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // An answer given is delivered before the run ends.
+  void OnApplicationQuit() override { SystemDialogs::Current()->WaitUntilIdle(); }
+
+  static void Fields(FieldList<ScriptAsker>& /*f*/) {}
+};
+
 }  // namespace test
 
 namespace {
@@ -81,18 +123,31 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
       "walk_to Base/Slot 2\n"
       "wait_for 3 Buy Button\n"
       "quit\n"
-      "screenshot shots/the  menu.png");
+      "screenshot shots/the  menu.png\n"
+      "wait_log 30 Theft  detected!\n"
+      "wait_until 2.5 Hud/Pause Panel inactive\n"
+      "wait_until 0 Panel active\n"
+      "wait_dialog 4\n"
+      "answer_dialog cancel\n"
+      "tap 50% 28.5%\n");
   ASSERT_FALSE(script.error) << script.error->message;
-  ASSERT_EQ(script.commands.size(), 9u);
-  const std::vector<std::pair<int, std::string>> expected = {{3, "wait 1.5"},
-                                                             {4, "hold Horizontal -1 2"},
-                                                             {5, "hold Mouse X 0.25 0"},
-                                                             {6, "press Buy Button"},
-                                                             {7, "tap 640 -3.5"},
-                                                             {8, "walk_to Base/Slot 2"},
-                                                             {9, "wait_for 3 Buy Button"},
-                                                             {10, "quit"},
-                                                             {11, "screenshot shots/the menu.png"}};
+  ASSERT_EQ(script.commands.size(), 15u);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {3, "wait 1.5"},
+      {4, "hold Horizontal -1 2"},
+      {5, "hold Mouse X 0.25 0"},
+      {6, "press Buy Button"},
+      {7, "tap 640 -3.5"},
+      {8, "walk_to Base/Slot 2"},
+      {9, "wait_for 3 Buy Button"},
+      {10, "quit"},
+      {11, "screenshot shots/the menu.png"},
+      {12, "wait_log 30 Theft detected!"},
+      {13, "wait_until 2.5 Hud/Pause Panel inactive"},
+      {14, "wait_until 0 Panel active"},
+      {15, "wait_dialog 4"},
+      {16, "answer_dialog cancel"},
+      {17, "tap 50% 28.5%"}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(script.commands[i].line, expected[i].first);
     EXPECT_EQ(script.commands[i].text, expected[i].second);
@@ -110,6 +165,21 @@ TEST(ScriptParserTest, GoodLinesBecomeCommands) {
   EXPECT_EQ(std::get<WalkToCommand>(script.commands[5].action).objectPath, "Base/Slot 2");
   EXPECT_TRUE(std::holds_alternative<QuitCommand>(script.commands[7].action));
   EXPECT_EQ(std::get<ScreenshotCommand>(script.commands[8].action).file, "shots/the menu.png");
+  const auto& waitLog = std::get<WaitLogCommand>(script.commands[9].action);
+  EXPECT_EQ(waitLog.seconds, 30);
+  EXPECT_EQ(waitLog.text, "Theft detected!");
+  const auto& untilHidden = std::get<WaitUntilCommand>(script.commands[10].action);
+  EXPECT_EQ(untilHidden.seconds, 2.5);
+  EXPECT_EQ(untilHidden.objectPath, "Hud/Pause Panel");
+  EXPECT_FALSE(untilHidden.isActive);
+  EXPECT_TRUE(std::get<WaitUntilCommand>(script.commands[11].action).isActive);
+  EXPECT_EQ(std::get<WaitDialogCommand>(script.commands[12].action).seconds, 4);
+  EXPECT_FALSE(std::get<AnswerDialogCommand>(script.commands[13].action).isPositive);
+  EXPECT_FALSE(std::get<TapCommand>(script.commands[4].action).isPercent);
+  const auto& share = std::get<TapCommand>(script.commands[14].action);
+  EXPECT_TRUE(share.isPercent);
+  EXPECT_EQ(share.point.x, 50.0f);
+  EXPECT_EQ(share.point.y, 28.5f);
 }
 
 TEST(ScriptParserTest, EachProblemNamesItsLine) {
@@ -137,10 +207,29 @@ TEST(ScriptParserTest, EachProblemNamesItsLine) {
       {"press", 1, "press takes BUTTON_NAME, got 0 arguments"},
       {"tap 1", 1, "tap takes X Y, got 1 argument"},
       {"tap 1 y", 1, "expected a pixel coordinate, got 'y'"},
+      {"tap 50% 20", 1, "tap takes two pixels or two percentages, got '50% 20'"},
+      {"tap 50 20%", 1, "tap takes two pixels or two percentages, got '50 20%'"},
+      {"tap x% 2%", 1, "expected a pixel coordinate, got 'x%'"},
+      {"tap 5%% 2%", 1, "expected a pixel coordinate, got '5%%'"},
       {"walk_to", 1, "walk_to takes OBJECT_PATH, got 0 arguments"},
       {"tap_object", 1, "tap_object takes OBJECT_PATH, got 0 arguments"},
       {"wait_for 3", 1, "wait_for takes SECONDS BUTTON_NAME, got 1 argument"},
       {"quit now", 1, "quit takes no arguments, got 1 argument"},
+      {"wait_log 3", 1, "wait_log takes SECONDS TEXT, got 1 argument"},
+      {"wait_log Theft detected", 1, "expected a number of seconds, got 'Theft'"},
+      {"wait_log -1 Theft", 1, "seconds cannot be negative, got '-1'"},
+      {"wait_until 3 Panel", 1,
+       "wait_until takes SECONDS OBJECT_PATH active|inactive, got 2 arguments"},
+      {"wait_until 3 active", 1,
+       "wait_until takes SECONDS OBJECT_PATH active|inactive, got 2 arguments"},
+      {"wait_until 3 Panel shown", 1, "wait_until ends with 'active' or 'inactive', got 'shown'"},
+      {"wait_until 3 Panel Active", 1, "wait_until ends with 'active' or 'inactive', got 'Active'"},
+      {"wait_until soon Panel active", 1, "expected a number of seconds, got 'soon'"},
+      {"wait_dialog", 1, "wait_dialog takes SECONDS, got 0 arguments"},
+      {"wait_dialog 1 2", 1, "wait_dialog takes SECONDS, got 2 arguments"},
+      {"answer_dialog", 1, "answer_dialog takes ok or cancel, got 0 arguments"},
+      {"answer_dialog Allow", 1, "answer_dialog takes ok or cancel, got 'Allow'"},
+      {"answer_dialog ok ok", 1, "answer_dialog takes ok or cancel, got 2 arguments"},
       {"wait 1\nwait x\nbogus", 2, "expected a number of seconds, got 'x'"},  // the first one
       {"screenshot", 1, "screenshot takes FILE, got 0 arguments"},
       {"screenshot shots/", 1, "screenshot needs a file name, got the folder 'shots/'"},
@@ -262,8 +351,21 @@ class ScriptSessionTest : public ::testing::Test {
         { "name": "Goal", "position": [0, 0, 10] }
       ] })";
     };
-    test::WriteTestContent(content(),
-                           {{"Probe", scene}, {"Walk", walkScene("5")}, {"Stuck", walkScene("0")}});
+    // Half a second in, a log line and two objects swapping places.
+    const std::string timed = R"({ "objects": [
+      { "name": "Probe", "components": [ { "type": "SessionProbe", "actAtFrame": 30,
+        "logWarning": "the probe's signal" } ] },
+      { "name": "Switch", "components": [ { "type": "ScriptSwitch", "atFrame": 30 } ], "children": [
+        { "name": "Later", "active": false }, { "name": "Sooner" } ] }
+    ] })";
+    const std::string asks = R"({ "objects": [
+      { "name": "Probe", "components": [ { "type": "SessionProbe" }, { "type": "ScriptAsker" } ] }
+    ] })";
+    test::WriteTestContent(content(), {{"Probe", scene},
+                                       {"Walk", walkScene("5")},
+                                       {"Stuck", walkScene("0")},
+                                       {"Timed", timed},
+                                       {"Asks", asks}});
   }
 
   // Runs `sceneName` with `script` as the script file.
@@ -332,6 +434,15 @@ TEST_F(ScriptSessionTest, TapReachesTheButtonUnderItThroughTheInput) {
   EXPECT_EQ(test::ReportField(outcome.out, "frames"), "10");  // two frames a tap
 }
 
+// The same share of the screen at every size: here the corners of a 1280 x 720 screen.
+TEST_F(ScriptSessionTest, TapInPercentTapsThatShareOfTheScreen) {
+  const Outcome outcome = Run("wait 0.1\ntap 3% 5%\ntap 99% 99%\ntap 50% 95%\nquit\n");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(test::ScriptProbe::clicks["CornerButton"], 1);
+  EXPECT_EQ(test::ScriptProbe::clicks["BuyButton"], 1);
+  EXPECT_EQ(test::ScriptProbe::clicks.size(), 2u);  // the last tap met no button
+}
+
 TEST_F(ScriptSessionTest, TapObjectTapsWhereTheMainCameraShowsIt) {
   const Outcome outcome = Run("wait 0.1\ntap_object Ahead\nquit\n");
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
@@ -365,6 +476,71 @@ TEST_F(ScriptSessionTest, WalkToGivesUpAfterAMinute) {
   EXPECT_EQ(test::ReportField(outcome.out, "frames"), "3606");
 }
 
+// The waits for the game end on the frame that met the condition, and a condition met before
+// the wait began counts at once.
+TEST_F(ScriptSessionTest, WaitsForTheGameEndWhenItHappens) {
+  struct Case {
+    std::string script;
+    std::string frames;
+  };
+  const Case cases[] = {
+      {"wait_log 5 probe's signal\nquit\n", "30"},
+      {"wait 1\nwait_log 0 probe's signal\nquit\n", "60"},  // written before the wait
+      {"wait_log 5 the probe's  signal\nquit\n", "30"},     // the words, as the line has them
+      {"wait_until 5 Later active\nquit\n", "30"},
+      {"wait_until 5 Switch/Sooner inactive\nquit\n", "30"},
+      {"wait 1\nwait_until 0 Switch/Later active\nquit\n", "60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::remove_all(data());
+    const Outcome outcome = RunScene("Timed", c.script);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(test::ReportField(outcome.out, "frames"), c.frames);
+  }
+}
+
+TEST_F(ScriptSessionTest, AWaitForTheGameThatTimesOutExitsTwoAndSaysWhatItWaitedFor) {
+  struct Case {
+    std::string script;
+    std::string message;  // after "FILE:"
+    std::string frames;
+  };
+  const Case cases[] = {
+      // The command's own line in the log names the text: it does not answer the wait.
+      {"wait_log 0.25 never written\n", "1: no log line with 'never written' within 0 s", "15"},
+      // One line answers one wait: the second waits for a second line.
+      {"wait_log 5 probe's signal\nwait_log 1 probe's signal\n",
+       "2: no log line with 'probe's signal' within 1 s", "90"},
+      {"wait_until 0.25 Later active\n", "1: 'Later' was not shown within 0 s", "15"},
+      // Hidden, it stays hidden.
+      {"wait_until 2 Switch/Sooner inactive\nwait_until 1 Switch/Sooner active\n",
+       "2: 'Switch/Sooner' was not shown within 1 s", "90"},
+      {"wait_until 1 Switch inactive\n", "1: 'Switch' was not hidden within 1 s", "60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    fs::remove_all(data());
+    const Outcome outcome = RunScene("Timed", c.script);
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.err.find(scriptFile().string() + ":" + c.message + "\n"), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(test::ReportField(outcome.out, "frames"), c.frames);
+  }
+}
+
+TEST_F(ScriptSessionTest, AnswerDialogPressesTheButtonOfTheWaitingDialog) {
+  for (const auto& [word, expected] : {std::pair{"ok", 1}, std::pair{"cancel", 2}}) {
+    SCOPED_TRACE(word);
+    test::ScriptAsker::answer = 0;
+    fs::remove_all(data());
+    const Outcome outcome = RunScene("Asks", std::string("wait_dialog 5\nanswer_dialog ") + word +
+                                                 "\nwait 0.1\n");
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(test::ScriptAsker::answer, expected);
+  }
+}
+
 TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDown) {
   struct Case {
     std::string script;
@@ -380,6 +556,9 @@ TEST_F(ScriptSessionTest, AFailedCommandExitsTwoWithFileAndLineAfterACleanTearDo
       {"wait 0.1\ntap_object Behind\n", "2: 'Behind' is not on the screen"},
       {"wait 0.1\ntap_object Aside\n", "2: 'Aside' is not on the screen"},
       {"wait 0.1\nwalk_to Base/Slot\n", "2: walk_to needs a player character (tagged Player)"},
+      // Headless, the system answers its dialogs itself: none ever waits for the player.
+      {"wait 0.1\nanswer_dialog ok\n", "2: no system dialog waits for an answer"},
+      {"wait 0.1\nwait_dialog 0\n", "2: no system dialog came up within 0 s"},
       {"wait 0.1\nwait_for 0 HiddenButton\n",
        "2: the button 'HiddenButton' did not show within 0 s"},
       // A tap at its centre would land on the panel over it, as a player's would.
@@ -426,3 +605,5 @@ TEST_F(ScriptSessionTest, AMistakeInTheFileExitsTwoBeforeTheGameStarts) {
 
 DZ_REGISTER_COMPONENT_NAMED(dz::test::ScriptProbe, ScriptProbe);
 DZ_REGISTER_COMPONENT_NAMED(dz::test::ScriptWalker, ScriptWalker);
+DZ_REGISTER_COMPONENT_NAMED(dz::test::ScriptSwitch, ScriptSwitch);
+DZ_REGISTER_COMPONENT_NAMED(dz::test::ScriptAsker, ScriptAsker);
