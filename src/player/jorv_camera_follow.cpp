@@ -41,7 +41,10 @@ void JorvCameraFollow::Start() {
 
 void JorvCameraFollow::LateUpdate() { HandleCameraInput(); }
 
+void JorvCameraFollow::OnDisable() { _closeModel.Show(); }
+
 void JorvCameraFollow::SetTarget(dz::Transform* t) {
+  _closeModel.Show();
   followTransform_ = Ref<dz::Transform>(t);
   if (!t) return;
   PlanarDirection = t->forward();
@@ -102,6 +105,13 @@ void JorvCameraFollow::UpdateWithInput(float deltaTime, float zoomInput, Vec3 ro
 
   self.set_position(_currentFollowPosition - forward * _currentDistance +
                     self.right() * FollowPointFraming.x + self.up() * FollowPointFraming.y);
+  // The followed point is the character, or a child of it at head height (not the root: a
+  // seated character hangs under its chair).
+  if (_currentDistance < HideTargetCloserThan) {
+    _closeModel.Hide((follow->parent() ? *follow->parent() : *follow).gameObject());
+  } else {
+    _closeModel.Show();
+  }
 }
 
 const RaycastHit* JorvCameraFollow::FindObstruction(const Ray& view) {

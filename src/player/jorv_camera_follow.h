@@ -20,6 +20,7 @@
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics_queries.h"
 #include "platform/core/transform.h"
+#include "player/close_camera_model.h"
 
 namespace dz {
 
@@ -47,6 +48,9 @@ class JorvCameraFollow : public Component {
   float ObstructionCheckRadius = 0.2f;  // units
   LayerMask ObstructionLayers = LayerMask::Everything();
   float ObstructionSharpness = 10000;  // 1/s, how fast the distance shrinks to a blocker
+  // Nearer than this to its target, the camera hides the followed character's model, which it
+  // would otherwise see from inside (units).
+  float HideTargetCloserThan = 1;
   // Colliders that never obstruct: SetTarget refills it with the target's own.
   std::vector<Ref<Collider>> IgnoredColliders;
   float scrollInput = 0;  // zoom input handed to every step
@@ -63,6 +67,7 @@ class JorvCameraFollow : public Component {
   void Start() override;
   // After all per-frame work of the frame, so the camera frames where the target ended up.
   void LateUpdate() override;
+  void OnDisable() override;  // shows the followed character's model again
 
   // Follows t from its current position, facing along its forward, and ignores every
   // collider active on t and its children now (colliders added later do obstruct).
@@ -90,6 +95,7 @@ class JorvCameraFollow : public Component {
         "ObstructionCheckRadius", &JorvCameraFollow::ObstructionCheckRadius)(
         "ObstructionLayers", &JorvCameraFollow::ObstructionLayers)(
         "ObstructionSharpness", &JorvCameraFollow::ObstructionSharpness)(
+        "HideTargetCloserThan", &JorvCameraFollow::HideTargetCloserThan)(
         "IgnoredColliders", &JorvCameraFollow::IgnoredColliders)("scrollInput",
                                                                  &JorvCameraFollow::scrollInput);
   }
@@ -110,6 +116,7 @@ class JorvCameraFollow : public Component {
   int _obstructionCount = 0;           // hits of the last sphere cast
   std::array<RaycastHit, MaxObstructions> _obstructions{};  // reused so a step allocates nothing
   Vec3 _currentFollowPosition;  // the smoothed followed point
+  CloseCameraModel _closeModel;  // the followed character's model, hidden while too close
 };
 
 }  // namespace dz

@@ -12,6 +12,7 @@
 #include "platform/foundation/log.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/physics_queries.h"
+#include "platform/render/renderer.h"
 
 namespace dz {
 namespace {
@@ -207,6 +208,39 @@ TEST_F(JorvCameraFollowTest, BlockedViewPullsInAtOnceAndEasesBackOut) {
   EXPECT_NEAR(DistanceToTarget(follow), 3 - 1 * std::exp(-1.0f), 5e-3f);
   engine.RunFor(1.5);
   EXPECT_NEAR(DistanceToTarget(follow), 3, kTolerance);
+}
+
+// A wall right behind the player pulls the camera into the character's head: the character's
+// model hides while the camera is that close (its weapon too), and what was drawn shows again
+// once the view clears. A part hidden by the game before stays hidden.
+TEST_F(JorvCameraFollowTest, TooCloseTheCameraHidesTheCharacterItWouldSeeFromInside) {
+  GameObject& player = Character({0, 0, 0});
+  GameObject& head = engine.CreateObject("CameraTarget", &player.transform());
+  head.transform().set_localPosition({0, 1.6f, 0});
+  auto& body = player.AddComponent<MeshRenderer>();
+  auto& weapon = engine.CreateObject("Weapon", &player.transform()).AddComponent<MeshRenderer>();
+  auto& spare = engine.CreateObject("Spare", &player.transform()).AddComponent<MeshRenderer>();
+  spare.set_enabled(false);
+  JorvCameraFollow& follow = FollowCamera(&head, [](JorvCameraFollow& f) {
+    f.DefaultVerticalAngle = 0;
+  });
+  engine.Step(kFrame);
+  EXPECT_TRUE(body.enabled() && weapon.enabled());
+
+  GameObject& wall = Wall(-2.25f);  // the camera stops 2 behind: near, but outside the head
+  engine.Step(kFrame);
+  EXPECT_TRUE(body.enabled() && weapon.enabled());
+  wall.SetActive(false);
+  GameObject& nearWall = Wall(-0.75f);  // 0.5 behind the head
+  engine.Step(kFrame);
+  ASSERT_LT(DistanceToTarget(follow), follow.HideTargetCloserThan);
+  EXPECT_FALSE(body.enabled());
+  EXPECT_FALSE(weapon.enabled());
+
+  nearWall.SetActive(false);
+  engine.RunFor(1);
+  EXPECT_TRUE(body.enabled() && weapon.enabled());
+  EXPECT_FALSE(spare.enabled());
 }
 
 class JorvCameraBlockerTest;
