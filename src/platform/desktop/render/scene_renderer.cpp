@@ -197,11 +197,13 @@ struct SceneRenderer::Impl {
   PrimitiveMeshes& MeshesOf(const SceneDrawList& list) {
     return &list == &modelList ? modelMeshes : meshes;
   }
-  static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d) {
+  // `isPainted`: the parts' paint shows (the lit pass); an outline's hull keeps the cut
+  // faces, whose edges it pushes out along their own normals.
+  static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d, bool isPainted) {
     if (d.smoothMesh >= 0) {
       from.DrawSmooth(d.smoothMesh + d.detail);
     } else {
-      from.Draw(d.shape, d.detail);
+      from.Draw(d.shape, d.detail, isPainted && d.isOnePaint);
     }
   }
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
@@ -294,7 +296,7 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
       if (d.smoothMesh >= 0) {
         meshes.DrawSmooth(d.smoothMesh + kCoarsestSmoothDetail);
       } else {
-        meshes.Draw(d.shape, kCoarsestSmoothDetail);
+        meshes.Draw(d.shape, kCoarsestSmoothDetail, /*isOnePaint=*/true);  // depth has no paint
       }
     }
   }
@@ -356,7 +358,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
     }
     p.shape.Set(d);
     p.SetMaterials(d);
-    DrawMesh(drawn, d);
+    DrawMesh(drawn, d, /*isPainted=*/true);
     ++stats.objects;
     ++stats.drawCalls;
   }
@@ -373,7 +375,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
     ground.colors.fill(look.ground);
     p.shape.Set(ground);
     p.SetMaterials(ground);
-    meshes.Draw(PrimitiveShape::Plane);
+    meshes.Draw(PrimitiveShape::Plane, 0, /*isOnePaint=*/true);
     ++stats.drawCalls;
   }
   glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
@@ -406,7 +408,7 @@ void SceneRenderer::Impl::DrawOutlines(int width, int height, SceneRenderStats& 
     glUniform1f(outlinePixels, o.width);
     glUniform4f(outlineColor, o.color.r, o.color.g, o.color.b, o.color.a);
     outlineShape.Set(d);
-    DrawMesh(meshes, d);
+    DrawMesh(meshes, d, /*isPainted=*/false);
     ++stats.outlines;
     ++stats.drawCalls;
   }
