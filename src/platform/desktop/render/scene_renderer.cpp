@@ -106,10 +106,13 @@ struct LitProgram {
 
   void SetMaterials(const MeshDraw& d) const {
     float c[kPrimitivePartCount * 4], s[kPrimitivePartCount * 4], e[kPrimitivePartCount * 4];
+    // Slots often repeat their neighbour's (a look's part, a renderer with one material):
+    // the curve's pow is paid once for them.
+    Color colour, glow;
     for (size_t i = 0; i < kPrimitivePartCount; ++i) {
-      const Color colour = ToLinear(d.colors[i]);
       const SurfaceDraw& surface = d.surfaces[i];
-      const Color glow = ToLinear(surface.emissive);
+      if (i == 0 || !(d.colors[i] == d.colors[i - 1])) colour = ToLinear(d.colors[i]);
+      if (i == 0 || !(surface.emissive == d.surfaces[i - 1].emissive)) glow = ToLinear(surface.emissive);
       const float values[3][4] = {
           {colour.r, colour.g, colour.b, colour.a},
           {surface.roughness, surface.metallic, surface.toon, surface.rim},
@@ -123,6 +126,11 @@ struct LitProgram {
     glUniform4fv(emissive, kPrimitivePartCount, e);
   }
 };
+
+// Whether two draws paint their parts alike, so that the second needs no upload of its own.
+bool HasSameMaterials(const MeshDraw& a, const MeshDraw& b) {
+  return a.colors == b.colors && a.surfaces == b.surfaces;
+}
 
 // What differs between the world's lit pass and a model's drawn alone.
 struct LitPassSettings {
@@ -344,6 +352,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   bool mirrored = false;
   const auto& draws = list.meshes();
+  const MeshDraw* painted = nullptr;  // the draw whose materials the program holds
   for (uint32_t index : order.Sort(draws, view.cameraPosition)) {
     const MeshDraw& d = draws[index];
     if (d.mirrored != mirrored) {
@@ -357,7 +366,10 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
       glStencilMask(0x00);
     }
     p.shape.Set(d);
-    p.SetMaterials(d);
+    if (!painted || !HasSameMaterials(*painted, d)) {
+      p.SetMaterials(d);
+      painted = &d;
+    }
     DrawMesh(drawn, d, /*isPainted=*/true);
     ++stats.objects;
     ++stats.drawCalls;
