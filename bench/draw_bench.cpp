@@ -11,6 +11,7 @@
 #include <imgui.h>
 
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -121,6 +122,11 @@ void BM_LitSceneDrawList(benchmark::State& state) {
   });
   state.counters["meshes"] = static_cast<double>(list.meshes().size());
   state.counters["casters"] = static_cast<double>(list.shadowCasters().size());
+  // Boxes and planes among them drawn as whole faces (primitive_geometry.h).
+  state.counters["one-paint"] = static_cast<double>(std::ranges::count_if(
+      list.meshes(), [](const desktop::MeshDraw& d) {
+        return d.isOnePaint && desktop::HasOnePaintBuild(d.shape);
+      }));
 }
 BENCHMARK(BM_LitSceneDrawList)->Unit(benchmark::kMicrosecond);
 

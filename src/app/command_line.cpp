@@ -62,7 +62,7 @@ constexpr std::string_view kFlagHelp =
     "  --quit-after S    end the run after S seconds, S >= 0\n"
     "  --frame-report N  let the scene settle, time N frames (1 to 100000), print the frame\n"
     "                    rate, the CPU time per frame and the world's drawing resolution, and\n"
-    "                    end the run\n"
+    "                    end the run; with --script, the N frames after the script's end\n"
     "\n"
     "  --events          print the last analytics events of the data folder and their counts\n"
     "  --collector URL   also post analytics events to URL (http or https)\n"

@@ -66,7 +66,9 @@ struct RunOptions {
   bool isScreenshotAtGiven = false;      // --at was given: it needs --screenshot
   double quitAfter = 0;                  // when the run ends, if isQuitAfterGiven
   bool isQuitAfterGiven = false;         // without it the window runs until it is closed
-  int frameReportFrames = 0;  // --frame-report N: time N frames once settled, print, end; 0 off
+  // --frame-report N: time N frames once settled (with a script, once it has ended), print,
+  // end; 0 off
+  int frameReportFrames = 0;
 
   // Analytics and remote configuration. A headless run reaches no network service unless one
   // of these names it; the window uses the settings' addresses as well.

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "app/script_runner.h"
@@ -65,16 +67,19 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration<double>(to - from).count();
 }
 
-// --frame-report: the frames after the settling time, each from its start to its swap (the
-// work), and all of them from the first one's start to the end of the last one's pause (the
-// rate the player sees).
+// --frame-report: the frames from a moment of the run on, each from its start to its swap
+// (the work), and all of them from the first one's start to the end of the last one's pause
+// (the rate the player sees).
 class FrameReport {
  public:
-  explicit FrameReport(int frames) : wanted_(frames) {}
+  // Frames are timed once the run is `startSeconds` in (an infinite start waits for StartAt).
+  FrameReport(int frames, double startSeconds) : wanted_(frames), startSeconds_(startSeconds) {}
   bool IsOn() const { return wanted_ > 0; }
   bool IsDone() const { return IsOn() && counted_ >= wanted_; }
+  // Times the frames from the one that follows `runSeconds` of the run.
+  void StartAt(double runSeconds) { startSeconds_ = runSeconds; }
   void AddFrame(double runSeconds, Clock::time_point start, Clock::time_point swapped) {
-    if (!IsOn() || runSeconds < kFrameReportSettleSeconds || IsDone()) return;
+    if (!IsOn() || runSeconds < startSeconds_ || IsDone()) return;
     if (counted_ == 0) first_ = start;
     ++counted_;
     busySeconds_ += SecondsBetween(start, swapped);
@@ -89,6 +94,7 @@ class FrameReport {
 
  private:
   int wanted_ = 0;
+  double startSeconds_ = 0;
   int counted_ = 0;
   double busySeconds_ = 0;
   Clock::time_point first_;
@@ -109,7 +115,9 @@ class WindowRun final : public ScriptFrames {
         hooks_(hooks),
         isScripted_(isScripted),
         result_(result),
-        frameReport_(options.frameReportFrames),
+        frameReport_(options.frameReportFrames,
+                     isScripted ? std::numeric_limits<double>::infinity()
+                                : kFrameReportSettleSeconds),
         screenBefore_{Screen::width(), Screen::height()} {}
 
   ~WindowRun() override {
@@ -165,6 +173,14 @@ class WindowRun final : public ScriptFrames {
       isAdvertsClosedByPlayer_ = true;
     }
     return true;
+  }
+
+  // --frame-report under a script: times the frames from the next one on and ends the run
+  // when they are done (or when it ends otherwise).
+  void RunTheFrameReport() {
+    frameReport_.StartAt(runSeconds_);
+    while (Frame()) {
+    }
   }
 
   // The script's input, merged with the player's; valid after Open when scripted.
@@ -575,6 +591,17 @@ WindowRunResult RunWindow(Engine& engine, const RunOptions& options,
   window.Begin();
   if (script) {
     result.scriptError = PlayScript(engine, *script, window, window.scriptInput());
+    // A script that quit (or failed) ends the run there; the run may have ended already.
+    const bool isQuit = std::ranges::any_of(*script, [](const ScriptCommand& c) {
+      return std::holds_alternative<QuitCommand>(c.action);
+    });
+    if (options.frameReportFrames > 0 && !result.scriptError) {
+      if (isQuit) {
+        Log::Message("[script] the script quits the run: no frames are timed");
+      } else {
+        window.RunTheFrameReport();
+      }
+    }
   } else {
     while (window.Frame()) {
     }

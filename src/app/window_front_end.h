@@ -17,7 +17,9 @@
 // The run's time (--at, --quit-after) is the real time the engine was stepped by.
 // --frame-report N times N frames once the run is 32 s in (the road full), prints their frame rate, their
 // work per frame (start to swap) and the world's drawing size on standard output, and ends
-// the run as --quit-after does.
+// the run as --quit-after does. With a script it times the N frames after the script's last
+// command instead, so that a script can lead to any screen (a table, a menu) and time it
+// there; a script that quits or fails ends the run untimed.
 //
 // With a script (app/script.h) its commands run between the drawn frames, the first before
 // the first frame, and the run ends when the script does (or the window closes first, or

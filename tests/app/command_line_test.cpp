@@ -97,6 +97,13 @@ TEST(CommandLineTest, TheWindowsFlags) {
   ASSERT_EQ(report.action, CommandLineAction::Run) << report.error;
   EXPECT_EQ(report.options.frameReportFrames, 300);
   EXPECT_TRUE(report.options.HasWindowFlags());
+  // A script leads the window to the screen the frame report then times.
+  const CommandLine timedScript =
+      ParseCommandLine(Args{"--script", "table.txt", "--frame-report=120"});
+  ASSERT_EQ(timedScript.action, CommandLineAction::Run) << timedScript.error;
+  EXPECT_FALSE(timedScript.options.isHeadless);
+  EXPECT_EQ(timedScript.options.scriptFile, "table.txt");
+  EXPECT_EQ(timedScript.options.frameReportFrames, 120);
 }
 
 struct NumberCase {
@@ -194,6 +201,8 @@ TEST(CommandLineTest, BadArgumentsNameTheProblem) {
       {{"--frame-report", "1.5"},
        "--frame-report needs a whole number of frames from 1 to 100000, got '1.5'"},
       {{"--headless", "--frame-report", "10"},
+       "--frame-report is for the window; --headless runs headless"},
+      {{"--script", "p.txt", "--headless", "--frame-report", "10"},
        "--frame-report is for the window; --headless runs headless"},
       {{"--screenshot", "a.png", "--screenshot=b.png"},
        "--screenshot was given twice ('a.png', then 'b.png'); a run takes one"},

@@ -248,6 +248,47 @@ TEST(WindowEndToEndTest, AScriptsScreenshotIsTheWindowsFrame) {
   }
 }
 
+// With a script, --frame-report times the frames after the script's last command (not after
+// the unscripted run's 32 s of settling) and then ends the run; a script that quits or fails
+// ends it untimed.
+TEST(WindowEndToEndTest, AFrameReportTimesTheFramesAfterTheScript) {
+  ASSERT_FALSE(test::DeduzIzoBinary().empty());
+  constexpr int kTimedFrames = 5;
+  const struct {
+    const char* name;
+    const char* script;
+    int exitCode;
+    bool isTimed;
+  } cases[] = {
+      {"the script ends", "wait 0.5\n", 0, true},
+      {"the script quits", "wait 0.5\nquit\n", 0, false},
+      {"the script fails", "wait 0.5\npress NoSuchButton\n", 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const fs::path script = folder.Path() / "lead.txt";
+    std::ofstream(script) << c.script;
+    const ChildResult run = RunUnderVirtualDisplay(
+        {test::DeduzIzoBinary().string(), "--scene", "GamePlay", "--data-dir",
+         (folder.Path() / "data").string(), "--script", script.string(), "--frame-report",
+         std::to_string(kTimedFrames)},
+        folder.Path());
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(test::ReportField(run.out, "ended"), "time up") << run.out;
+    EXPECT_EQ(run.out.find("fps ") != std::string::npos, c.isTimed) << run.out;
+    EXPECT_EQ(run.out.find("internal resolution ") != std::string::npos, c.isTimed) << run.out;
+    // The script's half second, then at most the timed frames, each as long as a frame can
+    // count: far from the settling time.
+    double simulated = 0;
+    ASSERT_EQ(std::sscanf(test::ReportField(run.out, "simulated time").c_str(), "%lf", &simulated),
+              1)
+        << run.out;
+    EXPECT_GE(simulated, 0.5);
+    EXPECT_LE(simulated, 0.5 + (kTimedFrames + 2) * kMaxFrameSeconds);
+  }
+}
+
 // Runs one test of this binary again under the virtual display, where it runs for real.
 void RunThisTestUnderTheDisplay(const char* testName) {
   test::TempFolder folder;

@@ -13,7 +13,11 @@ namespace {
 // Profile points around the axis and rings from pole to pole: fewer for small parts, which
 // cover few pixels, so that a crowd of creatures stays cheap on a software renderer.
 constexpr int kMostAround = 28, kFewestAround = 10;
-constexpr int kFewestAroundCoarse = 12;  // at any detail: fewer and a round part turns boxy
+constexpr int kFewestAroundNear = 12;  // fewer and a round part seen close turns boxy
+// At this detail or less (a part a few pixels across, or its blot in the shadow map) the
+// fewest may go down to kFewestAroundFar.
+constexpr float kFarDetail = 0.25f;
+constexpr int kFewestAroundFar = 8;
 constexpr float kAroundPerMetre = 36;
 constexpr float kCreaseCos = 0.64f;   // faces more than ~50 degrees apart keep a hard edge
 constexpr float kWeldStep = 1e-6f;    // metres: positions closer than this are one place
@@ -173,13 +177,16 @@ void Capsule(MeshBuilder& b, Vec3 half, int around) {
   const float r = std::min({half.x, half.z, half.y});  // the ends' height
   std::vector<Ring> rings;
   const int cap = around / 4;
+  // The poles' rings shrink to exactly their point: a float cosine of 90 degrees leaves a
+  // ring a hair wide, whose slivers to a far next ring (few rings) would be kept twice over.
+  const auto across = [](float lat) { return std::max(0.0f, std::cos(lat)); };
   for (int i = 0; i <= cap; ++i) {  // bottom end, pole to equator
     const float lat = 0.5f * Mathf::kPi * (static_cast<float>(i) / cap - 1);
-    rings.push_back({-half.y + r + r * std::sin(lat), half.x * std::cos(lat), half.z * std::cos(lat)});
+    rings.push_back({-half.y + r + r * std::sin(lat), half.x * across(lat), half.z * across(lat)});
   }
   for (int i = 0; i <= cap; ++i) {  // top end, equator to pole
     const float lat = 0.5f * Mathf::kPi * static_cast<float>(i) / cap;
-    rings.push_back({half.y - r + r * std::sin(lat), half.x * std::cos(lat), half.z * std::cos(lat)});
+    rings.push_back({half.y - r + r * std::sin(lat), half.x * across(lat), half.z * across(lat)});
   }
   Loft(b, Circle(around), rings);
 }
@@ -232,7 +239,8 @@ SmoothMesh TessellateSmoothShape(const SmoothShape& shape, float detail) {
   const float taper = Mathf::Clamp01(shape.taper);
   const float extent = 2 * std::max({half.x, half.y, half.z});
   detail = std::isfinite(detail) ? std::clamp(detail, 0.01f, 1.0f) : 1.0f;
-  const int fewest = std::max(kFewestAroundCoarse, static_cast<int>(std::lround(kFewestAround * detail)));
+  const int floor = detail <= kFarDetail ? kFewestAroundFar : kFewestAroundNear;
+  const int fewest = std::max(floor, static_cast<int>(std::lround(kFewestAround * detail)));
   const int most = std::max(fewest, static_cast<int>(std::lround(kMostAround * detail)));
   const int around =
       2 * Mathf::Clamp(static_cast<int>(std::lround(extent * kAroundPerMetre * 0.5f * detail)), fewest / 2, most / 2);

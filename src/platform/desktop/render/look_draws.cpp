@@ -155,6 +155,8 @@ int LookDraws::MeshFor(const MeshRenderer& renderer) {
 // Characters and creatures are shaded in soft bands with a bright edge, so that they read
 // as toys against the world.
 constexpr SurfaceDraw kLookSurface{0.55f, 0, 0.4f, 0.35f};
+// Of the look's height: a part less across than this casts no shadow.
+constexpr float kLeastShadowPartShare = 0.06f;
 
 void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
                             std::vector<MeshDraw>& out) const {
@@ -169,7 +171,9 @@ void LookDraws::AppendParts(const Entry& e, const Mat4& world, int outline,
     // A tier's surface (gold, diamond, rainbow) comes with the colour it paints.
     const Material* source = PartMaterial(part, e.colorsFrom);
     d.surfaces.fill(source && source->look != SurfaceLook::Plain ? SurfaceOf(*source) : kLookSurface);
-    d.castsShadow = true;  // a look's parts are small, but its shadow grounds it
+    // A look's parts are small, but its shadow grounds it; the least of them (eyes, a nose)
+    // would add no more than a texel or two inside the shadow of the head they sit on.
+    d.castsShadow = meshes_.extent(e.meshIds[i]) >= kLeastShadowPartShare * e.rig.height;
     d.outline = outline;
     SetNormalMatrix(d);
     out.push_back(d);

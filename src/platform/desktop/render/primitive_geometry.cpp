@@ -106,9 +106,11 @@ void GridFace(Builder& b, Vec3 normal, Vec3 u, Vec3 v, float offset, const std::
   }
 }
 
-PrimitiveGeometry BuildBox() {
+// `isOnePaint`: the faces whole, all of the body.
+PrimitiveGeometry BuildBox(bool isOnePaint) {
   Builder b;
-  const std::vector<float> cuts{-0.5f, -0.4f, -0.25f, 0.25f, 0.4f, 0.5f};
+  const std::vector<float> cuts = isOnePaint ? std::vector<float>{-0.5f, 0.5f}
+                                             : std::vector<float>{-0.5f, -0.4f, -0.25f, 0.25f, 0.4f, 0.5f};
   struct Face {
     Vec3 normal, u, v;
   };
@@ -118,6 +120,7 @@ PrimitiveGeometry BuildBox() {
       {Vec3::forward(), Vec3::right(), Vec3::up()}, {Vec3::back(), Vec3::right(), Vec3::up()}};
   for (const Face& f : faces) {
     GridFace(b, f.normal, f.u, f.v, 0.5f, cuts, [&](int i, int j, int cells) {
+      if (isOnePaint) return kBody;
       if (i == 0 || j == 0 || i == cells - 1 || j == cells - 1) return kSecond;
       if (f.normal == Vec3::up()) return kAccent;
       if (f.normal == Vec3::forward() && i == cells / 2 && j == cells / 2) return kThird;
@@ -127,10 +130,12 @@ PrimitiveGeometry BuildBox() {
   return b.Finish();
 }
 
-PrimitiveGeometry BuildPlane() {
+PrimitiveGeometry BuildPlane(bool isOnePaint) {
   Builder b;
-  const std::vector<float> cuts{-0.5f, -0.4f, 0.4f, 0.5f};
-  auto partOf = [](int i, int j, int cells) {
+  const std::vector<float> cuts = isOnePaint ? std::vector<float>{-0.5f, 0.5f}
+                                             : std::vector<float>{-0.5f, -0.4f, 0.4f, 0.5f};
+  auto partOf = [isOnePaint](int i, int j, int cells) {
+    if (isOnePaint) return kBody;
     return (i == 0 || j == 0 || i == cells - 1 || j == cells - 1) ? kSecond : kBody;
   };
   GridFace(b, Vec3::up(), Vec3::right(), Vec3::forward(), 0, cuts, partOf);
@@ -238,7 +243,7 @@ PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape, bool coarse) {
   const int divisor = coarse ? kCoarseDivisor : 1;
   switch (shape) {
     case PrimitiveShape::Box:
-      return BuildBox();
+      return BuildBox(false);
     case PrimitiveShape::Sphere:
       return BuildSphere(divisor);
     case PrimitiveShape::Capsule:
@@ -246,11 +251,19 @@ PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape, bool coarse) {
     case PrimitiveShape::Cylinder:
       return BuildCylinder(divisor);
     case PrimitiveShape::Plane:
-      return BuildPlane();
+      return BuildPlane(false);
     case PrimitiveShape::Smooth:
       break;  // not a primitive: the smooth mesh cache makes it
   }
-  return BuildBox();
+  return BuildBox(false);
+}
+
+bool HasOnePaintBuild(PrimitiveShape shape) {
+  return shape == PrimitiveShape::Box || shape == PrimitiveShape::Plane;
+}
+
+PrimitiveGeometry BuildOnePaintGeometry(PrimitiveShape shape) {
+  return shape == PrimitiveShape::Plane ? BuildPlane(true) : BuildBox(true);
 }
 
 ShapeStretch StretchFor(PrimitiveShape shape, Vec3 size) {

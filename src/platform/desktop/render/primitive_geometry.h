@@ -47,6 +47,12 @@ struct PrimitiveGeometry {
 // `coarse` cuts the round shapes into half as many segments around, for one seen from afar
 // or drawn into the shadow map; the box and the plane have no curves to cut.
 PrimitiveGeometry BuildPrimitiveGeometry(PrimitiveShape shape, bool coarse = false);
+// The box and the plane cut their faces only to tell their parts apart: painted alike, or
+// drawn into the shadow map, each face is one quad (all part 0), a box 12 triangles instead
+// of 300. The round shapes' parts lie on the rings their curves need anyway.
+bool HasOnePaintBuild(PrimitiveShape shape);
+// Valid for the shapes HasOnePaintBuild names; any other is given the box's.
+PrimitiveGeometry BuildOnePaintGeometry(PrimitiveShape shape);
 
 // How a shape of the given size is stretched (see the top of this file).
 struct ShapeStretch {

@@ -19,15 +19,18 @@ void Attribute(GLuint location, GLint components, size_t offset) {
 }  // namespace
 
 void PrimitiveMeshes::Create() {
-  for (bool coarse : {false, true}) {
-    for (PrimitiveShape shape : kShapes) {
-      PrimitiveGeometry g = BuildPrimitiveGeometry(shape, coarse);
-      const auto base = static_cast<uint32_t>(primitiveVertices_.size());
-      (coarse ? coarseRanges_ : ranges_)[Slot(shape)] = {
-          static_cast<GLsizei>(g.indices.size()), primitiveIndices_.size() * sizeof(uint32_t)};
-      primitiveVertices_.insert(primitiveVertices_.end(), g.vertices.begin(), g.vertices.end());
-      for (uint32_t i : g.indices) primitiveIndices_.push_back(base + i);
-    }
+  auto add = [this](const PrimitiveGeometry& g) {
+    const auto base = static_cast<uint32_t>(primitiveVertices_.size());
+    const Range range{static_cast<GLsizei>(g.indices.size()),
+                      primitiveIndices_.size() * sizeof(uint32_t)};
+    primitiveVertices_.insert(primitiveVertices_.end(), g.vertices.begin(), g.vertices.end());
+    for (uint32_t i : g.indices) primitiveIndices_.push_back(base + i);
+    return range;
+  };
+  for (PrimitiveShape shape : kShapes) {
+    ranges_[Slot(shape)] = add(BuildPrimitiveGeometry(shape));
+    coarseRanges_[Slot(shape)] = add(BuildPrimitiveGeometry(shape, /*coarse=*/true));
+    if (HasOnePaintBuild(shape)) onePaintRanges_[Slot(shape)] = add(BuildOnePaintGeometry(shape));
   }
   vao_.Create();
   vertices_.Create();
@@ -73,8 +76,10 @@ void PrimitiveMeshes::Upload(const SmoothMeshCache* cache) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void PrimitiveMeshes::Draw(PrimitiveShape shape, int detail) const {
-  const Range& r = (detail > 0 ? coarseRanges_ : ranges_)[Slot(shape)];
+void PrimitiveMeshes::Draw(PrimitiveShape shape, int detail, bool isOnePaint) const {
+  const Range& r = (isOnePaint && HasOnePaintBuild(shape) ? onePaintRanges_
+                    : detail > 0                         ? coarseRanges_
+                                                         : ranges_)[Slot(shape)];
   glDrawElements(GL_TRIANGLES, r.count, GL_UNSIGNED_INT,
                  reinterpret_cast<const void*>(r.byteOffset));
 }

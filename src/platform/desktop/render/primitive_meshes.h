@@ -29,8 +29,9 @@ class PrimitiveMeshes {
   void Create();
   // Binds the vertex array; Draw calls need it bound.
   void Bind() const { glBindVertexArray(vao_.id()); }
-  // Any level of detail above 0 draws the shape's coarse build.
-  void Draw(PrimitiveShape shape, int detail = 0) const;
+  // Any level of detail above 0 draws the shape's coarse build; `isOnePaint` (all parts
+  // painted alike, or no paint at all) the box's and the plane's uncut faces at any level.
+  void Draw(PrimitiveShape shape, int detail = 0, bool isOnePaint = false) const;
   // Uploads the cache's meshes that are not on the GPU yet (all buffers again, so rarely);
   // call before Bind. Then DrawSmooth draws the cache's mesh `id`.
   void Sync(const SmoothMeshCache& cache);
@@ -52,6 +53,7 @@ class PrimitiveMeshes {
   GlBuffer vertices_;
   GlBuffer indices_;
   std::array<Range, kPrimitiveShapeCount> ranges_{}, coarseRanges_{};
+  std::array<Range, kPrimitiveShapeCount> onePaintRanges_{};  // the box's and the plane's
 };
 
 }  // namespace dz::desktop

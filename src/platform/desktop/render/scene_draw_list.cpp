@@ -177,6 +177,10 @@ void SceneDrawList::CollectRenderers(const Engine& engine, double seconds, const
       draw.colors[part] = m.color;
       draw.surfaces[part] = SurfaceOf(m);
     }
+    draw.isOnePaint = std::ranges::all_of(draw.colors, [&](Color c) { return c == draw.colors[0]; }) &&
+                      std::ranges::all_of(draw.surfaces, [&](const SurfaceDraw& s) {
+                        return s == draw.surfaces[0];
+                      });
     (isSeen ? meshes_ : shadowCasters_).push_back(draw);
   }
 

@@ -35,6 +35,7 @@ struct SurfaceDraw {
   float roughness = 0.7f, metallic = 0, toon = 0, rim = 0;
   Color emissive = Color::black();  // sRGB, times the material's strength
   SurfaceLook look = SurfaceLook::Plain;
+  friend bool operator==(const SurfaceDraw&, const SurfaceDraw&) = default;
 };
 
 struct MeshDraw {
@@ -50,6 +51,8 @@ struct MeshDraw {
   int detail = 0;
   std::array<Color, kPrimitivePartCount> colors{};  // by part (see primitive_geometry.h)
   std::array<SurfaceDraw, kPrimitivePartCount> surfaces{};  // by part, as the colours
+  // Every part painted as part 0 (colour and surface): the parts need not be told apart.
+  bool isOnePaint = false;
   int outline = -1;                                 // index into outlines(), or -1
   bool mirrored = false;  // a negative scale turns it inside out: its winding flips
   // Flat things (a floor, a road, a mat) cast no shadow worth its cost: only what stands

@@ -106,10 +106,13 @@ struct LitProgram {
 
   void SetMaterials(const MeshDraw& d) const {
     float c[kPrimitivePartCount * 4], s[kPrimitivePartCount * 4], e[kPrimitivePartCount * 4];
+    // Slots often repeat their neighbour's (a look's part, a renderer with one material):
+    // the curve's pow is paid once for them.
+    Color colour, glow;
     for (size_t i = 0; i < kPrimitivePartCount; ++i) {
-      const Color colour = ToLinear(d.colors[i]);
       const SurfaceDraw& surface = d.surfaces[i];
-      const Color glow = ToLinear(surface.emissive);
+      if (i == 0 || !(d.colors[i] == d.colors[i - 1])) colour = ToLinear(d.colors[i]);
+      if (i == 0 || !(surface.emissive == d.surfaces[i - 1].emissive)) glow = ToLinear(surface.emissive);
       const float values[3][4] = {
           {colour.r, colour.g, colour.b, colour.a},
           {surface.roughness, surface.metallic, surface.toon, surface.rim},
@@ -123,6 +126,11 @@ struct LitProgram {
     glUniform4fv(emissive, kPrimitivePartCount, e);
   }
 };
+
+// Whether two draws paint their parts alike, so that the second needs no upload of its own.
+bool HasSameMaterials(const MeshDraw& a, const MeshDraw& b) {
+  return a.colors == b.colors && a.surfaces == b.surfaces;
+}
 
 // What differs between the world's lit pass and a model's drawn alone.
 struct LitPassSettings {
@@ -197,11 +205,13 @@ struct SceneRenderer::Impl {
   PrimitiveMeshes& MeshesOf(const SceneDrawList& list) {
     return &list == &modelList ? modelMeshes : meshes;
   }
-  static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d) {
+  // `isPainted`: the parts' paint shows (the lit pass); an outline's hull keeps the cut
+  // faces, whose edges it pushes out along their own normals.
+  static void DrawMesh(const PrimitiveMeshes& from, const MeshDraw& d, bool isPainted) {
     if (d.smoothMesh >= 0) {
       from.DrawSmooth(d.smoothMesh + d.detail);
     } else {
-      from.Draw(d.shape, d.detail);
+      from.Draw(d.shape, d.detail, isPainted && d.isOnePaint);
     }
   }
   void DrawShadowMap(RenderTier tier, const SunShadowBox& box);
@@ -294,7 +304,7 @@ void SceneRenderer::Impl::DrawShadowMap(RenderTier tier, const SunShadowBox& box
       if (d.smoothMesh >= 0) {
         meshes.DrawSmooth(d.smoothMesh + kCoarsestSmoothDetail);
       } else {
-        meshes.Draw(d.shape, kCoarsestSmoothDetail);
+        meshes.Draw(d.shape, kCoarsestSmoothDetail, /*isOnePaint=*/true);  // depth has no paint
       }
     }
   }
@@ -342,6 +352,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
   glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
   bool mirrored = false;
   const auto& draws = list.meshes();
+  const MeshDraw* painted = nullptr;  // the draw whose materials the program holds
   for (uint32_t index : order.Sort(draws, view.cameraPosition)) {
     const MeshDraw& d = draws[index];
     if (d.mirrored != mirrored) {
@@ -355,8 +366,11 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
       glStencilMask(0x00);
     }
     p.shape.Set(d);
-    p.SetMaterials(d);
-    DrawMesh(drawn, d);
+    if (!painted || !HasSameMaterials(*painted, d)) {
+      p.SetMaterials(d);
+      painted = &d;
+    }
+    DrawMesh(drawn, d, /*isPainted=*/true);
     ++stats.objects;
     ++stats.drawCalls;
   }
@@ -373,7 +387,7 @@ void SceneRenderer::Impl::DrawMeshes(const SceneDrawList& list, const SceneLook&
     ground.colors.fill(look.ground);
     p.shape.Set(ground);
     p.SetMaterials(ground);
-    meshes.Draw(PrimitiveShape::Plane);
+    meshes.Draw(PrimitiveShape::Plane, 0, /*isOnePaint=*/true);
     ++stats.drawCalls;
   }
   glActiveTexture(GL_TEXTURE0 + kShadowTextureUnit);
@@ -406,7 +420,7 @@ void SceneRenderer::Impl::DrawOutlines(int width, int height, SceneRenderStats& 
     glUniform1f(outlinePixels, o.width);
     glUniform4f(outlineColor, o.color.r, o.color.g, o.color.b, o.color.a);
     outlineShape.Set(d);
-    DrawMesh(meshes, d);
+    DrawMesh(meshes, d, /*isPainted=*/false);
     ++stats.outlines;
     ++stats.drawCalls;
   }

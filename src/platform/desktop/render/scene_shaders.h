@@ -37,8 +37,12 @@ out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vShadow;
 flat out vec4 vColor;
-flat out vec4 vSurface;
+flat out vec4 vSurface;    // roughness, metallic, toon, rim: the tier's look applied
 flat out vec4 vEmissive;
+flat out vec3 vHighlight;  // shininess, the highlight's strength, the metal's mirroring
+
+const int kGold = 1;
+const int kDiamond = 2;
 #endif
 
 void main() {
@@ -65,8 +69,22 @@ void main() {
   vShadow = (uShadowMatrix * vec4(world.xyz + offset, 1.0)).xyz;
   int part = int(aPartStretch.x + 0.5);
   vColor = uColors[part];
-  vSurface = uSurfaces[part];
   vEmissive = uEmissive[part];
+  // What a draw's material settles once, here rather than for every pixel.
+  vec4 surface = uSurfaces[part];
+  int look = int(vEmissive.w + 0.5);
+  if (look == kGold) {
+    surface.y = 1.0;
+    surface.x = min(surface.x, 0.3);
+  } else if (look == kDiamond) {
+    surface.x = 0.08;
+    surface.w = max(surface.w, 0.6);
+  }
+  vSurface = surface;
+  float smoothness = 1.0 - surface.x;
+  float shininess = exp2(11.0 * smoothness + 1.0);
+  vHighlight = vec3(shininess, (shininess + 8.0) * 0.04 * smoothness,
+                    surface.y * (0.6 + 0.4 * smoothness));
 #endif
   gl_Position = clip;
 }
@@ -93,6 +111,7 @@ in vec3 vShadow;
 flat in vec4 vColor;
 flat in vec4 vSurface;
 flat in vec4 vEmissive;
+flat in vec3 vHighlight;
 
 uniform vec3 uToLight;  // unit, world space
 uniform vec3 uLightColor;
@@ -107,7 +126,6 @@ uniform float uShadowTexel;  // 1 / the map's size
 
 out vec4 fragColor;
 
-const int kGold = 1;
 const int kDiamond = 2;
 const int kRainbow = 3;
 
@@ -138,19 +156,14 @@ void main() {
   vec3 v = distance > 0.0 ? toEye / distance : n;
 
   vec3 base = vColor.rgb;
-  float roughness = vSurface.x;
+  float smoothness = 1.0 - vSurface.x;
   float metallic = vSurface.y;
   float toon = vSurface.z;
   float rim = vSurface.w;
   vec3 emissive = vEmissive.rgb;
   int look = int(vEmissive.w + 0.5);
   float glint = 0.0;
-  if (look == kGold) {
-    metallic = 1.0;
-    roughness = min(roughness, 0.3);
-  } else if (look == kDiamond) {
-    roughness = 0.08;
-    rim = max(rim, 0.6);
+  if (look == kDiamond) {
     // Facets: the world position cut into cells, each flashing at its own moment.
     vec3 cell = floor(vWorld * 9.0);
     float phase = fract(sin(dot(cell, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
@@ -164,25 +177,25 @@ void main() {
   lit = mix(lit, smoothstep(0.3, 0.4, facing), toon);
   float sun = lit * (facing > 0.0 ? SunVisibility() : 0.0);
 
-  float shininess = exp2(11.0 * (1.0 - roughness) + 1.0);
+  float shininess = vHighlight.x;
   vec3 h = normalize(uToLight + v);
   float nv = max(dot(n, v), 0.0);
   // Schlick's stand-in for pow(n.h, shininess): the same highlight, a division instead of a
   // logarithm and an exponential per pixel.
   float nh = max(dot(n, h), 0.0);
   float lobe = nh / (shininess - shininess * nh + nh);
-  float specular = lobe * (shininess + 8.0) * 0.04 * (1.0 - roughness);
+  float specular = lobe * vHighlight.y;
   vec3 f0 = mix(vec3(0.04), base, metallic);
   float edge = 1.0 - nv;
   float edge2 = edge * edge;
-  vec3 fresnel = f0 + (1.0 - f0) * (edge2 * edge2 * edge) * (1.0 - roughness);
+  vec3 fresnel = f0 + (1.0 - f0) * (edge2 * edge2 * edge) * smoothness;
 
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 diffuseColour = base * (1.0 - metallic);
   vec3 colour = diffuseColour * (ambient + uLightColor * sun);
   colour += uLightColor * specular * fresnel * sun;
   // A metal mirrors its surroundings: the sky above it, tinted by itself.
-  colour += metallic * base * ambient * (0.6 + 0.4 * (1.0 - roughness));
+  colour += base * ambient * vHighlight.z;
   colour += rim * (edge2 * edge) * uSkyAmbient;
   colour += glint * uLightColor * 2.0;
   colour += emissive;

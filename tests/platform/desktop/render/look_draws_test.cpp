@@ -72,6 +72,42 @@ TEST_F(LookDrawsTest, ALookIsDrawnAsItsPartsFromMeshesMadeOnceAndItsColourSource
   EXPECT_EQ(list.smoothMeshes().size(), meshes);  // nothing is made again per frame
 }
 
+// A look's shadow is its body's: its least parts (eyes, a nose) cast none, being inside the
+// shadow of the head they sit on, and everything else casts.
+TEST_F(LookDrawsTest, ALooksLeastPartsCastNoShadowAndTheRestDo) {
+  const struct {
+    const char* name;
+    bool isCharacter;
+  } cases[] = {{"character", true}, {"creature", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject& go = engine.CreateObject(c.name);
+    go.AddComponent<Animator>();
+    const LookRig rig = c.isCharacter ? BuildCharacterRig(go.AddComponent<CharacterLook>())
+                                      : BuildCreatureRig(go.AddComponent<CreatureLook>());
+    ASSERT_TRUE(Collect(0));
+    ASSERT_EQ(list.meshes().size(), rig.parts.size());
+    size_t silent = 0;
+    float largest = 0;
+    bool isLargestCasting = false;
+    for (const MeshDraw& d : list.meshes()) {
+      const float extent = list.smoothMeshes().extent(d.smoothMesh);
+      if (!d.castsShadow) {
+        ++silent;
+        EXPECT_LT(extent, 0.1f * rig.height);
+      }
+      if (extent > largest) {
+        largest = extent;
+        isLargestCasting = d.castsShadow;
+      }
+    }
+    EXPECT_TRUE(isLargestCasting);
+    EXPECT_LE(4 * silent, rig.parts.size()) << "most parts cast";
+    engine.Destroy(&go);
+    engine.Step(0);
+  }
+}
+
 TEST_F(LookDrawsTest, ALookMadeAfterAnotherIsGoneIsDrawnAsItself) {
   // Made and destroyed one after another, the looks may well share an address.
   for (CreatureBody body : {CreatureBody::Blob, CreatureBody::Pancake, CreatureBody::Star}) {

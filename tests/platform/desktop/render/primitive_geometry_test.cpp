@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <set>
 
 namespace dz::desktop {
@@ -19,6 +21,50 @@ const ShapeCase kShapes[] = {
     {PrimitiveShape::Plane, {0, 1}, false},
 };
 
+// Checks a build's vertices and triangles: unit sized, wound outward (facing away from the
+// centre when `closed`), each triangle within one part. The parts it has.
+std::set<int> CheckedParts(const PrimitiveGeometry& g, PrimitiveShape shape, bool closed) {
+  std::set<int> parts;
+  EXPECT_FALSE(g.indices.empty());
+  EXPECT_EQ(g.indices.size() % 3, 0u);
+  // Small enough that hundreds of them draw cheaply on a software renderer.
+  EXPECT_LT(g.vertices.size(), 3000u);
+
+  for (const PrimitiveVertex& v : g.vertices) {
+    for (float axis : {v.position.x, v.position.y, v.position.z}) {
+      EXPECT_LE(std::fabs(axis), 0.5f + 1e-5f);
+    }
+    EXPECT_NEAR(Magnitude(v.normal), 1, 1e-4f);
+    EXPECT_NEAR(Magnitude(v.outlineNormal), 1, 1e-4f);
+    EXPECT_LE(std::fabs(v.stretch), 1);
+    if (shape != PrimitiveShape::Capsule) {
+      EXPECT_EQ(v.stretch, 0);
+    }
+  }
+
+  for (size_t i = 0; i + 2 < g.indices.size(); i += 3) {
+    if (g.indices[i + 2] >= g.vertices.size()) {
+      ADD_FAILURE() << "triangle " << i / 3 << " indexes past the vertices";
+      break;
+    }
+    const PrimitiveVertex& a = g.vertices[g.indices[i]];
+    const PrimitiveVertex& b = g.vertices[g.indices[i + 1]];
+    const PrimitiveVertex& v = g.vertices[g.indices[i + 2]];
+    EXPECT_TRUE(a.part == b.part && b.part == v.part) << "a triangle spans two parts";
+    parts.insert(static_cast<int>(a.part));
+    const Vec3 pa = ReferencePosition(a);
+    const Vec3 cross = Cross(ReferencePosition(b) - pa, ReferencePosition(v) - pa);
+    const Vec3 normal = a.normal + b.normal + v.normal;
+    // Counter-clockwise from outside in a left-handed world: the plain cross points in.
+    EXPECT_LT(Dot(cross, normal), 0) << "triangle " << i / 3;
+    if (closed) {
+      const Vec3 centre = (pa + ReferencePosition(b) + ReferencePosition(v)) / 3;
+      EXPECT_GT(Dot(centre, normal), 0) << "triangle " << i / 3 << " faces inward";
+    }
+  }
+  return parts;
+}
+
 TEST(PrimitiveGeometryTest, ShapesAreUnitSizedWoundOutwardAndSplitIntoTheirPartsFineOrCoarse) {
   for (const ShapeCase& c : kShapes) for (bool coarse : {false, true}) {
     SCOPED_TRACE(static_cast<int>(c.shape) * 10 + coarse);
@@ -26,42 +72,37 @@ TEST(PrimitiveGeometryTest, ShapesAreUnitSizedWoundOutwardAndSplitIntoTheirParts
     if (coarse && c.shape != PrimitiveShape::Box && c.shape != PrimitiveShape::Plane) {
       EXPECT_LE(2 * g.indices.size(), BuildPrimitiveGeometry(c.shape).indices.size());
     }
-    ASSERT_FALSE(g.indices.empty());
-    ASSERT_EQ(g.indices.size() % 3, 0u);
-    // Small enough that hundreds of them draw cheaply on a software renderer.
-    EXPECT_LT(g.vertices.size(), 3000u);
+    EXPECT_EQ(CheckedParts(g, c.shape, c.closed), c.parts);
+  }
+}
 
-    for (const PrimitiveVertex& v : g.vertices) {
-      for (float axis : {v.position.x, v.position.y, v.position.z}) {
-        EXPECT_LE(std::fabs(axis), 0.5f + 1e-5f);
-      }
-      EXPECT_NEAR(Magnitude(v.normal), 1, 1e-4f);
-      EXPECT_NEAR(Magnitude(v.outlineNormal), 1, 1e-4f);
-      EXPECT_LE(std::fabs(v.stretch), 1);
-      if (c.shape != PrimitiveShape::Capsule) {
-        EXPECT_EQ(v.stretch, 0);
+// Painted alike, the box and the plane are their faces whole: the same surface (every
+// corner of the cut build is one of the whole build's), one part, two triangles a face.
+TEST(PrimitiveGeometryTest, TheBoxAndThePlaneHaveUncutBuildsForOnePaint) {
+  const struct {
+    PrimitiveShape shape;
+    bool closed;
+    size_t triangles;
+  } cases[] = {{PrimitiveShape::Box, true, 12}, {PrimitiveShape::Plane, false, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.shape));
+    ASSERT_TRUE(HasOnePaintBuild(c.shape));
+    const PrimitiveGeometry g = BuildOnePaintGeometry(c.shape);
+    EXPECT_EQ(CheckedParts(g, c.shape, c.closed), std::set<int>{0});
+    EXPECT_EQ(g.indices.size(), 3 * c.triangles);
+    const PrimitiveGeometry cut = BuildPrimitiveGeometry(c.shape);
+    std::set<std::array<float, 3>> corners, cutPlaces;
+    for (const PrimitiveVertex& v : g.vertices) corners.insert({v.position.x, v.position.y, v.position.z});
+    for (const PrimitiveVertex& v : cut.vertices) {
+      if (std::fabs(std::fabs(v.position.x) - 0.5f) < 1e-6f &&
+          std::fabs(std::fabs(v.position.z) - 0.5f) < 1e-6f) {
+        cutPlaces.insert({v.position.x, v.position.y, v.position.z});
       }
     }
-
-    std::set<int> parts;
-    for (size_t i = 0; i < g.indices.size(); i += 3) {
-      ASSERT_LT(g.indices[i + 2], g.vertices.size());
-      const PrimitiveVertex& a = g.vertices[g.indices[i]];
-      const PrimitiveVertex& b = g.vertices[g.indices[i + 1]];
-      const PrimitiveVertex& v = g.vertices[g.indices[i + 2]];
-      ASSERT_TRUE(a.part == b.part && b.part == v.part) << "a triangle spans two parts";
-      parts.insert(static_cast<int>(a.part));
-      const Vec3 pa = ReferencePosition(a);
-      const Vec3 cross = Cross(ReferencePosition(b) - pa, ReferencePosition(v) - pa);
-      const Vec3 normal = a.normal + b.normal + v.normal;
-      // Counter-clockwise from outside in a left-handed world: the plain cross points in.
-      EXPECT_LT(Dot(cross, normal), 0) << "triangle " << i / 3;
-      if (c.closed) {
-        const Vec3 centre = (pa + ReferencePosition(b) + ReferencePosition(v)) / 3;
-        EXPECT_GT(Dot(centre, normal), 0) << "triangle " << i / 3 << " faces inward";
-      }
-    }
-    EXPECT_EQ(parts, c.parts);
+    for (const auto& corner : corners) EXPECT_TRUE(cutPlaces.contains(corner));
+  }
+  for (PrimitiveShape round : {PrimitiveShape::Sphere, PrimitiveShape::Capsule, PrimitiveShape::Cylinder}) {
+    EXPECT_FALSE(HasOnePaintBuild(round));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
@@ -148,6 +150,36 @@ TEST_F(SceneDrawListTest, AShapeIsDrawnCoarserTheSmallerItLooksFromTheCamera) {
     ASSERT_TRUE(drawn.Collect(scene, 4.0f / 3.0f, 0));
     ASSERT_EQ(drawn.meshes().size(), 1u) << c.name;
     EXPECT_EQ(drawn.meshes()[0].detail, c.detail) << c.name;
+  }
+}
+
+// A draw is one paint when every part would be painted as part 0: its parts need not be told
+// apart (the box and the plane then draw their faces uncut). Names do not paint.
+TEST_F(SceneDrawListTest, ADrawIsOnePaintWhenEveryPartTakesTheFirstSlotsColourAndSurface) {
+  Material rough{"Rough", Color::red()};
+  rough.roughness = 0.2f;
+  Material glowing{"Glowing", Color::red()};
+  glowing.emissive = Color::red();
+  const struct {
+    const char* name;
+    std::vector<Material> materials;
+    bool isOnePaint;
+  } cases[] = {
+      {"no slots (plain white)", {}, true},
+      {"one slot", {{"Skin", Color::red()}}, true},
+      {"slots alike but for their names", {{"A", Color::red()}, {"B", Color::red()}}, true},
+      {"a second colour", {{"A", Color::red()}, {"B", Color::white()}}, false},
+      {"the accent's colour only", {{"A", Color::red()}, {"A", Color::red()}, {"A", Color::red()},
+                                    {"Accent", Color::blue()}}, false},
+      {"a rougher rim", {{"A", Color::red()}, rough}, false},
+      {"a glowing rim", {{"A", Color::red()}, glowing}, false},
+  };
+  MeshRenderer& box = AddShape("Box", {0, 1, 0});
+  for (const auto& c : cases) {
+    box.materials = c.materials;
+    ASSERT_TRUE(Collect());
+    ASSERT_EQ(list.meshes().size(), 1u);
+    EXPECT_EQ(list.meshes()[0].isOnePaint, c.isOnePaint) << c.name;
   }
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/camera/camera.h"
 #include "platform/desktop/gl_test_context.h"
@@ -133,6 +135,30 @@ TEST_F(SceneRendererTest, MaterialSlotsColourTheirPartsAndTheAccentShowsOnTop) {
   Render();
   EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120)));
   EXPECT_TRUE(IsRed(gl.ReadPixel(160, 120 + 72)));
+}
+
+// Draws painted alike share one upload of their materials: the draw after them that is
+// painted otherwise still shows its own colours, and the next alike one its own again.
+TEST_F(SceneRendererTest, EachDrawShowsItsOwnPaintWhateverTheDrawBeforeIt) {
+  // Left to right, each a little farther: the nearest-first order is the row's.
+  const struct {
+    Color colour;
+    bool isRed;
+  } row[] = {{Color::red(), true}, {Color::red(), true}, {Color::green(), false},
+             {Color::red(), true}, {Color::green(), false}};
+  std::vector<Vec3> fronts;
+  for (size_t i = 0; i < std::size(row); ++i) {
+    const Vec3 at{-2.0f + static_cast<float>(i), 1, 0.3f * static_cast<float>(i)};
+    AddShape("Box" + std::to_string(i), PrimitiveShape::Box, at, {0.8f, 0.8f, 0.8f},
+             {row[i].colour});
+    fronts.push_back(at - Vec3{0, 0, 0.4f});
+  }
+  Render();
+  for (size_t i = 0; i < std::size(row); ++i) {
+    const Pixel p = PixelAt(fronts[i]);
+    EXPECT_EQ(IsRed(p), row[i].isRed) << "box " << i;
+    EXPECT_EQ(p.g > p.r && p.g > p.b, !row[i].isRed) << "box " << i;
+  }
 }
 
 TEST_F(SceneRendererTest, AShownOutlineRingsItsObjectsInItsColour) {
