@@ -652,7 +652,32 @@ void PrefsStore::KeepDamagedFileAside(int damagedRows, const std::vector<std::st
 
 bool PrefsStore::Save() { return SaveWaiting(kSaveBusyWait); }
 
+// A rewrite replaces the whole table in the file it finds. A file damaged in a way that the
+// opening checks do not show can take that and still not read back: the save would say it
+// kept what it lost. So a rewrite is read back, and when it does not read, the file goes
+// aside and the preferences are written into a fresh one.
 bool PrefsStore::SaveWaiting(std::chrono::milliseconds maxWait) {
+  const bool isRewrite = isRewritePending_;
+  if (!SaveOnce(maxWait)) return false;
+  if (!isRewrite || LoadStore(file_, false).outcome == LoadOutcome::Loaded) return true;
+  connection_.reset();
+  const std::string name = file_.string();
+  if (!files::MoveStoreAside(file_, kCorruptSuffix)) {
+    Log::Error(fmt::format("Preferences file '{}' does not read back after a save and could not "
+                           "be moved aside; the preferences are kept in memory and saved by a "
+                           "later save",
+                           name));
+    isRewritePending_ = true;
+    return false;
+  }
+  Log::Error(fmt::format("Preferences file '{}' does not read back after a save; kept it as "
+                         "'{}{}' and wrote the preferences into a fresh file",
+                         name, name, kCorruptSuffix));
+  isRewritePending_ = true;
+  return SaveOnce(maxWait) && LoadStore(file_, false).outcome == LoadOutcome::Loaded;
+}
+
+bool PrefsStore::SaveOnce(std::chrono::milliseconds maxWait) {
   if (!HasUnsavedChanges()) return true;
   if (isMemoryOnly_) return false;  // logged once at Open
   std::optional<std::string> failure = Connect();

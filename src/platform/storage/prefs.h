@@ -94,6 +94,8 @@ class PrefsStore {
   explicit PrefsStore(std::filesystem::path file);
   void Put(std::string_view key, Value value);
   void KeepDamagedFileAside(int damagedRows, const std::vector<std::string>& keys);
+  // One save of the pending changes, as SaveWaiting describes it.
+  bool SaveOnce(std::chrono::milliseconds maxWait);
   // Makes connection_ ready for a save; why not when it cannot.
   std::optional<std::string> Connect();
 
