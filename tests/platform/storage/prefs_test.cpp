@@ -505,6 +505,36 @@ TEST_F(PrefsStoreTest, AKeyIndexThatDisagreesWithTheRowsIsDamageNotAStore) {
   EXPECT_EQ(Reopen()->GetInt("PlayerCash"), 5);  // what was saved is there at the next start
 }
 
+TEST_F(PrefsStoreTest, AStoreThatTakesItsRewriteButDoesNotReadBackGoesAsideAndKeepsItsValues) {
+  // A store of the layout before checks, which the store rewrites when it opens it.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other,
+                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
+                         "INSERT INTO prefs VALUES ('PlayerCash', 0, 900), ('Name', 2, 'Ada');"
+                         "PRAGMA user_version = 1;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(other);
+  // Its key index names another table as its own: every page is sound and the rows read, but
+  // dropping the table leaves the index behind, and the rewritten file does not open again.
+  std::string bytes = ReadFile(file_);
+  const size_t entry = bytes.find("sqlite_autoindex_prefs_1prefs");
+  ASSERT_NE(entry, std::string::npos);
+  bytes.replace(entry + 24, 5, "presf");
+  WriteFile(file_, bytes);
+  {
+    std::unique_ptr<PrefsStore> store = Reopen();
+    EXPECT_TRUE(files::Exists(CorruptCopy()));
+    EXPECT_EQ(store->GetInt("PlayerCash"), 900);
+    store->SetInt("PlayerCash", 901);
+    ASSERT_TRUE(store->Save());
+  }
+  std::unique_ptr<PrefsStore> reopened = Reopen();
+  EXPECT_EQ(reopened->GetInt("PlayerCash"), 901);
+  EXPECT_EQ(reopened->GetString("Name"), "Ada");
+}
+
 TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsNeitherReadNorOverwritten) {
   {
     std::unique_ptr<PrefsStore> store = Reopen();
