@@ -658,8 +658,9 @@ bool PrefsStore::Save() { return SaveWaiting(kSaveBusyWait); }
 // aside and the preferences are written into a fresh one.
 bool PrefsStore::SaveWaiting(std::chrono::milliseconds maxWait) {
   const bool isRewrite = isRewritePending_;
+  auto readsBack = [this] { return LoadStore(file_, false).outcome == LoadOutcome::Loaded; };
   if (!SaveOnce(maxWait)) return false;
-  if (!isRewrite || LoadStore(file_, false).outcome == LoadOutcome::Loaded) return true;
+  if (!isRewrite || readsBack()) return true;
   connection_.reset();
   const std::string name = file_.string();
   if (!files::MoveStoreAside(file_, kCorruptSuffix)) {
@@ -674,7 +675,7 @@ bool PrefsStore::SaveWaiting(std::chrono::milliseconds maxWait) {
                          "'{}{}' and wrote the preferences into a fresh file",
                          name, name, kCorruptSuffix));
   isRewritePending_ = true;
-  return SaveOnce(maxWait) && LoadStore(file_, false).outcome == LoadOutcome::Loaded;
+  return SaveOnce(maxWait) && readsBack();
 }
 
 bool PrefsStore::SaveOnce(std::chrono::milliseconds maxWait) {

@@ -298,6 +298,13 @@ TEST_F(PrefsStoreTest, FailedSaveKeepsChangesForTheNextSave) {
 // Writes a damaged store at `file`.
 using Damage = std::function<void(const fs::path& file)>;
 
+// A store of the layout before rows carried checks, as another program may write it: its keys
+// in an index of their own.
+constexpr const char* kUncheckedStoreSql =
+    "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
+    "INSERT INTO prefs VALUES ('PlayerCash', 0, 900), ('Name', 2, 'Ada');"
+    "PRAGMA user_version = 1;";
+
 void ExecuteOn(const fs::path& file, const char* sql) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
@@ -480,16 +487,7 @@ TEST_F(PrefsStoreTest, AFileBeyondAnyStoreIsNeitherReadNorReplaced) {
 }
 
 TEST_F(PrefsStoreTest, AKeyIndexThatDisagreesWithTheRowsIsDamageNotAStore) {
-  // A store of this layout written by another program, its keys in an index of their own.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other,
-                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
-                         "INSERT INTO prefs VALUES ('PlayerCash', 0, 900), ('Name', 2, 'Ada');"
-                         "PRAGMA user_version = 1;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(other);
+  ExecuteOn(file_, kUncheckedStoreSql);
   // One letter of a key changed in its row but not in the index: every page is sound.
   std::string bytes = ReadFile(file_);
   const size_t row = bytes.find("PlayerCash");
@@ -506,16 +504,8 @@ TEST_F(PrefsStoreTest, AKeyIndexThatDisagreesWithTheRowsIsDamageNotAStore) {
 }
 
 TEST_F(PrefsStoreTest, AStoreThatTakesItsRewriteButDoesNotReadBackGoesAsideAndKeepsItsValues) {
-  // A store of the layout before checks, which the store rewrites when it opens it.
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other,
-                         "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind INTEGER, value);"
-                         "INSERT INTO prefs VALUES ('PlayerCash', 0, 900), ('Name', 2, 'Ada');"
-                         "PRAGMA user_version = 1;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  sqlite3_close(other);
+  // The store rewrites a store of this layout when it opens it.
+  ExecuteOn(file_, kUncheckedStoreSql);
   // Its key index names another table as its own: every page is sound and the rows read, but
   // dropping the table leaves the index behind, and the rewritten file does not open again.
   std::string bytes = ReadFile(file_);
